@@ -1,0 +1,32 @@
+#include "atomicfile.h"
+
+#include <QSaveFile>
+
+namespace atomicfile {
+
+bool write(const QString& path, const QByteArray& data, QString* errorText)
+{
+    QSaveFile file(path);
+    // Never fall back to writing the target in place: that is exactly the truncation we avoid.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+    if (file.write(data) != data.size()) {
+        if (errorText)
+            *errorText = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    // commit() flushes the data to disk before it renames the file over the target.
+    if (!file.commit()) {
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace atomicfile
