@@ -1,0 +1,43 @@
+#pragma once
+// The command texts the program acts on: its own first parameter at start and the text that a
+// second start hands over. Words are compared upper-cased; a path is kept as the user typed it,
+// since the file system tells upper from lower case.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+enum class CommandKind
+{
+    Help,
+    Show,
+    NewNote,
+    OpenNote,
+    Nothing
+};
+
+struct Command
+{
+    CommandKind kind = CommandKind::Nothing;
+    // For OpenNote: the trimmed text as typed, as a path.
+    QString path;
+};
+
+// The text of the command-line help box.
+extern const char* const kCommandLineHelp;
+
+// Most characters a hand-over carries; a longer text is cut.
+constexpr qsizetype kHandOverMaxLength = 256;
+
+// Leading and trailing blanks and control characters removed.
+QByteArray TrimCommandText(const QByteArray& text);
+// The letters a to z upper-cased, every other byte kept.
+QByteArray UpperCaseAscii(const QByteArray& text);
+
+// What a command text asks for; a text that is no word is a note to open only when a file of that
+// path exists.
+Command InterpretCommandText(const QByteArray& text);
+
+// The text a second start hands over: every parameter followed by one blank, or "/SHOW" when there
+// are none; in Windows-1252.
+QByteArray HandOverText(const QStringList& parameters);

@@ -1,0 +1,90 @@
+#pragma once
+// One running instance per user. The first start holds a lock on a file in the user's runtime
+// folder and listens on a local socket beside it; a later start finds the lock taken, hands its
+// command text to the socket and ends. Both live in a folder that only the user can reach.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace shell {
+
+// The user's runtime folder (XDG_RUNTIME_DIR), checked: a real folder, not a symbolic link, owned
+// by this user and closed to everybody else. Empty, with the reason in errorText, when it fails.
+QString RuntimeFolder(QString* errorText);
+
+// The name of the lock file and of the socket inside the runtime folder.
+QString LockPath(const QString& folder);
+QString SocketPath(const QString& folder);
+
+// The instance lock; held from a successful acquire until the object is gone.
+class InstanceLock final
+{
+public:
+    InstanceLock() = default;
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    enum class Result
+    {
+        Acquired,
+        HeldElsewhere,
+        Failed
+    };
+    Result acquire(const QString& folder, QString* errorText);
+
+private:
+    int m_fd = -1;
+};
+
+// Hands text over: sends it with its terminating NUL and waits up to timeoutMs for the receiver's
+// acknowledgement. False when no receiver was found (nothing is sent then); acknowledged tells
+// whether the receiver confirmed in time.
+bool SendText(const QString& folder, const QByteArray& text, int timeoutMs, bool* acknowledged = nullptr);
+
+// The receiving side: every complete text goes to the handler, then the peer gets its
+// acknowledgement and the connection ends. A peer gets at most kMaxTextBytes bytes read and a few
+// seconds to send them.
+class HandOverServer final : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const QByteArray& text)>;
+
+    explicit HandOverServer(Handler handler, QObject* parent = nullptr);
+    ~HandOverServer() override;
+
+    // Listens on the folder's socket, replacing a socket left by an instance that died. Call only
+    // while holding the instance lock.
+    bool listen(const QString& folder, QString* errorText);
+
+    static constexpr qsizetype kMaxTextBytes = 256;
+    static constexpr int kPeerTimeoutMs = 5000;
+
+private:
+    void newConnection();
+    void readFrom(QLocalSocket* socket);
+    void finish(QLocalSocket* socket);
+
+    Handler m_handler;
+    std::unique_ptr<QLocalServer> m_server;
+};
+
+constexpr char kAcknowledgement = '\x06';
+
+} // namespace shell
+
+// The process-wide instance test: true when another instance of this user holds the lock. The
+// lock, when taken here, stays held until the process ends. Throws std::runtime_error when the
+// runtime folder is unusable.
+bool IsAnotherInstanceRunning();
+
+// Hands text to the running instance; false when it was not found.
+bool SendToRunningInstance(const QByteArray& text);

@@ -1,0 +1,74 @@
+#include "commandline.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLine, WordsAreTrimmedAndUpperCased)
+{
+    const struct
+    {
+        const char* text;
+        CommandKind kind;
+    } cases[] = {
+        {"?", CommandKind::Help},
+        {"/?", CommandKind::Help},
+        {"/HELP", CommandKind::Help},
+        {" /help ", CommandKind::Help},
+        {"/Help", CommandKind::Help},
+        {"\t/HELP\r\n", CommandKind::Help},
+        {"/HELPME", CommandKind::Nothing},
+        {"/SHOW ", CommandKind::Show},
+        {"/show", CommandKind::Show},
+        {"/new ", CommandKind::NewNote},
+        {"/NEW /SHOW", CommandKind::Nothing},
+        {"", CommandKind::Nothing},
+        {"   ", CommandKind::Nothing},
+        {"HELP", CommandKind::Nothing},
+        {"/\xe9", CommandKind::Nothing},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InterpretCommandText(c.text).kind, c.kind) << c.text;
+}
+
+TEST(CommandLine, UpperCasingFoldsOnlyAToZ)
+{
+    EXPECT_EQ(UpperCaseAscii("abz\xe9\xff"
+                             "AZ09"),
+              QByteArray("ABZ\xe9\xff"
+                         "AZ09"));
+}
+
+TEST(CommandLine, NotePathsKeepTheirCase)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("My Notes"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Mixed Case.note");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const Command found = InterpretCommandText(QFile::encodeName(path) + ' ');
+    EXPECT_EQ(found.kind, CommandKind::OpenNote);
+    EXPECT_EQ(found.path, path);
+    // Upper-cased, the path names no file on this file system.
+    EXPECT_EQ(InterpretCommandText(UpperCaseAscii(QFile::encodeName(path))).kind, CommandKind::Nothing);
+    // A folder is no note file.
+    EXPECT_EQ(InterpretCommandText(QFile::encodeName(folder)).kind, CommandKind::Nothing);
+    // Two parameters handed over as one text name no file.
+    EXPECT_EQ(InterpretCommandText(HandOverText({path, path})).kind, CommandKind::Nothing);
+}
+
+TEST(CommandLine, HandOverTextEndsEveryParameterWithABlank)
+{
+    EXPECT_EQ(HandOverText({}), QByteArray("/SHOW"));
+    EXPECT_EQ(HandOverText({QStringLiteral("a.note"), QStringLiteral("b.note")}), QByteArray("a.note b.note "));
+    EXPECT_EQ(HandOverText({QStringLiteral("/tmp/caf\u00e9 x.note")}), QByteArray("/tmp/caf\xe9 x.note "));
+}
+
+} // namespace
