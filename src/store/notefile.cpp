@@ -1,0 +1,120 @@
+#include "misc.h"
+
+#include "atomicfile.h"
+#include "notebodycipher.h"
+#include "notefileformat.h"
+#include "notenames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// The run-time library's codes for a folder that cannot be made.
+int inOutErrorCode(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return 5; // access denied
+    case ENOSPC:
+        return 112; // disk full
+    default:
+        return 3; // path not found: a missing parent, or a file where the folder should be
+    }
+}
+
+// Creates the folder of path when it is missing: that folder only, never its parents.
+void makeFolderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return;
+    const QString folder = path.left(slash);
+    if (QFileInfo(folder).isDir())
+        return;
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
+        throw InOutError(inOutErrorCode(errno));
+}
+
+// atomicfile reports the system's message only; the errors of writing the data out (as against
+// creating the file) are told apart by it.
+bool isWriteFailure(const QString& message)
+{
+    for (const int error : {ENOSPC, EFBIG, EIO, EDQUOT}) {
+        if (message == QString::fromLocal8Bit(std::strerror(error)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void ReadNoteFile(TNoteRecord& rec, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileOpenError(path, file.errorString());
+    const QByteArray data = file.readAll();
+    file.close();
+
+    const bool wasLive = rec.hasBody();
+    notefileformat::decodeHeader(data, rec);
+    const QByteArrayView body =
+        data.size() > kNoteHeaderSize ? QByteArrayView(data).sliced(kNoteHeaderSize) : QByteArrayView();
+    rec.Body = SplitNoteText(body);
+
+    // The record now holds path instead of the name it may have been handed.
+    if (!wasLive || rec.FileName != path) {
+        if (wasLive)
+            notenames::release(rec.FileName);
+        notenames::retain(path);
+        rec.FileName = path;
+    }
+}
+
+void WriteNoteFile(const TNoteRecord& rec, const QString& path, const QByteArray& password)
+{
+    // The body is ready before anything on disk is touched, so a failure here changes nothing.
+    QByteArray data = notefileformat::encodeHeader(rec);
+    if (rec.Encrypted && !password.isEmpty()) {
+        data += EncryptedNoteBody(NoteBodyText(rec), password);
+        data += "\r\n";
+    } else {
+        data += NoteBodyText(rec);
+    }
+
+    makeFolderOf(path);
+    QString message;
+    if (!atomicfile::write(path, data, &message)) {
+        if (isWriteFailure(message))
+            throw StreamWriteError();
+        throw FileCreateError(path, message);
+    }
+}
+
+void LoadNoteFile(const QString& path, TNoteRecord& rec)
+{
+    InitNoteRecord(DefaultNote, rec);
+    ReadNoteFile(rec, path);
+}
+
+void SetNoteCategory(const QString& path, QByteArrayView category)
+{
+    TNoteRecord rec;
+    LoadNoteFile(path, rec);
+    rec.Category = CountedString(category);
+    try {
+        WriteNoteFile(rec, path);
+    } catch (...) {
+        FreeNoteRecord(rec);
+        throw;
+    }
+    FreeNoteRecord(rec);
+}
