@@ -1,0 +1,73 @@
+#include "dialogs.h"
+
+#include "qtdialogs.h"
+
+#include <QStringList>
+
+namespace {
+
+Dialogs*& installed()
+{
+    static Dialogs* dialogs = nullptr;
+    return dialogs;
+}
+
+} // namespace
+
+Dialogs::~Dialogs() = default;
+
+Dialogs& Dialogs::instance()
+{
+    if (Dialogs* dialogs = installed())
+        return *dialogs;
+    static QtDialogs real;
+    return real;
+}
+
+Dialogs* Dialogs::setInstance(Dialogs* dialogs)
+{
+    Dialogs* previous = installed();
+    installed() = dialogs;
+    return previous;
+}
+
+QString Dialogs::applicationTitle()
+{
+    return QStringLiteral("Quillory");
+}
+
+void Dialogs::error(const QString& text, const QString& caption)
+{
+    message(MessageKind::Error, text, MessageButtons::Ok, caption);
+}
+
+void Dialogs::warning(const QString& text, const QString& caption)
+{
+    message(MessageKind::Warning, text, MessageButtons::Ok, caption);
+}
+
+void Dialogs::information(const QString& text, const QString& caption)
+{
+    message(MessageKind::Information, text, MessageButtons::Ok, caption);
+}
+
+MessageAnswer Dialogs::confirm(const QString& text, const QString& caption)
+{
+    return message(MessageKind::Confirmation, text, MessageButtons::YesNo, caption);
+}
+
+QStringList qtFilterList(const QString& pipeFilter)
+{
+    QStringList result;
+    const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString description = parts.at(i);
+        // Qt reads the patterns from the parentheses; a description that shows them already keeps them.
+        if (description.contains(QLatin1Char('(')))
+            description = description.left(description.indexOf(QLatin1Char('('))).trimmed();
+        result << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return result;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+// The program's one way to ask the user: message boxes, the one-line prompt and the common dialogs.
+// Dialogs::instance() is the real Qt implementation unless a test installed its double
+// (ScriptedDialogs installs itself for its lifetime).
+
+enum class MessageKind
+{
+    Error,
+    Warning,
+    Confirmation,
+    Information
+};
+
+enum class MessageButtons
+{
+    Ok,
+    YesNo
+};
+
+enum class MessageAnswer
+{
+    Ok,
+    Yes,
+    No,
+    Closed // the box was closed without an answer
+};
+
+// State of an open or save dialog, kept by its window between uses like a dialog component.
+// filter uses the "Description|pattern|Description|pattern" form; filterIndex counts from 1 and is
+// updated to the user's choice; fileName is preset and updated to the chosen file.
+struct FileDialogState
+{
+    QString title;
+    QString filter;
+    int filterIndex = 1;
+    QString fileName;
+    QString initialDir;
+    QString defaultExt; // without a dot; appended when the chosen name has no extension
+};
+
+// State of a font dialog: the font (name, size, styles) and its colour.
+struct FontDialogState
+{
+    QFont font;
+    QColor color = Qt::black;
+};
+
+class Dialogs
+{
+public:
+    virtual ~Dialogs();
+
+    static Dialogs& instance();
+    // Installs a replacement and returns the one it replaces; nullptr restores the real dialogs.
+    static Dialogs* setInstance(Dialogs* dialogs);
+
+    // The caption used when a message box is given none: the application title "Quillory".
+    static QString applicationTitle();
+
+    virtual MessageAnswer message(MessageKind kind, const QString& text, MessageButtons buttons,
+                                  const QString& caption) = 0;
+    // true with value set on OK; false (value unchanged) on Cancel.
+    virtual bool inputQuery(const QString& caption, const QString& label, QString& value) = 0;
+    virtual bool openFile(FileDialogState& state) = 0;
+    virtual bool saveFile(FileDialogState& state) = 0;
+    virtual bool chooseFont(FontDialogState& state) = 0;
+    virtual bool chooseColor(QColor& color) = 0;
+
+    // Shorthands: error, warning and information boxes with OK; the confirmation box with Yes and No.
+    void error(const QString& text, const QString& caption = QString());
+    void warning(const QString& text, const QString& caption = QString());
+    void information(const QString& text, const QString& caption = QString());
+    MessageAnswer confirm(const QString& text, const QString& caption = QString());
+};
+
+// The filter list in Qt's form ("Notes (*.note);;Text Files (*.txt)") from the pipe form.
+QStringList qtFilterList(const QString& pipeFilter);

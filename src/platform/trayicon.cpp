@@ -1,0 +1,92 @@
+#include "trayicon.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+
+TrayIcon::TrayIcon(std::unique_ptr<TrayEventSource> source, QObject* parent)
+    : QObject(parent), m_source(source ? std::move(source) : std::make_unique<QtTrayEventSource>())
+{
+    connect(m_source.get(), &TrayEventSource::pressed, this, &TrayIcon::onPressed);
+    connect(m_source.get(), &TrayEventSource::released, this, &TrayIcon::onReleased);
+    connect(m_source.get(), &TrayEventSource::doubleClicked, this, &TrayIcon::onDoubleClicked);
+    connect(m_source.get(), &TrayEventSource::trayHostRestarted, this, &TrayIcon::onHostRestarted);
+}
+
+TrayIcon::~TrayIcon()
+{
+    if (m_visible)
+        m_source->setVisible(false);
+}
+
+void TrayIcon::setIcon(const QIcon& icon)
+{
+    m_icon = icon;
+    m_source->setIcon(icon);
+}
+
+void TrayIcon::setHint(const QString& hint)
+{
+    m_hint = hint;
+    m_source->setToolTip(hint);
+}
+
+void TrayIcon::setVisible(bool visible)
+{
+    m_visible = visible;
+    m_source->setVisible(visible);
+}
+
+void TrayIcon::setPopupMenu(QMenu* menu)
+{
+    m_menu = menu;
+}
+
+void TrayIcon::popUpMenu(QPoint globalPos)
+{
+    if (!m_menu)
+        return;
+    // The menu needs the program in front to get the keyboard and to close on a click elsewhere.
+    m_menu->activateWindow();
+    m_menu->popup(globalPos);
+}
+
+void TrayIcon::onPressed(Qt::MouseButton button, QPoint pos)
+{
+    if (button == Qt::RightButton && m_menu) {
+        const QPoint at = pos.isNull() ? QCursor::pos() : pos;
+        Q_EMIT menuPoppingUp(at);
+        popUpMenu(at);
+    }
+}
+
+void TrayIcon::onReleased(Qt::MouseButton button, QPoint pos)
+{
+    if (button != Qt::LeftButton && button != Qt::MiddleButton && button != Qt::RightButton)
+        return;
+    Q_EMIT mouseUp(button, QGuiApplication::queryKeyboardModifiers(), pos);
+}
+
+void TrayIcon::onDoubleClicked(Qt::MouseButton button, QPoint pos)
+{
+    if (button == Qt::RightButton) {
+        onPressed(button, pos);
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+    // A handler may delete the icon (the program ends): touch nothing of it afterwards.
+    QPointer<TrayIcon> self(this);
+    Q_EMIT dblClick();
+    if (self && m_menu && m_menu->defaultAction())
+        m_menu->defaultAction()->trigger();
+}
+
+void TrayIcon::onHostRestarted()
+{
+    if (!m_visible)
+        return;
+    m_source->setVisible(false);
+    m_source->setVisible(true);
+}
