@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,15 +44,29 @@ void makeFolderOf(const QString& path)
         throw InOutError(inOutErrorCode(errno));
 }
 
-// atomicfile reports the system's message only; the errors of writing the data out (as against
-// creating the file) are told apart by it.
-bool isWriteFailure(const QString& message)
+// True when the file at path cannot be created at all: a folder in its place, a file that may
+// not be replaced, or a folder that may not be written.
+bool cannotCreate(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.isDir())
+        return true;
+    if (file.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return true;
+    return ::access(QFile::encodeName(file.absolutePath()).constData(), W_OK) != 0;
+}
+
+// atomicfile reports a failure with the system's message only. It is a create failure when the
+// file could not be made; every other failure happened while the data went out: a write error.
+[[noreturn]] void throwWriteFailure(const QString& path, const QString& message)
 {
     for (const int error : {ENOSPC, EFBIG, EIO, EDQUOT}) {
         if (message == QString::fromLocal8Bit(std::strerror(error)))
-            return true;
+            throw StreamWriteError();
     }
-    return false;
+    if (cannotCreate(path))
+        throw FileCreateError(path, message);
+    throw StreamWriteError();
 }
 
 } // namespace
@@ -92,11 +107,11 @@ void WriteNoteFile(const TNoteRecord& rec, const QString& path, const QByteArray
 
     makeFolderOf(path);
     QString message;
-    if (!atomicfile::write(path, data, &message)) {
-        if (isWriteFailure(message))
-            throw StreamWriteError();
-        throw FileCreateError(path, message);
-    }
+    if (!atomicfile::write(path, data, &message))
+        throwWriteFailure(path, message);
+    // A short write that slipped through as success must not pass for a saved note.
+    if (QFileInfo(path).size() != data.size())
+        throw StreamWriteError();
 }
 
 void LoadNoteFile(const QString& path, TNoteRecord& rec)

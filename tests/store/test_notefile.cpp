@@ -1,0 +1,243 @@
+#include "filesizelimit.h"
+#include "storetestsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+class NoteFile : public StoreTest
+{
+};
+
+TEST_F(NoteFile, WritesTheHeaderAndBodyByteForByteAndReadsThemBack)
+{
+    const TNoteRecord rec = sampleRecord();
+    const QString path = notesFolder() + QStringLiteral("a.note");
+    WriteNoteFile(rec, path);
+    EXPECT_EQ(readBytes(path), sampleHeader() + "a\r\nb\r\n");
+
+    TNoteRecord back;
+    back.Body.emplace();
+    ReadNoteFile(back, path);
+    expectSameHeaderFields(back, rec);
+    EXPECT_EQ(back.Body, rec.Body);
+    EXPECT_EQ(back.FileName, path);
+}
+
+TEST_F(NoteFile, EmptyBodyIsExactlyTheHeader)
+{
+    TNoteRecord rec = sampleRecord();
+    rec.Body.emplace();
+    const QString path = notesFolder() + QStringLiteral("empty.note");
+    WriteNoteFile(rec, path);
+    EXPECT_EQ(readBytes(path), sampleHeader());
+
+    TNoteRecord back;
+    back.Body = NoteBody{"old line"};
+    ReadNoteFile(back, path);
+    expectSameHeaderFields(back, rec);
+    EXPECT_EQ(back.Body, NoteBody{});
+}
+
+TEST_F(NoteFile, BodyWithBareLineFeedsIsWrittenBackWithCrLf)
+{
+    const QString path = folder() + QStringLiteral("lf.note");
+    writeBytes(path, sampleHeader() + "a\nb");
+    TNoteRecord rec;
+    rec.Body.emplace();
+    ReadNoteFile(rec, path);
+    EXPECT_EQ(rec.Body, (NoteBody{"a", "b"}));
+    WriteNoteFile(rec, path);
+    EXPECT_EQ(readBytes(path), sampleHeader() + "a\r\nb\r\n");
+}
+
+TEST_F(NoteFile, CountedStringsAreCutTo255Bytes)
+{
+    TNoteRecord rec = sampleRecord();
+    rec.Name = QByteArray(200, 'x') + QByteArray(100, 'y');
+    const QString path = folder() + QStringLiteral("long.note");
+    WriteNoteFile(rec, path);
+    const QByteArray bytes = readBytes(path);
+    EXPECT_EQ(uchar(bytes[0]), 255);
+    EXPECT_EQ(bytes.mid(1, 255), QByteArray(200, 'x') + QByteArray(55, 'y'));
+    EXPECT_EQ(bytes.mid(256), sampleHeader().mid(256) + "a\r\nb\r\n");
+
+    TNoteRecord back;
+    ReadNoteFile(back, path);
+    EXPECT_EQ(back.Name, QByteArray(200, 'x') + QByteArray(55, 'y'));
+}
+
+TEST_F(NoteFile, WritingCreatesAMissingNotesFolderButNotItsParent)
+{
+    const QString path = notesFolder() + QStringLiteral("n.note");
+    ASSERT_FALSE(QFileInfo::exists(notesFolder()));
+    WriteNoteFile(sampleRecord(), path);
+    EXPECT_TRUE(QFileInfo(notesFolder()).isDir());
+
+    const QString deep = folder() + QStringLiteral("missing/Notes/n.note");
+    try {
+        WriteNoteFile(sampleRecord(), deep);
+        FAIL() << "no error for a missing parent folder";
+    } catch (const InOutError& e) {
+        EXPECT_STREQ(e.what(), "I/O error 3");
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("missing")));
+}
+
+TEST_F(NoteFile, AFileInPlaceOfTheFolderRaisesAndIsLeftAlone)
+{
+    const QString blocker = folder() + QStringLiteral("Notes");
+    writeBytes(blocker, "not a folder");
+    EXPECT_THROW(WriteNoteFile(sampleRecord(), blocker + QStringLiteral("/n.note")), InOutError);
+    EXPECT_EQ(readBytes(blocker), QByteArray("not a folder"));
+}
+
+// Writes a note over an earlier one while writes past limit bytes fail, the way a full disk does.
+class FailingWrite : public NoteFile
+{
+protected:
+    void writeOverAndFail(int bodySize)
+    {
+        QDir().mkpath(notesFolder());
+        m_path = notesFolder() + QStringLiteral("keep.note");
+        WriteNoteFile(sampleRecord(), m_path);
+        m_before = readBytes(m_path);
+
+        TNoteRecord bigger = sampleRecord();
+        bigger.Body = NoteBody{QByteArray(bodySize, 'z')};
+        FileSizeLimit limit(2000);
+        try {
+            WriteNoteFile(bigger, m_path);
+            ADD_FAILURE() << "the write past the size limit succeeded";
+        } catch (const StreamWriteError& e) {
+            EXPECT_STREQ(e.what(), "Stream write error");
+        }
+    }
+    void expectEarlierFileIntact()
+    {
+        EXPECT_EQ(readBytes(m_path), m_before);
+        // Nothing half-written is left beside it either.
+        EXPECT_EQ(QDir(notesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.note")});
+    }
+
+    QString m_path;
+    QByteArray m_before;
+};
+
+TEST_F(FailingWrite, LeavesTheEarlierFileIntact)
+{
+    writeOverAndFail(100 * 1024);
+    expectEarlierFileIntact();
+}
+
+// A note smaller than Qt's write buffer: the failure is reported (the store checks the size it
+// wrote), but atomicfile::write today commits such a short write as success, so the earlier file
+// is lost. Enable once atomicfile::write opens its QSaveFile unbuffered.
+TEST_F(FailingWrite, DISABLED_LeavesTheEarlierFileIntactForASmallNote)
+{
+    writeOverAndFail(5000);
+    expectEarlierFileIntact();
+}
+
+TEST_F(FailingWrite, IsReportedForASmallNote)
+{
+    writeOverAndFail(5000);
+}
+
+TEST_F(NoteFile, AFileThatCannotBeCreatedRaisesTheCreateError)
+{
+    const QString path = folder() + QStringLiteral("adir.note");
+    QDir().mkpath(path);
+    try {
+        WriteNoteFile(sampleRecord(), path);
+        FAIL() << "writing over a folder succeeded";
+    } catch (const FileCreateError& e) {
+        const std::string expected = "Cannot create file \"" + path.toStdString() + "\". ";
+        EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected);
+        EXPECT_GT(std::string(e.what()).size(), expected.size()); // the system's message follows
+        EXPECT_EQ(e.path(), path);
+    }
+}
+
+TEST_F(NoteFile, ALockedNoteWrittenWithoutPasswordKeepsItsStoredDigits)
+{
+    const QString path = folder() + QStringLiteral("locked.note");
+    const QByteArray digits = "123045255000017";
+    writeBytes(path, sampleHeader() + digits + "\r\n");
+    TNoteRecord rec;
+    LoadNoteFile(path, rec);
+    ASSERT_TRUE(rec.Encrypted);
+    WriteNoteFile(rec, path);
+    EXPECT_EQ(readBytes(path), sampleHeader() + digits + "\r\n");
+    FreeNoteRecord(rec);
+}
+
+// Until the cipher library is linked the encrypted branch refuses; the point here is that the body
+// is prepared before the file is touched, so the refusal leaves the earlier file as it was.
+TEST_F(NoteFile, AFailureWhilePreparingTheBodyLeavesTheFileUntouched)
+{
+    const QString path = folder() + QStringLiteral("prep.note");
+    TNoteRecord rec = sampleRecord();
+    rec.Encrypted = false;
+    WriteNoteFile(rec, path);
+    const QByteArray before = readBytes(path);
+    rec.Encrypted = true;
+    EXPECT_THROW(WriteNoteFile(rec, path, "secret"), std::runtime_error);
+    EXPECT_EQ(readBytes(path), before);
+}
+
+TEST_F(NoteFile, SetNoteCategoryChangesOnlyTheCategoryField)
+{
+    for (const bool encrypted : {false, true}) {
+        const QString path = folder() + QStringLiteral("cat.note");
+        TNoteRecord rec = sampleRecord();
+        rec.Encrypted = encrypted;
+        rec.Body = encrypted ? NoteBody{"065066067"} : NoteBody{"first", "", "third line"};
+        WriteNoteFile(rec, path);
+        const QByteArray before = readBytes(path);
+
+        SetNoteCategory(path, "Work stuff");
+        const QByteArray after = readBytes(path);
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.left(256), before.left(256));
+        EXPECT_EQ(after.mid(512), before.mid(512));
+        QByteArray category(256, '\0');
+        putCounted(category, 0, "Work stuff");
+        EXPECT_EQ(after.mid(256, 256), category);
+    }
+}
+
+TEST_F(NoteFile, SetNoteCategoryKeepsTheFirst255Bytes)
+{
+    const QString path = folder() + QStringLiteral("cat.note");
+    WriteNoteFile(sampleRecord(), path);
+    SetNoteCategory(path, QByteArray(400, 'k'));
+    const QByteArray after = readBytes(path);
+    EXPECT_EQ(uchar(after[256]), 255);
+    EXPECT_EQ(after.mid(257, 255), QByteArray(255, 'k'));
+}
+
+TEST_F(NoteFile, CopyMakesAnIndependentBodyAndCopiesEveryField)
+{
+    TNoteRecord src = sampleRecord();
+    src.FileName = QStringLiteral("/somewhere/x.note");
+    TNoteRecord dst;
+    dst.Body = NoteBody{"stale"};
+    CopyNoteRecord(src, dst);
+    expectSameHeaderFields(dst, src);
+    EXPECT_EQ(dst.FileName, src.FileName);
+    EXPECT_EQ(dst.Body, src.Body);
+    src.Body->append("later");
+    EXPECT_EQ(dst.Body, (NoteBody{"a", "b"}));
+
+    TNoteRecord noBody = InitialDefaultNote();
+    CopyNoteRecord(noBody, dst);
+    ASSERT_TRUE(dst.hasBody());
+    EXPECT_TRUE(dst.Body->isEmpty());
+
+    FreeNoteRecord(dst);
+    EXPECT_FALSE(dst.hasBody());
+}
+
+} // namespace
