@@ -1,0 +1,290 @@
+#include "richedit.h"
+
+#include "codepage.h"
+#include "rtfreader.h"
+#include "rtfwriter.h"
+
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextList>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kCharsetProperty = QTextFormat::UserProperty + 1; // as the RTF layer stores \fcharset
+const QString kRtfMime = QStringLiteral("text/rtf");
+
+bool isBulletStyle(QTextListFormat::Style style)
+{
+    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+           style == QTextListFormat::ListSquare;
+}
+
+} // namespace
+
+RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent), m_defaultColor(Qt::black)
+{
+    setAcceptRichText(true);
+    // The note sheet opens its own menu on the right button (mousePressed); the editor shows none.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    connect(this, &QTextEdit::textChanged, this, &RichEdit::documentContentsChanged);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &RichEdit::selectionOrCaretChanged);
+    connect(this, &QTextEdit::selectionChanged, this, &RichEdit::selectionOrCaretChanged);
+}
+
+void RichEdit::documentContentsChanged()
+{
+    if (!m_loading)
+        Q_EMIT contentChanged();
+}
+
+bool RichEdit::loadContent(QByteArrayView bytes)
+{
+    m_loading = true;
+    bool asRtf = rtf::read(bytes, *document());
+    if (!asRtf) {
+        QString text = cp1252::toUnicode(bytes);
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        document()->setPlainText(text);
+    }
+    setTextCursor(QTextCursor(document()));
+    setCurrentCharFormat(textCursor().charFormat());
+    document()->setModified(false);
+    m_loading = false;
+    return asRtf;
+}
+
+QByteArray RichEdit::rtfContent() const
+{
+    rtf::WriteOptions options;
+    options.defaultColor = m_defaultColor;
+    options.defaultCharset = m_defaultCharset;
+    return rtf::write(*document(), options);
+}
+
+QString RichEdit::plainText() const
+{
+    QString text = document()->toRawText();
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text;
+}
+
+TextAttributes RichEdit::selectionAttributes() const
+{
+    QTextCharFormat format;
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        QTextCursor first(document());
+        first.setPosition(cursor.selectionStart() + 1);
+        format = first.charFormat();
+    } else {
+        format = currentCharFormat();
+    }
+    TextAttributes a = defaultAttributes();
+    a.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::DemiBold : a.bold;
+    a.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : a.italic;
+    a.underline = format.hasProperty(QTextFormat::FontUnderline) || format.hasProperty(QTextFormat::TextUnderlineStyle)
+                      ? format.fontUnderline()
+                      : a.underline;
+    const QString family = format.fontFamilies().toStringList().value(0);
+    if (!family.isEmpty())
+        a.fontName = family;
+    if (format.fontPointSize() > 0)
+        a.size = static_cast<int>(std::lround(format.fontPointSize()));
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+        a.color = colorToRgbValue(format.foreground().color());
+    if (format.hasProperty(kCharsetProperty))
+        a.charset = format.intProperty(kCharsetProperty);
+    return a;
+}
+
+void RichEdit::setSelectionAttributes(const TextAttributes& a, TextAttributes::Fields fields)
+{
+    QTextCharFormat format;
+    if (fields & TextAttributes::Bold)
+        format.setFontWeight(a.bold ? QFont::Bold : QFont::Normal);
+    if (fields & TextAttributes::Italic)
+        format.setFontItalic(a.italic);
+    if (fields & TextAttributes::Underline)
+        format.setFontUnderline(a.underline);
+    if ((fields & TextAttributes::FontName) && !a.fontName.isEmpty())
+        format.setFontFamilies(QStringList{a.fontName});
+    if ((fields & TextAttributes::Size) && a.size > 0)
+        format.setFontPointSize(a.size);
+    if (fields & TextAttributes::Color)
+        format.setForeground(colorFromRgbValue(a.color));
+    if (fields & TextAttributes::Charset)
+        format.setProperty(kCharsetProperty, a.charset);
+    mergeCurrentCharFormat(format);
+}
+
+TextAttributes RichEdit::defaultAttributes() const
+{
+    const QFont font = document()->defaultFont();
+    TextAttributes a;
+    a.bold = font.bold();
+    a.italic = font.italic();
+    a.underline = font.underline();
+    a.fontName = font.family();
+    a.size = font.pointSize() > 0 ? font.pointSize() : 12;
+    a.color = colorToRgbValue(m_defaultColor);
+    a.charset = m_defaultCharset;
+    return a;
+}
+
+void RichEdit::setDefaultAttributes(const TextAttributes& a)
+{
+    QFont font = document()->defaultFont();
+    if (!a.fontName.isEmpty())
+        font.setFamilies(QStringList{a.fontName});
+    if (a.size > 0)
+        font.setPointSize(a.size);
+    font.setBold(a.bold);
+    font.setItalic(a.italic);
+    font.setUnderline(a.underline);
+    setFont(font);
+    document()->setDefaultFont(font);
+    m_defaultColor = colorFromRgbValue(a.color);
+    m_defaultCharset = a.charset;
+    QPalette p = palette();
+    p.setColor(QPalette::Text, m_defaultColor);
+    setPalette(p);
+}
+
+RichEdit::Alignment RichEdit::paragraphAlignment() const
+{
+    const Qt::Alignment align = textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    if (align & Qt::AlignHCenter)
+        return Alignment::Center;
+    if (align & Qt::AlignRight)
+        return Alignment::Right;
+    return Alignment::Left;
+}
+
+void RichEdit::setParagraphAlignment(Alignment alignment)
+{
+    switch (alignment) {
+    case Alignment::Left:
+        setAlignment(Qt::AlignLeft);
+        break;
+    case Alignment::Right:
+        setAlignment(Qt::AlignRight);
+        break;
+    case Alignment::Center:
+        setAlignment(Qt::AlignHCenter);
+        break;
+    }
+}
+
+bool RichEdit::paragraphBulleted() const
+{
+    const QTextList* list = textCursor().currentList();
+    return list && isBulletStyle(list->format().style());
+}
+
+void RichEdit::setParagraphBulleted(bool bulleted)
+{
+    QTextCursor cursor = textCursor();
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    cursor.beginEditBlock();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (QTextList* list = block.textList()) {
+            if (!bulleted || !isBulletStyle(list->format().style())) {
+                list->remove(block);
+                QTextCursor c(block);
+                QTextBlockFormat format = block.blockFormat();
+                format.setIndent(0);
+                c.setBlockFormat(format);
+            }
+        }
+        if (block == last)
+            break;
+    }
+    if (bulleted && !paragraphBulleted()) {
+        QTextListFormat format;
+        format.setStyle(QTextListFormat::ListDisc);
+        format.setIndent(1);
+        cursor.createList(format);
+    }
+    cursor.endEditBlock();
+}
+
+bool RichEdit::hasSelectedText() const
+{
+    return textCursor().hasSelection();
+}
+
+bool RichEdit::isModified() const
+{
+    return document()->isModified();
+}
+
+void RichEdit::setModified(bool modified)
+{
+    document()->setModified(modified);
+}
+
+std::uint32_t RichEdit::colorToRgbValue(const QColor& color)
+{
+    const QRgb rgb = color.rgb();
+    return static_cast<std::uint32_t>(qRed(rgb)) | (static_cast<std::uint32_t>(qGreen(rgb)) << 8) |
+           (static_cast<std::uint32_t>(qBlue(rgb)) << 16);
+}
+
+QColor RichEdit::colorFromRgbValue(std::uint32_t value)
+{
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+void RichEdit::mousePressEvent(QMouseEvent* event)
+{
+    Q_EMIT mousePressed(event->button(), event->globalPosition().toPoint());
+    QTextEdit::mousePressEvent(event);
+}
+
+QMimeData* RichEdit::createMimeDataFromSelection() const
+{
+    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    const QTextCursor cursor = textCursor();
+    if (data && cursor.hasSelection()) {
+        QTextDocument fragment;
+        fragment.setDefaultFont(document()->defaultFont());
+        QTextCursor(&fragment).insertFragment(cursor.selection());
+        rtf::WriteOptions options;
+        options.defaultColor = m_defaultColor;
+        options.defaultCharset = m_defaultCharset;
+        data->setData(kRtfMime, rtf::write(fragment, options));
+    }
+    return data;
+}
+
+bool RichEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source->hasFormat(kRtfMime) || QTextEdit::canInsertFromMimeData(source);
+}
+
+void RichEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (source->hasFormat(kRtfMime)) {
+        QTextDocument pasted;
+        if (rtf::read(source->data(kRtfMime), pasted)) {
+            textCursor().insertFragment(QTextDocumentFragment(&pasted));
+            ensureCursorVisible();
+            return;
+        }
+    }
+    QTextEdit::insertFromMimeData(source);
+}

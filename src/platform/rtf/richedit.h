@@ -1,0 +1,84 @@
+#pragma once
+// The rich edit control: a QTextEdit that reads and writes RTF through our own RTF layer, with the
+// selection attributes, paragraph alignment and bullets a note's formatting toolbar works on.
+//
+// Loading (loadContent) neither emits contentChanged nor leaves the modified flag set; every later
+// change of text or formatting emits contentChanged and sets it. selectionOrCaretChanged follows every
+// caret move and selection change. Undo, redo, cut, copy, paste, selectAll and setReadOnly are
+// QTextEdit's own; the copied selection carries RTF ("text/rtf") besides Qt's own formats.
+
+#include "textattributes.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QColor>
+#include <QString>
+#include <QTextEdit>
+
+#include <cstdint>
+
+class RichEdit final : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    // The values of the note toolbar's alignment buttons' tags.
+    enum class Alignment
+    {
+        Left = 0,
+        Right = 1,
+        Center = 2
+    };
+
+    explicit RichEdit(QWidget* parent = nullptr);
+
+    // Replaces the content: RTF when bytes are RTF, else Windows-1252 plain text split at CR LF, CR
+    // and LF (one final line break dropped). True when read as RTF. Clears undo and the modified flag.
+    bool loadContent(QByteArrayView bytes);
+    // The whole content as RTF bytes (Windows-1252, CR LF line ends); never empty.
+    QByteArray rtfContent() const;
+    // The text: paragraphs and line breaks as '\n', no bullet texts.
+    QString plainText() const;
+
+    // The attributes of the selection's first character, or those new text at the caret gets.
+    TextAttributes selectionAttributes() const;
+    // Sets the given fields on the selection; with nothing selected, on the text typed next.
+    void setSelectionAttributes(const TextAttributes& attributes, TextAttributes::Fields fields = TextAttributes::All);
+    // The editor's default attributes: those of text without its own font, size or colour (the note's
+    // font). Setting them changes such text everywhere and what RTF it writes.
+    TextAttributes defaultAttributes() const;
+    void setDefaultAttributes(const TextAttributes& attributes);
+
+    // The current paragraph's alignment (justified counts as left); setting applies to every paragraph
+    // the selection touches.
+    Alignment paragraphAlignment() const;
+    void setParagraphAlignment(Alignment alignment);
+    bool paragraphBulleted() const;
+    void setParagraphBulleted(bool bulleted);
+
+    bool hasSelectedText() const;
+    bool isModified() const;
+    void setModified(bool modified);
+
+    static std::uint32_t colorToRgbValue(const QColor& color); // 0x00BBGGRR
+    static QColor colorFromRgbValue(std::uint32_t value);
+
+Q_SIGNALS:
+    void contentChanged();
+    void selectionOrCaretChanged();
+    // Every mouse press, before the editor handles it (the note sheet opens its menu on the right button).
+    void mousePressed(Qt::MouseButton button, const QPoint& globalPosition);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void documentContentsChanged();
+
+    QColor m_defaultColor;
+    int m_defaultCharset = 1;
+    bool m_loading = false;
+};

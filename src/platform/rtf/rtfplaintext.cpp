@@ -1,0 +1,70 @@
+#include "rtfplaintext.h"
+
+#include "codepage.h"
+#include "rtfreader.h"
+#include "rtfscanner.h"
+
+namespace rtf {
+
+namespace {
+
+using detail::ListKind;
+using detail::Word;
+
+// Collects text the way the rich editor's plain text shows it; a paragraph break is written only
+// when more text follows, so the break after the last paragraph is dropped.
+class PlainTextSink final
+{
+public:
+    static constexpr bool wantsFormatting = false;
+
+    explicit PlainTextSink(qsizetype sizeHint) { m_text.reserve(sizeHint); }
+
+    void text(char16_t unit)
+    {
+        if (m_pendingBreak) {
+            m_text.append(QLatin1Char('\n'));
+            m_pendingBreak = false;
+        }
+        m_text.append(QChar(unit));
+    }
+    void paragraph()
+    {
+        if (m_pendingBreak)
+            m_text.append(QLatin1Char('\n'));
+        m_pendingBreak = true;
+    }
+    void lineBreak() { text(u'\n'); }
+    void groupOpen() {}
+    void groupClose() {}
+    void word(Word, bool, int) {}
+    void font(int, const QString&, int) {}
+    void colorTable(const std::vector<QColor>&) {}
+    void numbering(ListKind) {}
+
+    QString take() { return std::move(m_text); }
+
+private:
+    QString m_text;
+    bool m_pendingBreak = false;
+};
+
+} // namespace
+
+QString plainText(QByteArrayView bytes)
+{
+    if (!looksLikeRtf(bytes)) {
+        QString text = cp1252::toUnicode(bytes);
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        return text;
+    }
+    PlainTextSink sink(bytes.size() / 2);
+    detail::Scanner<PlainTextSink> scanner(sink);
+    scanner.run(bytes);
+    return sink.take();
+}
+
+} // namespace rtf

@@ -1,0 +1,32 @@
+#pragma once
+// Reads RTF as word processors and rich-edit controls write it into a QTextDocument.
+//
+// What is taken: the font, colour and style tables; bold, italic, underline, strike-out, super- and
+// subscript, font, size, colour and highlight; paragraph alignment (\ql \qc \qr \qj), indents, bullet
+// paragraphs (\pn groups, \ls list references; the \pntext and \listtext number texts are skipped since
+// the list draws its own bullet); \par, \line, \tab and the character symbols (\emdash, \bullet, ...);
+// \'hh in the document's code page; \uN with \ucN; table cells and rows as paragraphs; field results
+// (\fldrslt) as text. What is skipped: ignorable \* destinations, pictures, objects, \bin data, headers,
+// footers, footnotes, field instructions, the info group and every other known non-text destination;
+// unknown control words are ignored. Unbalanced braces are tolerated. Any bytes are read in linear time
+// with bounded nesting; nothing a file holds can crash or hang the reader.
+//
+// Code pages (\ansicpg, and \fcharset of the current font): 1252 is built in; other single-byte code
+// pages and the DBCS ones (932, 936, 949, 950) go through Qt's converter (ICU) when it knows them;
+// a DBCS lead byte joins its trail byte before decoding. A code page Qt does not know falls back to
+// Windows-1252 for single bytes, and a DBCS pair it cannot decode becomes U+FFFD.
+
+#include <QByteArrayView>
+
+class QTextDocument;
+
+namespace rtf {
+
+// True when bytes start (after blanks and line breaks) with "{\rtf".
+bool looksLikeRtf(QByteArrayView bytes);
+
+// Replaces the document's content with the RTF in bytes. Returns false, leaving the document
+// untouched, when bytes are not RTF (looksLikeRtf fails). Undo history of the document is cleared.
+bool read(QByteArrayView bytes, QTextDocument& document);
+
+} // namespace rtf

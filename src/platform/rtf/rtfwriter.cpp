@@ -1,0 +1,359 @@
+#include "rtfwriter.h"
+
+#include "codepage.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextList>
+
+#include <cmath>
+#include <vector>
+
+namespace rtf {
+
+namespace {
+
+constexpr int kCharsetProperty = QTextFormat::UserProperty + 1;
+constexpr double kTwipsPerPixel = 15.0;
+constexpr int kSymbolCharset = 2;
+
+struct FontKey
+{
+    QString name;
+    int charset;
+    bool operator==(const FontKey& o) const { return charset == o.charset && name == o.name; }
+};
+
+// What one run of text is written with.
+struct RunFormat
+{
+    int font = -1;
+    int halfPoints = -1;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int vertical = 0;
+    int color = 0;
+    int highlight = 0;
+};
+
+class Writer
+{
+public:
+    Writer(const QTextDocument& document, const WriteOptions& options) : m_doc(document), m_options(options)
+    {
+        m_out.reserve(document.characterCount() * 2 + 512);
+    }
+
+    QByteArray write()
+    {
+        collectTables();
+        writeHeader();
+        for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next())
+            writeBlock(block);
+        m_out += "}\r\n";
+        return std::move(m_out);
+    }
+
+private:
+    FontKey fontKeyOf(const QTextCharFormat& f) const
+    {
+        QString name = f.fontFamilies().toStringList().value(0);
+        if (name.isEmpty())
+            name = m_doc.defaultFont().family();
+        const QVariant charset = f.property(kCharsetProperty);
+        return FontKey{name, charset.isValid() ? charset.toInt() : m_options.defaultCharset};
+    }
+
+    int fontIndex(const FontKey& key)
+    {
+        for (size_t i = 0; i < m_fonts.size(); ++i)
+            if (m_fonts[i] == key)
+                return static_cast<int>(i);
+        m_fonts.push_back(key);
+        return static_cast<int>(m_fonts.size() - 1);
+    }
+
+    int colorIndex(const QColor& color)
+    {
+        if (!color.isValid())
+            return 0;
+        const QRgb rgb = color.rgb() & 0xFFFFFF;
+        for (size_t i = 0; i < m_colors.size(); ++i)
+            if (m_colors[i] == rgb)
+                return static_cast<int>(i) + 1;
+        m_colors.push_back(rgb);
+        return static_cast<int>(m_colors.size());
+    }
+
+    QColor foregroundOf(const QTextCharFormat& f) const
+    {
+        if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+            return f.foreground().color();
+        return m_options.defaultColor;
+    }
+
+    QColor backgroundOf(const QTextCharFormat& f) const
+    {
+        if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+            return f.background().color();
+        return QColor();
+    }
+
+    RunFormat runFormatOf(const QTextCharFormat& f)
+    {
+        RunFormat r;
+        r.font = fontIndex(fontKeyOf(f));
+        double points = f.fontPointSize();
+        if (points <= 0)
+            points = m_doc.defaultFont().pointSizeF();
+        if (points <= 0)
+            points = 12;
+        r.halfPoints = static_cast<int>(std::lround(points * 2));
+        r.bold = f.fontWeight() >= QFont::DemiBold;
+        r.italic = f.fontItalic();
+        r.underline = f.fontUnderline();
+        r.strike = f.fontStrikeOut();
+        r.vertical = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
+                     : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1
+                                                                                : 0;
+        r.color = colorIndex(foregroundOf(f));
+        r.highlight = colorIndex(backgroundOf(f));
+        return r;
+    }
+
+    void collectTables()
+    {
+        for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+            if (block.textList())
+                m_hasBullets = true;
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().isValid())
+                    runFormatOf(it.fragment().charFormat());
+        }
+        if (m_fonts.empty())
+            fontIndex(fontKeyOf(QTextCharFormat()));
+        if (m_hasBullets)
+            m_symbolFont = fontIndex(FontKey{QStringLiteral("Symbol"), kSymbolCharset});
+    }
+
+    void word(const char* w)
+    {
+        m_out += w;
+        m_needSpace = true;
+    }
+    void word(const char* w, int n)
+    {
+        m_out += w;
+        m_out += QByteArray::number(n);
+        m_needSpace = true;
+    }
+
+    void escapedBytes(const QByteArray& bytes)
+    {
+        for (char ch : bytes) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (b == '\\' || b == '{' || b == '}') {
+                m_out += '\\';
+                m_out += ch;
+            } else if (b >= 0x80 || b < 0x20) {
+                hexByte(b);
+            } else {
+                m_out += ch;
+            }
+        }
+    }
+
+    void hexByte(unsigned char b)
+    {
+        static const char digits[] = "0123456789abcdef";
+        m_out += "\\'";
+        m_out += digits[b >> 4];
+        m_out += digits[b & 15];
+    }
+
+    void writeHeader()
+    {
+        m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl";
+        for (size_t i = 0; i < m_fonts.size(); ++i) {
+            m_out += "{\\f" + QByteArray::number(static_cast<int>(i)) + "\\fnil\\fcharset" +
+                     QByteArray::number(m_fonts[i].charset) + ' ';
+            escapedBytes(cp1252::fromUnicode(m_fonts[i].name));
+            m_out += ";}";
+        }
+        m_out += "}\r\n";
+        if (!m_colors.empty()) {
+            m_out += "{\\colortbl ;";
+            for (QRgb rgb : m_colors)
+                m_out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) +
+                         "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
+            m_out += "}\r\n";
+        }
+        m_out += "\\viewkind4\\uc1";
+        m_needSpace = true;
+    }
+
+    void writeListHead(const QTextBlock& block, const QTextList& list)
+    {
+        const QTextListFormat::Style style = list.format().style();
+        const int indent = std::max(1, list.format().indent());
+        const int number = list.itemNumber(block) + 1;
+        const auto numbered = [&](const char* kind, const char* after) {
+            m_out += "{\\pntext ";
+            escapedBytes(cp1252::fromUnicode(list.itemText(block)));
+            m_out += "\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart" + QByteArray::number(number) + kind +
+                     "{\\pntxta " + after + "}}";
+        };
+        switch (style) {
+        case QTextListFormat::ListDecimal:
+            numbered("\\pndec", ".");
+            break;
+        case QTextListFormat::ListLowerAlpha:
+            numbered("\\pnlcltr", ".");
+            break;
+        case QTextListFormat::ListUpperAlpha:
+            numbered("\\pnucltr", ".");
+            break;
+        case QTextListFormat::ListLowerRoman:
+            numbered("\\pnlcrm", ".");
+            break;
+        case QTextListFormat::ListUpperRoman:
+            numbered("\\pnucrm", ".");
+            break;
+        default:
+            m_out += "{\\pntext\\f" + QByteArray::number(m_symbolFont) + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" +
+                     QByteArray::number(m_symbolFont) + "\\pnindent0{\\pntxtb\\'b7}}";
+            break;
+        }
+        m_needSpace = false;
+        if (indent > 1)
+            word("\\ilvl", indent - 1);
+        word("\\fi", -360);
+        word("\\li", 720 * indent);
+    }
+
+    void writeBlock(const QTextBlock& block)
+    {
+        const QTextBlockFormat bf = block.blockFormat();
+        word("\\pard");
+        const Qt::Alignment align = bf.alignment() & Qt::AlignHorizontal_Mask;
+        if (align & Qt::AlignHCenter)
+            word("\\qc");
+        else if (align & Qt::AlignRight)
+            word("\\qr");
+        else if (align & Qt::AlignJustify)
+            word("\\qj");
+        if (const QTextList* list = block.textList()) {
+            writeListHead(block, *list);
+        } else {
+            if (const int fi = static_cast<int>(std::lround(bf.textIndent() * kTwipsPerPixel)))
+                word("\\fi", fi);
+            if (const int li = static_cast<int>(std::lround(bf.leftMargin() * kTwipsPerPixel)))
+                word("\\li", li);
+        }
+        if (const int ri = static_cast<int>(std::lround(bf.rightMargin() * kTwipsPerPixel)))
+            word("\\ri", ri);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            writeFormat(runFormatOf(fragment.charFormat()));
+            writeText(fragment.text());
+        }
+        m_out += "\\par\r\n";
+        m_needSpace = false;
+    }
+
+    void writeFormat(const RunFormat& r)
+    {
+        RunFormat& w = m_written;
+        if (r.font != w.font)
+            word("\\f", r.font);
+        if (r.halfPoints != w.halfPoints)
+            word("\\fs", r.halfPoints);
+        if (r.color != w.color)
+            word("\\cf", r.color);
+        if (r.highlight != w.highlight)
+            word("\\highlight", r.highlight);
+        if (r.bold != w.bold)
+            word(r.bold ? "\\b" : "\\b0");
+        if (r.italic != w.italic)
+            word(r.italic ? "\\i" : "\\i0");
+        if (r.underline != w.underline)
+            word(r.underline ? "\\ul" : "\\ulnone");
+        if (r.strike != w.strike)
+            word(r.strike ? "\\strike" : "\\strike0");
+        if (r.vertical != w.vertical)
+            word(r.vertical > 0 ? "\\super" : r.vertical < 0 ? "\\sub" : "\\nosupersub");
+        w = r;
+    }
+
+    void writeText(const QString& text)
+    {
+        for (QChar qc : text) {
+            const char16_t c = qc.unicode();
+            switch (c) {
+            case u'\\':
+            case u'{':
+            case u'}':
+                m_out += '\\';
+                m_out += static_cast<char>(c);
+                m_needSpace = false;
+                continue;
+            case u'\t':
+                word("\\tab");
+                continue;
+            case u'\u2028':
+            case u'\n':
+            case u'\r':
+                word("\\line");
+                continue;
+            case u'\uFFFC': // an object (image) of the editor: not written
+                continue;
+            default:
+                break;
+            }
+            if (c < 0x20)
+                continue;
+            if (c < 0x80) {
+                if (m_needSpace) {
+                    m_out += ' ';
+                    m_needSpace = false;
+                }
+                m_out += static_cast<char>(c);
+                continue;
+            }
+            unsigned char b = 0;
+            if (!QChar::isSurrogate(c) && cp1252::fromChar(c, b) && b >= 0x80) {
+                hexByte(b);
+                m_needSpace = false;
+                continue;
+            }
+            m_out += "\\u";
+            m_out += QByteArray::number(c > 32767 ? static_cast<int>(c) - 65536 : static_cast<int>(c));
+            m_out += '?';
+            m_needSpace = false;
+        }
+    }
+
+    const QTextDocument& m_doc;
+    const WriteOptions& m_options;
+    QByteArray m_out;
+    std::vector<FontKey> m_fonts;
+    std::vector<QRgb> m_colors;
+    bool m_hasBullets = false;
+    int m_symbolFont = 0;
+    RunFormat m_written;
+    bool m_needSpace = false;
+};
+
+} // namespace
+
+QByteArray write(const QTextDocument& document, const WriteOptions& options)
+{
+    return Writer(document, options).write();
+}
+
+} // namespace rtf
