@@ -81,6 +81,8 @@ constexpr int kCountedStringMax = 255;
 // The lines of a note's text, without line breaks.
 using NoteBody = QList<QByteArray>;
 
+// A plain record. Records are made, copied and freed through the operations below, which also keep
+// track of the new file names that live records hold; a C++ copy of a record is just a snapshot.
 struct TNoteRecord
 {
     // Full path of the note's file; held in memory only, never written to the file. The whole path

@@ -76,7 +76,8 @@ void ReadNoteFile(TNoteRecord& rec, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileOpenError(path, file.errorString());
-    const QByteArray data = file.readAll();
+    // The file's size bounds the read: a device or a file that keeps growing cannot hold it up.
+    const QByteArray data = file.read(file.size());
     file.close();
 
     const bool wasLive = rec.hasBody();
