@@ -1,0 +1,66 @@
+#include "frame_sheettext.h"
+
+#include <codepage.h>
+#include <schemepanel.h>
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+QColor HostEditorBackground(const QWidget* host)
+{
+    if (const auto* panel = qobject_cast<const SchemeControl*>(host))
+        return panel->colors().editorBackground;
+    return Qt::black;
+}
+
+TframeSheetText::TframeSheetText(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("frameSheetText"));
+    setFrameShape(QFrame::NoFrame);
+    Log = new QPlainTextEdit(this);
+    Log->setObjectName(QStringLiteral("Log"));
+    Log->setFrameShape(QFrame::NoFrame);
+    Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Log);
+    connect(Log, &QPlainTextEdit::textChanged, this, &TframeSheetText::LogChange);
+}
+
+void TframeSheetText::Init()
+{
+    QWidget* host = parentWidget();
+    QPalette palette = Log->palette();
+    palette.setColor(QPalette::Base, HostEditorBackground(host));
+    QColor text = Qt::white;
+    if (const auto* panel = qobject_cast<const SchemeControl*>(host))
+        text = panel->textColor();
+    palette.setColor(QPalette::Text, text);
+    Log->setPalette(palette);
+    if (host)
+        Log->setFont(host->font());
+}
+
+NoteBody TframeSheetText::Lines() const
+{
+    return SplitNoteText(cp1252::fromUnicode(Log->toPlainText()));
+}
+
+void TframeSheetText::SetLines(const NoteBody& lines)
+{
+    QByteArray text;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines.at(i);
+    }
+    m_filling = true;
+    Log->setPlainText(cp1252::toUnicode(text));
+    m_filling = false;
+}
+
+void TframeSheetText::LogChange()
+{
+    if (!m_filling)
+        Modified = true;
+}
