@@ -98,7 +98,7 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Kind kind, const Sh
     const Kind answerKind = kind == Kind::Save ? Kind::Open : kind;
     const QString what =
         QStringLiteral("%1 dialog (%2) caption \"%3\" text \"%4\"")
-            .arg(toString(kind), kind == Kind::Message ? toString(shown.messageKind) : QStringLiteral("-"),
+            .arg(dialogKindName(kind), kind == Kind::Message ? messageKindName(shown.messageKind) : QStringLiteral("-"),
                  shown.caption, shown.text);
     if (m_answers.empty()) {
         m_failureHandler(QStringLiteral("ScriptedDialogs: no answer scripted for the %1").arg(what));
@@ -106,7 +106,7 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next(Kind kind, const Sh
     }
     if (m_answers.front().kind != answerKind) {
         m_failureHandler(QStringLiteral("ScriptedDialogs: the next scripted answer is for a %1 dialog, not for the %2")
-                             .arg(toString(m_answers.front().kind), what));
+                             .arg(dialogKindName(m_answers.front().kind), what));
         return std::nullopt;
     }
     Answer a = m_answers.front();
@@ -196,7 +196,7 @@ bool ScriptedDialogs::chooseColor(QColor& color)
     return true;
 }
 
-QString toString(ScriptedDialogs::Kind kind)
+QString dialogKindName(ScriptedDialogs::Kind kind)
 {
     switch (kind) {
     case ScriptedDialogs::Kind::Message:
@@ -215,7 +215,7 @@ QString toString(ScriptedDialogs::Kind kind)
     return QString();
 }
 
-QString toString(MessageKind kind)
+QString messageKindName(MessageKind kind)
 {
     switch (kind) {
     case MessageKind::Error:

@@ -95,5 +95,5 @@ private:
     std::function<void(const QString&)> m_failureHandler;
 };
 
-QString toString(ScriptedDialogs::Kind kind);
-QString toString(MessageKind kind);
+QString dialogKindName(ScriptedDialogs::Kind kind);
+QString messageKindName(MessageKind kind);

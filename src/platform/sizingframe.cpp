@@ -55,13 +55,13 @@ protected:
         QWidget* w = window();
         const QSize min = w->minimumSize();
         if (m_edges & Qt::LeftEdge)
-            g.setLeft(qMin(g.left() + d.x(), g.right() - min.width()));
+            g.setLeft(qMin(g.left() + d.x(), g.right() - min.width() + 1));
         if (m_edges & Qt::RightEdge)
-            g.setRight(qMax(g.right() + d.x(), g.left() + min.width()));
+            g.setRight(qMax(g.right() + d.x(), g.left() + min.width() - 1));
         if (m_edges & Qt::TopEdge)
-            g.setTop(qMin(g.top() + d.y(), g.bottom() - min.height()));
+            g.setTop(qMin(g.top() + d.y(), g.bottom() - min.height() + 1));
         if (m_edges & Qt::BottomEdge)
-            g.setBottom(qMax(g.bottom() + d.y(), g.top() + min.height()));
+            g.setBottom(qMax(g.bottom() + d.y(), g.top() + min.height() - 1));
         w->setGeometry(g);
     }
 

@@ -71,13 +71,19 @@ public:
 
     void setIcon(const QIcon& icon) override { m_icon = icon; }
     void setToolTip(const QString& text) override { m_toolTip = text; }
-    void setVisible(bool visible) override { m_visible = visible; }
+    void setVisible(bool visible) override
+    {
+        m_visible = visible;
+        m_showCount += visible ? 1 : 0;
+    }
     bool isVisible() const override { return m_visible; }
     bool isTrayAvailable() const override { return m_available; }
 
     void setTrayAvailable(bool available) { m_available = available; }
     QString toolTip() const { return m_toolTip; }
     QIcon icon() const { return m_icon; }
+    // How often the icon was put into the notification area.
+    int showCount() const { return m_showCount; }
 
     void press(Qt::MouseButton button, QPoint pos = QPoint());
     void release(Qt::MouseButton button, QPoint pos = QPoint());
@@ -90,4 +96,5 @@ private:
     QString m_toolTip;
     bool m_visible = false;
     bool m_available = true;
+    int m_showCount = 0;
 };

@@ -23,10 +23,10 @@ const char* const kSkipTaskbar = "quillory.skipTaskbar";
 class CaptionDrag final : public QObject
 {
 public:
-    explicit CaptionDrag(QWidget* caption) : QObject(caption), m_caption(caption)
+    CaptionDrag(QWidget* caption, QPoint pressGlobal) : QObject(caption), m_caption(caption)
     {
         m_window = caption->window();
-        m_pressCursor = QCursor::pos();
+        m_pressCursor = pressGlobal;
         m_pressWindowPos = m_window->pos();
         caption->installEventFilter(this);
     }
@@ -36,7 +36,7 @@ public:
         switch (event->type()) {
         case QEvent::MouseMove: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (!(mouse->buttons() & Qt::LeftButton)) {
+            if (!m_window || !(mouse->buttons() & Qt::LeftButton)) {
                 deleteLater();
                 break;
             }
@@ -97,14 +97,20 @@ void makeFrameless(QWidget* window)
     window->setWindowFlag(Qt::FramelessWindowHint, true);
 }
 
-void dragWindow(QWidget* caption)
+void dragWindow(QWidget* caption, QPoint pressPos)
 {
     if (!caption || !caption->window())
         return;
     for (QObject* child : caption->children())
         if (auto* old = dynamic_cast<CaptionDrag*>(child))
             delete old;
-    new CaptionDrag(caption);
+    new CaptionDrag(caption, caption->mapToGlobal(pressPos));
+}
+
+void dragWindow(QWidget* caption)
+{
+    if (caption)
+        dragWindow(caption, caption->mapFromGlobal(QCursor::pos()));
 }
 
 QSize primaryScreenSize()
@@ -138,8 +144,6 @@ void setKeepAbove(QWidget* window, bool on)
         handle->setFlags(flags);
     }
     x11windowstate::set(handle, x11windowstate::State::Above, on);
-    if (on && window->isVisible())
-        window->raise();
 }
 
 bool isKeptAbove(const QWidget* window)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QPoint>
 #include <QSize>
 
-class QPoint;
 class QWidget;
 
 // How the program's windows behave towards the window manager. Everything works on any platform
@@ -13,8 +13,12 @@ namespace windowbehaviour {
 // Before the first show: no title bar or border of the window manager.
 void makeFrameless(QWidget* window);
 
-// From a left press on a caption area: the window of `caption` follows the mouse until the
-// button goes up (the window manager's move, or moved by hand where the platform has none).
+// From a left press on a caption area (at `pressPos` within it, as the mouseDown signal gives it):
+// once the mouse moves with the button held, the window of `caption` follows it until the button
+// goes up (the window manager's move, or moved by hand where the platform has none). A click or a
+// double click without moving leaves the window where it is.
+void dragWindow(QWidget* caption, QPoint pressPos);
+// The same, taking the press position from the cursor.
 void dragWindow(QWidget* caption);
 
 // The primary screen's full size and the centring of a window on it for its current size:
@@ -22,8 +26,8 @@ void dragWindow(QWidget* caption);
 QSize primaryScreenSize();
 void centerOnPrimaryScreen(QWidget* window);
 
-// Always on top, switched without re-creating or hiding the window. Setting it again while on
-// raises the window again.
+// Always on top, switched without re-creating or hiding the window; setting it again while on
+// asks the window manager for it again.
 void setKeepAbove(QWidget* window, bool on);
 bool isKeptAbove(const QWidget* window);
 

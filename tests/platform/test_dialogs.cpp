@@ -1,0 +1,168 @@
+#include "dialogs.h"
+#include "qtdialogs.h"
+#include "scripteddialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+class TestDialogs final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void scriptedDialogsInstallThemselves();
+    void answersMessageBoxesAndRecordsThem();
+    void answersPromptsAndFileDialogs();
+    void unscriptedOrMismatchedDialogFails();
+    void filterListInQtForm();
+    void realMessageBoxShowsTextAndReturnsAnswer();
+};
+
+void TestDialogs::scriptedDialogsInstallThemselves()
+{
+    Dialogs* real = &Dialogs::instance();
+    QVERIFY(dynamic_cast<QtDialogs*>(real));
+    {
+        ScriptedDialogs outer;
+        QCOMPARE(&Dialogs::instance(), static_cast<Dialogs*>(&outer));
+        {
+            ScriptedDialogs inner;
+            QCOMPARE(&Dialogs::instance(), static_cast<Dialogs*>(&inner));
+        }
+        QCOMPARE(&Dialogs::instance(), static_cast<Dialogs*>(&outer));
+    }
+    QCOMPARE(&Dialogs::instance(), real);
+}
+
+void TestDialogs::answersMessageBoxesAndRecordsThem()
+{
+    ScriptedDialogs dialogs;
+    dialogs.answer(MessageAnswer::Ok);
+    dialogs.answer(MessageAnswer::No);
+    dialogs.answer(MessageAnswer::Closed);
+    dialogs.answer(MessageAnswer::Ok);
+
+    Dialogs::instance().error(QStringLiteral("Invalid Password"));
+    QCOMPARE(Dialogs::instance().confirm(QStringLiteral("Are you sure you want to exit Quillory?")), MessageAnswer::No);
+    QCOMPARE(Dialogs::instance().message(MessageKind::Warning, QStringLiteral("Discard?\r\nSure?"),
+                                         MessageButtons::YesNo, QString()),
+             MessageAnswer::Closed);
+    Dialogs::instance().information(QStringLiteral("Usage"), QStringLiteral("Help"));
+    QVERIFY(dialogs.allAnswered());
+
+    const auto& shown = dialogs.shown();
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown[0].messageKind, MessageKind::Error);
+    QCOMPARE(shown[0].buttons, MessageButtons::Ok);
+    QCOMPARE(shown[0].caption, QStringLiteral("Quillory"));
+    QCOMPARE(shown[1].messageKind, MessageKind::Confirmation);
+    QCOMPARE(shown[1].buttons, MessageButtons::YesNo);
+    QCOMPARE(shown[2].messageKind, MessageKind::Warning);
+    QCOMPARE(shown[2].text, QStringLiteral("Discard?\r\nSure?")); // exactly as given
+    QCOMPARE(shown[3].caption, QStringLiteral("Help"));
+    QCOMPARE(dialogs.messageTexts(),
+             (QStringList{QStringLiteral("Invalid Password"), QStringLiteral("Are you sure you want to exit Quillory?"),
+                          QStringLiteral("Discard?\r\nSure?"), QStringLiteral("Usage")}));
+}
+
+void TestDialogs::answersPromptsAndFileDialogs()
+{
+    ScriptedDialogs dialogs;
+    dialogs.answerInput(QStringLiteral("Work"));
+    dialogs.cancelInput();
+    dialogs.answerFile(QStringLiteral("/tmp/x.rtf"), 2);
+    dialogs.cancelFile();
+    dialogs.answerColor(QColor(Qt::red));
+    FontDialogState chosen{QFont(QStringLiteral("Tahoma"), 12), QColor(Qt::blue)};
+    dialogs.answerFont(chosen);
+
+    QString value = QStringLiteral("New Category");
+    QVERIFY(Dialogs::instance().inputQuery(QStringLiteral("New Category"), QStringLiteral("Name:"), value));
+    QCOMPARE(value, QStringLiteral("Work"));
+    QVERIFY(!Dialogs::instance().inputQuery(QStringLiteral("Rename"), QStringLiteral("Name:"), value));
+    QCOMPARE(value, QStringLiteral("Work")); // cancelled: unchanged
+
+    FileDialogState save;
+    save.filter = QStringLiteral("Notes (*.note)|*.note|RichText Files (*.rtf)|*.rtf");
+    save.fileName = QStringLiteral("/tmp/old.note");
+    QVERIFY(Dialogs::instance().saveFile(save));
+    QCOMPARE(save.fileName, QStringLiteral("/tmp/x.rtf"));
+    QCOMPARE(save.filterIndex, 2);
+    QVERIFY(!Dialogs::instance().openFile(save));
+    QCOMPARE(save.fileName, QStringLiteral("/tmp/x.rtf")); // the last name is kept
+
+    QColor color = Qt::black;
+    QVERIFY(Dialogs::instance().chooseColor(color));
+    QCOMPARE(color, QColor(Qt::red));
+    FontDialogState font;
+    QVERIFY(Dialogs::instance().chooseFont(font));
+    QCOMPARE(font.font.family(), QStringLiteral("Tahoma"));
+    QCOMPARE(font.color, QColor(Qt::blue));
+
+    const auto& shown = dialogs.shown();
+    QCOMPARE(shown.size(), 6);
+    QCOMPARE(shown[0].kind, ScriptedDialogs::Kind::Input);
+    QCOMPARE(shown[0].caption, QStringLiteral("New Category"));
+    QCOMPARE(shown[0].text, QStringLiteral("Name:"));
+    QCOMPARE(shown[0].preset, QStringLiteral("New Category"));
+    QCOMPARE(shown[2].kind, ScriptedDialogs::Kind::Save);
+    QCOMPARE(shown[2].filter, save.filter);
+    QCOMPARE(shown[2].filterIndex, 1);
+    QCOMPARE(shown[3].kind, ScriptedDialogs::Kind::Open);
+    QCOMPARE(shown[3].filterIndex, 2);
+}
+
+void TestDialogs::unscriptedOrMismatchedDialogFails()
+{
+    ScriptedDialogs dialogs;
+    QStringList failures;
+    dialogs.setFailureHandler([&](const QString& description) { failures << description; });
+
+    QCOMPARE(Dialogs::instance().confirm(QStringLiteral("Delete?")), MessageAnswer::Closed);
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures[0].contains(QStringLiteral("\"Delete?\"")), qPrintable(failures[0]));
+
+    dialogs.answerInput(QStringLiteral("x"));
+    Dialogs::instance().error(QStringLiteral("Oops"));
+    QCOMPARE(failures.size(), 2);
+    QVERIFY2(failures[1].contains(QStringLiteral("input")), qPrintable(failures[1]));
+    QCOMPARE(dialogs.pendingAnswers(), 1); // the answer stays for the prompt it was meant for
+
+    ScriptedDialogs strict; // Yes cannot answer a box with OK only
+    strict.setFailureHandler([&](const QString& description) { failures << description; });
+    strict.answer(MessageAnswer::Yes);
+    strict.error(QStringLiteral("Oops"));
+    QCOMPARE(failures.size(), 3);
+}
+
+void TestDialogs::filterListInQtForm()
+{
+    QCOMPARE(qtFilterList(QStringLiteral("Notes (*.note)|*.note|Text Files (*.txt)|*.txt|All Files (*.*)|*.*")),
+             (QStringList{QStringLiteral("Notes (*.note)"), QStringLiteral("Text Files (*.txt)"),
+                          QStringLiteral("All Files (*.*)")}));
+    QCOMPARE(qtFilterList(QStringLiteral("Pictures|*.bmp;*.png")),
+             QStringList{QStringLiteral("Pictures (*.bmp *.png)")});
+    QVERIFY(qtFilterList(QString()).isEmpty());
+}
+
+void TestDialogs::realMessageBoxShowsTextAndReturnsAnswer()
+{
+    QString seenText;
+    QString seenCaption;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seenText = box->text();
+        seenCaption = box->windowTitle();
+        box->button(QMessageBox::No)->click();
+    });
+    QCOMPARE(Dialogs::instance().confirm(QStringLiteral("File x already exists.\r\nOverwrite?")), MessageAnswer::No);
+    QCOMPARE(seenText, QStringLiteral("File x already exists.\nOverwrite?"));
+    QCOMPARE(seenCaption, QStringLiteral("Quillory"));
+}
+
+QTEST_MAIN(TestDialogs)
+#include "test_dialogs.moc"
