@@ -9,7 +9,9 @@ bool write(const QString& path, const QByteArray& data, QString* errorText)
     QSaveFile file(path);
     // Never fall back to writing the target in place: that is exactly the truncation we avoid.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so a short write shows in write()'s count: a buffered QSaveFile can lose the
+    // error of its final flush and rename a truncated file over the target.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (errorText)
             *errorText = file.errorString();
         return false;

@@ -28,18 +28,21 @@ TEST(AtomicFile, WritesAndReplaces)
 
 TEST(AtomicFile, WriteFailureLeavesTheOldContent)
 {
-    // A file-size limit makes the write fail part-way, as a full disk would, even for root.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("a.note"));
-    ASSERT_TRUE(atomicfile::write(path, "old"));
-    {
-        FileSizeLimit limit(4096);
-        QString error;
-        EXPECT_FALSE(atomicfile::write(path, QByteArray(1 << 20, 'x'), &error));
-        EXPECT_FALSE(error.isEmpty());
+    // A file-size limit makes the write fail part-way, as a full disk would, even for root. The
+    // small case is smaller than Qt's write buffer, where the failure only shows at the flush.
+    for (const qsizetype size : {qsizetype(3000), qsizetype(1 << 20)}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.note"));
+        ASSERT_TRUE(atomicfile::write(path, "old"));
+        {
+            FileSizeLimit limit(2000);
+            QString error;
+            EXPECT_FALSE(atomicfile::write(path, QByteArray(size, 'x'), &error)) << size;
+            EXPECT_FALSE(error.isEmpty());
+        }
+        EXPECT_EQ(readAll(path), QByteArray("old")) << size;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     }
-    EXPECT_EQ(readAll(path), QByteArray("old"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
 TEST(AtomicFile, MissingFolderFails)
