@@ -18,7 +18,7 @@ SchemePalette manuscript()
     p.pressed = QColor(142, 134, 115);
     p.editorBackground = p.panel;
     p.editorText = QColor(0, 0, 0);
-    p.tabActive = QColor(206, 200, 182);
+    p.tabActive = p.panel;
     return p;
 }
 
@@ -38,7 +38,7 @@ SchemePalette brushedSteel()
     p.pressed = QColor(124, 131, 143);
     p.editorBackground = p.panel;
     p.editorText = QColor(0, 0, 0);
-    p.tabActive = QColor(196, 202, 212);
+    p.tabActive = p.panel;
     return p;
 }
 

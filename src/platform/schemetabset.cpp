@@ -6,7 +6,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int kTabPadding = 12;
+constexpr int kTabPadding = 9;
 constexpr int kTabLeft = 4;
 } // namespace
 
@@ -78,7 +78,7 @@ void SchemeTabSet::paintEvent(QPaintEvent*)
         path.lineTo(shape.right(), shape.top());
         painter.setRenderHint(QPainter::Antialiasing);
         QLinearGradient gradient(shape.topLeft(), shape.bottomLeft());
-        const QColor face = selected ? colors().tabActive : colors().panel.darker(110);
+        const QColor face = selected ? colors().tabActive : colors().panel.darker(118);
         gradient.setColorAt(0, face);
         gradient.setColorAt(1, face.darker(selected ? 106 : 112));
         painter.setBrush(gradient);

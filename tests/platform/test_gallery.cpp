@@ -211,9 +211,13 @@ QWidget* column(ColorScheme scheme, QWidget* parent)
     disabledButton->setEnabled(false);
     auto* change = place<SchemeButton>(page, scheme, QRect(470, 215, 80, 21));
     change->setText(QStringLiteral("Change..."));
-    auto* disabledPanel = place<SchemeGroupBox>(page, scheme, QRect(386, 240, 164, 30));
-    disabledPanel->setCaption(QStringLiteral(" Internet (not implemented)"));
+    auto* disabledPanel = place<SchemeGroupBox>(page, scheme, QRect(386, 240, 80, 30));
+    disabledPanel->setCaption(QStringLiteral(" Internet "));
     disabledPanel->setEnabled(false);
+    auto* pressed = place<SchemeButton>(page, scheme, QRect(470, 247, 80, 21));
+    pressed->setText(QStringLiteral("Pressed"));
+    hover(pressed);
+    QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(5, 5));
 
     auto* pages = place<SchemePanel>(page, scheme, QRect(10, 280, 540, 140));
     pages->setBevelOuter(BevelStyle::Lowered);
