@@ -110,9 +110,6 @@ void WriteNoteFile(const TNoteRecord& rec, const QString& path, const QByteArray
     QString message;
     if (!atomicfile::write(path, data, &message))
         throwWriteFailure(path, message);
-    // A short write that slipped through as success must not pass for a saved note.
-    if (QFileInfo(path).size() != data.size())
-        throw StreamWriteError();
 }
 
 void LoadNoteFile(const QString& path, TNoteRecord& rec)

@@ -131,18 +131,11 @@ TEST_F(FailingWrite, LeavesTheEarlierFileIntact)
     expectEarlierFileIntact();
 }
 
-// A note smaller than Qt's write buffer: the failure is reported (the store checks the size it
-// wrote), but atomicfile::write today commits such a short write as success, so the earlier file
-// is lost. Enable once atomicfile::write opens its QSaveFile unbuffered.
-TEST_F(FailingWrite, DISABLED_LeavesTheEarlierFileIntactForASmallNote)
+// Smaller than Qt's write buffer, where the failure only shows when the data is flushed.
+TEST_F(FailingWrite, LeavesTheEarlierFileIntactForASmallNote)
 {
     writeOverAndFail(5000);
     expectEarlierFileIntact();
-}
-
-TEST_F(FailingWrite, IsReportedForASmallNote)
-{
-    writeOverAndFail(5000);
 }
 
 TEST_F(NoteFile, AFileThatCannotBeCreatedRaisesTheCreateError)
