@@ -10,9 +10,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -42,31 +40,6 @@ void makeFolderOf(const QString& path)
         return;
     if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
         throw InOutError(inOutErrorCode(errno));
-}
-
-// True when the file at path cannot be created at all: a folder in its place, a file that may
-// not be replaced, or a folder that may not be written.
-bool cannotCreate(const QString& path)
-{
-    const QFileInfo file(path);
-    if (file.isDir())
-        return true;
-    if (file.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
-        return true;
-    return ::access(QFile::encodeName(file.absolutePath()).constData(), W_OK) != 0;
-}
-
-// atomicfile reports a failure with the system's message only. It is a create failure when the
-// file could not be made; every other failure happened while the data went out: a write error.
-[[noreturn]] void throwWriteFailure(const QString& path, const QString& message)
-{
-    for (const int error : {ENOSPC, EFBIG, EIO, EDQUOT}) {
-        if (message == QString::fromLocal8Bit(std::strerror(error)))
-            throw StreamWriteError();
-    }
-    if (cannotCreate(path))
-        throw FileCreateError(path, message);
-    throw StreamWriteError();
 }
 
 } // namespace
@@ -108,8 +81,12 @@ void WriteNoteFile(const TNoteRecord& rec, const QString& path, const QByteArray
 
     makeFolderOf(path);
     QString message;
-    if (!atomicfile::write(path, data, &message))
-        throwWriteFailure(path, message);
+    atomicfile::Failure failure = atomicfile::Failure::None;
+    if (!atomicfile::write(path, data, &message, &failure)) {
+        if (failure == atomicfile::Failure::Create)
+            throw FileCreateError(path, message);
+        throw StreamWriteError();
+    }
 }
 
 void LoadNoteFile(const QString& path, TNoteRecord& rec)

@@ -8,8 +8,16 @@
 
 namespace atomicfile {
 
+// Where a failed write stopped: the file could not be created, or the data did not reach the disk.
+enum class Failure
+{
+    None,
+    Create,
+    Write,
+};
+
 // Writes data as the new content of path. On failure returns false with the system's message in
-// errorText, and the file at path is as it was.
-bool write(const QString& path, const QByteArray& data, QString* errorText = nullptr);
+// errorText and the stage in failure, and the file at path is as it was.
+bool write(const QString& path, const QByteArray& data, QString* errorText = nullptr, Failure* failure = nullptr);
 
 } // namespace atomicfile

@@ -37,8 +37,10 @@ TEST(AtomicFile, WriteFailureLeavesTheOldContent)
         {
             FileSizeLimit limit(2000);
             QString error;
-            EXPECT_FALSE(atomicfile::write(path, QByteArray(size, 'x'), &error)) << size;
+            atomicfile::Failure failure = atomicfile::Failure::None;
+            EXPECT_FALSE(atomicfile::write(path, QByteArray(size, 'x'), &error, &failure)) << size;
             EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(failure, atomicfile::Failure::Write);
         }
         EXPECT_EQ(readAll(path), QByteArray("old")) << size;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
@@ -48,7 +50,9 @@ TEST(AtomicFile, WriteFailureLeavesTheOldContent)
 TEST(AtomicFile, MissingFolderFails)
 {
     QTemporaryDir dir;
-    EXPECT_FALSE(atomicfile::write(dir.filePath(QStringLiteral("no/such/a.note")), "x"));
+    atomicfile::Failure failure = atomicfile::Failure::None;
+    EXPECT_FALSE(atomicfile::write(dir.filePath(QStringLiteral("no/such/a.note")), "x", nullptr, &failure));
+    EXPECT_EQ(failure, atomicfile::Failure::Create);
 }
 
 } // namespace
