@@ -73,7 +73,7 @@ TdlgPassword::TdlgPassword(QWidget* parent) : QDialog(parent)
     pCaption->setFont(verdana());
     pCaption->setTextColor(Qt::white);
     connect(pCaption, &SchemeControl::mouseDown, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { pCaptionMouseDown(button); });
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { pCaptionMouseDown(button, pos); });
 
     pMain = new SchemePanel(this);
 
@@ -240,10 +240,10 @@ void TdlgPassword::lWarnClick()
                                                "be recovered. (It's not simple XOR)"));
 }
 
-void TdlgPassword::pCaptionMouseDown(Qt::MouseButton button)
+void TdlgPassword::pCaptionMouseDown(Qt::MouseButton button, QPoint pos)
 {
     if (button == Qt::LeftButton)
-        windowbehaviour::dragWindow(pCaption);
+        windowbehaviour::dragWindow(pCaption, pos);
 }
 
 QByteArray AskPassword(bool confirm)

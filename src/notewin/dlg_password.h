@@ -49,7 +49,7 @@ private:
     // True when the key was taken and must not reach the edit.
     bool ePass1KeyPress(int key);
     bool ePass2KeyPress(int key);
-    void pCaptionMouseDown(Qt::MouseButton button);
+    void pCaptionMouseDown(Qt::MouseButton button, QPoint pos);
     void placeAnchored();
 };
 
