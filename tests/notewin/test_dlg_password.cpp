@@ -38,6 +38,7 @@ private Q_SLOTS:
     void escapeCancels();
     void enterInEntryOnlyReturnsPassword();
     void enterInEntryOnlyWithEmptyEditGivesNoPassword();
+    void enterInSecondEditWithBothEmptyEndsWithOk();
     void confirmedPasswordIsReturnedAsCodePageBytes();
     void warningShowsAndDialogStays();
 };
@@ -160,6 +161,17 @@ void TestDlgPassword::enterInEntryOnlyWithEmptyEditGivesNoPassword()
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
     });
     QCOMPARE(AskPassword(false), QByteArray());
+}
+
+void TestDlgPassword::enterInSecondEditWithBothEmptyEndsWithOk()
+{
+    whenDialogShows([](TdlgPassword* dialog) {
+        QVERIFY(!dialog->EntryOnly);
+        QVERIFY(!dialog->bOK->isEnabled());
+        QTest::keyClick(dialog->ePass2, Qt::Key_Return);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    });
+    QCOMPARE(AskPassword(true), QByteArray());
 }
 
 void TestDlgPassword::confirmedPasswordIsReturnedAsCodePageBytes()
