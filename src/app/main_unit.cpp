@@ -1,0 +1,369 @@
+#include "main_unit.h"
+
+#include "commandline.h"
+#include "icons.h"
+#include "misc.h"
+#include "notestree.h"
+
+#include "codepage.h"
+#include "dialogs.h"
+#include "fontlist.h"
+#include "schemebevel.h"
+#include "schemebutton.h"
+#include "schemecheckbox.h"
+#include "schemenumberlabel.h"
+#include "schemepanel.h"
+#include "schemetabset.h"
+#include "schemeupdown.h"
+#include "trayicon.h"
+#include "windowbehaviour.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QUrl>
+
+TfMain* fMain = nullptr;
+
+const char* const TfMain::MakerWebAddress = "https://quillory.example/";
+
+namespace {
+
+const QString kTitle = QStringLiteral("Quillory");
+
+QColor colorOf(uint32_t value)
+{
+    // Red in the low byte.
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+// The first instance of one of the form's texts as a note record's bytes.
+QByteArray bytesOf(const QString& text)
+{
+    return cp1252::fromUnicode(text);
+}
+
+} // namespace
+
+NoteOperations::~NoteOperations() = default;
+
+TfMain::TfMain(const ProgramFolder& folder, NoteOperations& notes, const QString& firstParameter,
+               std::unique_ptr<TrayEventSource> traySource)
+    : QWidget(nullptr), m_folder(folder), m_notes(notes)
+{
+    fMain = this;
+    setObjectName(QStringLiteral("fMain"));
+    ilIcons = LoadImageList();
+    createComponents();
+    if (traySource) {
+        delete tray;
+        tray = new TrayIcon(std::move(traySource), this);
+        tray->setPopupMenu(popTray);
+    }
+    bindEvents();
+    windowbehaviour::makeFrameless(this);
+    try {
+        FormCreate(firstParameter);
+    } catch (const std::exception& error) {
+        // The rest of the start-up is skipped; the window stays and the program runs on.
+        FLoading = false;
+        Dialogs::instance().error(QString::fromUtf8(error.what()));
+    }
+}
+
+TfMain::~TfMain()
+{
+    if (fMain == this)
+        fMain = nullptr;
+}
+
+void TfMain::bindEvents()
+{
+    connect(pCaption, &SchemeControl::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { pCaptionMouseDown(button); });
+    connect(tsTabs, &SchemeControl::mouseUp, this, [this] { tsTabsMouseUp(); });
+    connect(bClose, &SchemeControl::clicked, this, &TfMain::bCloseClick);
+    connect(bExit, &SchemeControl::clicked, this, &TfMain::bExitClick);
+    connect(miExit, &QAction::triggered, this, &TfMain::bExitClick);
+    connect(lURL, &QLabel::linkActivated, this, [this] { lURLClick(); });
+}
+
+void TfMain::FormCreate(const QString& firstParameter)
+{
+    // The window's size is fixed by the form; centred on the primary screen.
+    windowbehaviour::centerOnPrimaryScreen(this);
+    setWindowTitle(kTitle);
+    pCaption->setCaption(QStringLiteral(" Quillory version 1.0"));
+    bExit->setText(QStringLiteral("Exit Quillory"));
+    tray->setHint(windowTitle());
+    tray->setIcon(ApplicationIcon());
+    setWindowIcon(ApplicationIcon());
+    showPage(AboutPage);
+    lURL->setText(QStringLiteral("<a href=\"%1\" style=\"color: white;\">%1</a>")
+                      .arg(QString::fromLatin1(MakerWebAddress).toHtmlEscaped()));
+
+    FLoading = true;
+    RebuildNotesTree(true);
+    LoadSettings();
+    FLoading = false;
+
+    miOpen->setText(QStringLiteral("Open Quillory"));
+    ilIcons.append(ApplicationIcon());
+    miOpen->setIcon(ilIcons.at(image::kApplication));
+    miNew->setIcon(ilIcons.at(image::kPlainNote));
+    miNote->setIcon(ilIcons.at(image::kOpenNote));
+    OpenWithOptions = true;
+    windowbehaviour::setSkipTaskbar(this, true);
+
+    if (cbMinimized->isChecked() && cbMinimized->tag() == 0) {
+        m_startsHidden = true;
+        tray->setVisible(true);
+    } else {
+        m_startsHidden = false;
+        tray->setVisible(false);
+    }
+
+    tsDefaultsShow();
+
+    if (!firstParameter.isNull())
+        HandleCommandLine(cp1252::fromUnicode(firstParameter));
+}
+
+void TfMain::showPage(int index)
+{
+    pcTabs->setCurrentIndex(index);
+    tsTabs->setSelectedIndex(index);
+}
+
+void TfMain::RebuildNotesTree(bool full)
+{
+    TrayNoteMenus menus;
+    menus.openNote = miNote;
+    menus.newNote = miNew;
+    // The tray's note items act once the tray handlers exist; until then they do nothing.
+    BuildNotesTree(m_folder, tree, &ilIcons, full ? &menus : nullptr, [this] { SaveSettings(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings file
+
+ProgramSettings TfMain::settingsFromControls() const
+{
+    ProgramSettings s;
+    s.promptForName = cbName->isChecked();
+    s.startMinimized = cbMinimized->isChecked();
+    s.leftClick = cbLeftClick->currentIndex();
+    s.middleClick = cbMiddleClick->currentIndex();
+    s.rightClick = cbRightClick->currentIndex();
+    s.doubleClick = cbDouble->isChecked();
+    s.registerExtension = cbRegister->isChecked();
+    return s;
+}
+
+void TfMain::settingsToControls(const ProgramSettings& s)
+{
+    cbName->setChecked(s.promptForName);
+    cbMinimized->setChecked(s.startMinimized);
+    cbLeftClick->setCurrentIndex(s.leftClick);
+    cbMiddleClick->setCurrentIndex(s.middleClick);
+    cbRightClick->setCurrentIndex(s.rightClick);
+    cbDouble->setChecked(s.doubleClick);
+    cbRegister->setChecked(s.registerExtension);
+}
+
+void TfMain::LoadSettings()
+{
+    ProgramSettings settings = settingsFromControls();
+    NoteDefaults defaults;
+    if (!LoadSettingsFile(m_folder.settingsFile(), settings, defaults)) {
+        cbMinimized->setTag(1);
+        return;
+    }
+    settingsToControls(settings);
+    DefaultNote.Category = CountedString(defaults.category);
+    DefaultNote.FontName = CountedString(defaults.fontName);
+    DefaultNote.FontSize = defaults.fontSize;
+    DefaultNote.FontColor = uint32_t(defaults.fontColor);
+    DefaultNote.Width = defaults.width;
+    DefaultNote.Height = defaults.height;
+    DefaultNote.OnTop = defaults.onTop;
+    DefaultNote.Toolbar = defaults.toolbar;
+    DefaultNote.RichText = defaults.richText;
+    DefaultNote.Encrypted = defaults.encrypted;
+}
+
+void TfMain::SaveSettings()
+{
+    if (FLoading)
+        return;
+    NoteDefaults defaults;
+    defaults.category = DefaultNote.Category;
+    defaults.fontName = DefaultNote.FontName;
+    defaults.fontSize = DefaultNote.FontSize;
+    defaults.fontColor = int(DefaultNote.FontColor);
+    defaults.width = DefaultNote.Width;
+    defaults.height = DefaultNote.Height;
+    defaults.onTop = DefaultNote.OnTop;
+    defaults.toolbar = DefaultNote.Toolbar;
+    defaults.richText = DefaultNote.RichText;
+    defaults.encrypted = DefaultNote.Encrypted;
+    SaveSettingsFile(m_folder.settingsFile(), settingsFromControls(), defaults);
+    WriteCategoriesFile(m_folder.categoriesFile(), CategoryNames(tree));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Defaults page display
+
+void TfMain::tsDefaultsShow()
+{
+    cbCategory->clear();
+    for (const QByteArray& name : CategoryNames(tree)) {
+        if (!IsReceivedCategory(name))
+            cbCategory->addItem(cp1252::toUnicode(name));
+    }
+    int selected = -1;
+    const QByteArray wanted = UpperCaseAscii(DefaultNote.Category);
+    for (int i = 0; i < cbCategory->count() && selected < 0; ++i) {
+        if (UpperCaseAscii(bytesOf(cbCategory->itemText(i))) == wanted)
+            selected = i;
+    }
+    cbCategory->setCurrentIndex(selected);
+    ShowDefaults();
+}
+
+void TfMain::ShowDefaults()
+{
+    cbFont->setFontName(cp1252::toUnicode(DefaultNote.FontName));
+    numSize->setText(QString::number(DefaultNote.FontSize));
+    spin->setValue(DefaultNote.FontSize);
+    colFont->setFillColor(colorOf(DefaultNote.FontColor));
+    numWidth->setText(QString::number(DefaultNote.Width));
+    spinWidth->setValue(DefaultNote.Width);
+    numHeight->setText(QString::number(DefaultNote.Height));
+    spinHeight->setValue(DefaultNote.Height);
+    cbOntop->setChecked(DefaultNote.OnTop);
+    cbEncrypted->setChecked(DefaultNote.Encrypted);
+    cbPlain->setChecked(!DefaultNote.RichText);
+    cbToolbar->setChecked(DefaultNote.Toolbar);
+    QFont sample(cp1252::toUnicode(DefaultNote.FontName));
+    if (DefaultNote.FontSize > 0)
+        sample.setPointSize(DefaultNote.FontSize);
+    bev->setFont(sample);
+    bev->setTextColor(colorOf(DefaultNote.FontColor));
+    SaveSettings();
+    update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command line and hand-over
+
+void TfMain::WMCopyData(const QByteArray& text)
+{
+    // Words are compared upper-cased by HandleCommandLine; a path keeps its case.
+    HandleCommandLine(text.left(kHandOverMaxLength));
+}
+
+void TfMain::HandleCommandLine(const QByteArray& text)
+{
+    const Command command = InterpretCommandText(text);
+    switch (command.kind) {
+    case CommandKind::Help:
+        Dialogs::instance().information(QString::fromLatin1(kCommandLineHelp));
+        break;
+    case CommandKind::Show:
+        ShowProgram();
+        break;
+    case CommandKind::NewNote:
+        m_notes.newNote(QString());
+        break;
+    case CommandKind::OpenNote:
+        m_notes.openNoteWindow(command.path);
+        break;
+    case CommandKind::Nothing:
+        break;
+    }
+}
+
+void TfMain::ShowProgram()
+{
+    show();
+    raise();
+    activateWindow();
+    tray->setVisible(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window
+
+void TfMain::pCaptionMouseDown(Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton)
+        windowbehaviour::dragWindow(pCaption);
+}
+
+void TfMain::tsTabsMouseUp()
+{
+    const int selected = tsTabs->selectedIndex();
+    if (selected < 0 || selected == pcTabs->currentIndex())
+        return;
+    pcTabs->setCurrentIndex(selected);
+    if (selected == NotesPage)
+        tsNotesShow();
+    else if (selected == DefaultsPage)
+        tsDefaultsShow();
+}
+
+void TfMain::tsNotesShow()
+{
+    RebuildNotesTree(true);
+}
+
+void TfMain::bCloseClick()
+{
+    hide();
+    tray->setVisible(true);
+}
+
+void TfMain::bExitClick()
+{
+    if (Dialogs::instance().confirm(QStringLiteral("Are you sure you want to exit Quillory?")) != MessageAnswer::No)
+        close();
+}
+
+bool TfMain::FormCloseQuery()
+{
+    SaveSettings();
+    return true;
+}
+
+void TfMain::FormClose()
+{
+    tray->setVisible(false);
+}
+
+void TfMain::closeEvent(QCloseEvent* event)
+{
+    try {
+        if (!FormCloseQuery()) {
+            event->ignore();
+            return;
+        }
+    } catch (const std::exception& error) {
+        // The settings could not be written: the window stays open.
+        event->ignore();
+        Dialogs::instance().error(QString::fromUtf8(error.what()));
+        return;
+    }
+    FormClose();
+    event->accept();
+    Q_EMIT closed();
+}
+
+void TfMain::lURLClick()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(MakerWebAddress)));
+}

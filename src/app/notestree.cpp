@@ -1,0 +1,188 @@
+#include "notestree.h"
+
+#include "codepage.h"
+#include "misc.h"
+#include "settingsfile.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTreeWidget>
+
+#include <stdexcept>
+
+QStringList NoteFiles;
+
+namespace {
+
+const QList<QByteArray> kBuiltInCategories = {"Work", "Home", "Other"};
+const QByteArray kReceivedCategory = "[Received] ";
+
+QIcon iconOf(const QList<QIcon>* images, int index)
+{
+    return (images && index >= 0 && index < images->size()) ? images->at(index) : QIcon();
+}
+
+QTreeWidgetItem* addRoot(QTreeWidget* tree, const QByteArray& name, int imageIndex, const QList<QIcon>* images)
+{
+    auto* root = new QTreeWidgetItem(tree);
+    root->setText(0, cp1252::toUnicode(name));
+    root->setData(0, treerole::kImage, imageIndex);
+    root->setIcon(0, iconOf(images, imageIndex));
+    return root;
+}
+
+int noteImage(const QByteArray& category, const TNoteRecord& rec)
+{
+    if (IsReceivedCategory(category))
+        return image::kReceivedNote;
+    if (rec.Encrypted)
+        return image::kEncryptedNote;
+    return rec.RichText ? image::kRichNote : image::kPlainNote;
+}
+
+// A menu caption shown as written: '&' would otherwise mark an access key.
+QString menuCaption(const QString& text)
+{
+    QString caption = text;
+    return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+void refillOpenNoteMenu(QTreeWidget* tree, const QList<QIcon>* images, const TrayNoteMenus& menus)
+{
+    menus.openNote->clear();
+    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* root = tree->topLevelItem(r);
+        const QIcon icon = iconOf(images, root->data(0, treerole::kImage).toInt());
+        if (root->childCount() == 0) {
+            menus.openNote->addAction(icon, menuCaption(root->text(0)));
+            continue;
+        }
+        QMenu* sub = menus.openNote->addMenu(icon, menuCaption(root->text(0)));
+        for (int n = 0; n < root->childCount(); ++n) {
+            const QTreeWidgetItem* note = root->child(n);
+            QAction* item =
+                sub->addAction(iconOf(images, note->data(0, treerole::kImage).toInt()), menuCaption(note->text(0)));
+            item->setData(note->data(0, treerole::kNoteIndex));
+            if (menus.openNoteClicked) {
+                auto handler = menus.openNoteClicked;
+                QObject::connect(item, &QAction::triggered, item, [handler, item] { handler(item); });
+            }
+        }
+    }
+}
+
+void refillNewNoteMenu(QTreeWidget* tree, const QList<QIcon>* images, const TrayNoteMenus& menus)
+{
+    const QList<QAction*> items = menus.newNote->actions();
+    for (qsizetype i = 2; i < items.size(); ++i) {
+        menus.newNote->removeAction(items[i]);
+        delete items[i];
+    }
+    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* root = tree->topLevelItem(r);
+        if (IsReceivedCategory(NodeName(root)))
+            continue;
+        QAction* item = menus.newNote->addAction(iconOf(images, image::kCategory), menuCaption(root->text(0)));
+        // The category as the item names it now, whatever later builds of the tree do.
+        item->setData(NodeName(root));
+        if (menus.newNoteInCategoryClicked) {
+            auto handler = menus.newNoteInCategoryClicked;
+            QObject::connect(item, &QAction::triggered, item, [handler, item] { handler(item); });
+        }
+    }
+}
+
+} // namespace
+
+QByteArray NodeName(const QTreeWidgetItem* node)
+{
+    return node ? cp1252::fromUnicode(node->text(0)) : QByteArray();
+}
+
+void BuildNotesTree(const ProgramFolder& folder, QTreeWidget* tree, const QList<QIcon>* images,
+                    const TrayNoteMenus* menus, const std::function<void()>& saveSettings)
+{
+    tree->clear();
+    NoteFiles.clear();
+
+    TNoteRecord rec;
+    InitNoteRecord(DefaultNote, rec);
+    struct Release
+    {
+        TNoteRecord& rec;
+        ~Release() { FreeNoteRecord(rec); }
+    } release{rec};
+
+    bool listed = false;
+    QList<QByteArray> categories = ReadCategoriesFile(folder.categoriesFile(), &listed);
+    if (!listed)
+        categories = kBuiltInCategories;
+    categories.append(kReceivedCategory);
+    for (const QByteArray& name : categories)
+        addRoot(tree, name, IsReceivedCategory(name) ? image::kReceivedCategory : image::kCategory, images);
+
+    // Sorted by name, which is by creation time for the program's own file names.
+    const QDir notes(folder.notesFolder());
+    const QStringList entries = notes.entryList(
+        {QStringLiteral("*.note")}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : entries) {
+        const QString path = notes.filePath(entry);
+        if (!QFileInfo(path).isFile())
+            continue;
+        ReadNoteFile(rec, path);
+
+        QTreeWidgetItem* root = nullptr;
+        for (int r = 0; r < tree->topLevelItemCount() && !root; ++r) {
+            if (NodeName(tree->topLevelItem(r)) == rec.Category)
+                root = tree->topLevelItem(r);
+        }
+        if (!root)
+            root = addRoot(tree, rec.Category, image::kCategory, images);
+
+        auto* note = new QTreeWidgetItem(root);
+        note->setText(0, cp1252::toUnicode(rec.Name));
+        NoteFiles.append(QFileInfo(rec.FileName).fileName());
+        note->setData(0, treerole::kNoteIndex, int(NoteFiles.size() - 1));
+        const int imageIndex = noteImage(NodeName(root), rec);
+        note->setData(0, treerole::kImage, imageIndex);
+        note->setIcon(0, iconOf(images, imageIndex));
+    }
+
+    if (images && menus) {
+        if (menus->openNote)
+            refillOpenNoteMenu(tree, images, *menus);
+        if (menus->newNote)
+            refillNewNoteMenu(tree, images, *menus);
+    }
+    if (saveSettings)
+        saveSettings();
+}
+
+QString NoteFilePath(int index)
+{
+    if (index < 0 || index >= NoteFiles.size())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    return NotesFolder() + NoteFiles[index];
+}
+
+QString NoteFilePathOfMenuItem(const QAction* item)
+{
+    return NoteFilePath(item->data().toInt());
+}
+
+QString NoteFilePathOfNode(const QTreeWidgetItem* node)
+{
+    if (!node || !node->parent() || node->parent()->parent())
+        return QString();
+    return NoteFilePath(node->data(0, treerole::kNoteIndex).toInt());
+}
+
+QList<QByteArray> CategoryNames(const QTreeWidget* tree)
+{
+    QList<QByteArray> names;
+    for (int r = 0; r < tree->topLevelItemCount(); ++r)
+        names.append(NodeName(tree->topLevelItem(r)));
+    return names;
+}

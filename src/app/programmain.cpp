@@ -1,0 +1,98 @@
+#include "programmain.h"
+
+#include "commandline.h"
+#include "dialoglog.h"
+#include "main_unit.h"
+#include "misc.h"
+#include "noteoperations.h"
+#include "shell.h"
+
+#include "dialogs.h"
+#include "programfolder.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace {
+
+// The application's default handler: an error that reaches the event loop is shown in an error
+// box with its message, and the program runs on.
+class QuilloryApplication final : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            Dialogs::instance().error(QString::fromUtf8(error.what()));
+        }
+        return false;
+    }
+};
+
+QStringList parametersOf(int argc, char** argv)
+{
+    QStringList parameters;
+    for (int i = 1; i < argc; ++i)
+        parameters.append(QString::fromLocal8Bit(argv[i]));
+    return parameters;
+}
+
+} // namespace
+
+int ProgramMain(int argc, char** argv)
+{
+    const QStringList parameters = parametersOf(argc, argv);
+
+    bool another = false;
+    {
+        // The store's globals come first, for a second start too.
+        QCoreApplication probe(argc, argv);
+        MiscInitialization(ProgramFolder::ofApplication());
+        try {
+            another = IsAnotherInstanceRunning();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "quillory: %s\n", error.what());
+            return 1;
+        }
+        if (another) {
+            SendToRunningInstance(HandOverText(parameters));
+            return 0;
+        }
+    }
+
+    QuilloryApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Quillory"));
+    // The main window may be hidden while a message box is the only window: closing the box must
+    // not end the program. The program ends when the main window closes.
+    app.setQuitOnLastWindowClosed(false);
+
+    std::unique_ptr<DialogLog> dialogLog;
+    if (!DialogLog::requestedPath().isEmpty())
+        dialogLog = std::make_unique<DialogLog>(DialogLog::requestedPath());
+
+    NoNoteWindows notes;
+    const QString first = parameters.isEmpty() ? QString() : parameters.front();
+    TfMain window(ProgramFolder::ofApplication(), notes, first);
+    QObject::connect(&window, &TfMain::closed, &app, &QCoreApplication::quit);
+
+    shell::HandOverServer receiver([&window](const QByteArray& text) { window.WMCopyData(text); });
+    QString error;
+    const QString folder = shell::RuntimeFolder(&error);
+    if (folder.isEmpty() || !receiver.listen(folder, &error))
+        std::fprintf(stderr, "quillory: later starts cannot reach this one: %s\n", error.toLocal8Bit().constData());
+
+    if (!window.startsHidden())
+        window.show();
+    const int result = app.exec();
+    MiscFinalization();
+    return result;
+}

@@ -1,0 +1,139 @@
+#include "settingsfile.h"
+
+#include "atomicfile.h"
+#include "keyfile.h"
+#include "misc.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QByteArray kSettings = "Settings";
+const QByteArray kDefaults = "Defaults";
+
+constexpr qsizetype kCountedStringLength = 255;
+
+int comboIndex(int value)
+{
+    return (value >= 0 && value <= 2) ? value : -1;
+}
+
+bool isBlankLine(const QByteArray& line)
+{
+    for (char c : line) {
+        if (static_cast<unsigned char>(c) > ' ')
+            return false;
+    }
+    return true;
+}
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+bool LoadSettingsFile(const QString& path, ProgramSettings& settings, NoteDefaults& defaults)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    // A file that exists but cannot be read gives every key its default.
+    KeyFile file;
+    file.load(path);
+
+    settings.promptForName = file.readBool(kSettings, "PromptForName", true);
+    settings.startMinimized = file.readBool(kSettings, "StartMinimized", true);
+    settings.leftClick = comboIndex(file.readInteger(kSettings, "LeftClick", 0));
+    settings.middleClick = comboIndex(file.readInteger(kSettings, "MiddleClick", 1));
+    settings.rightClick = comboIndex(file.readInteger(kSettings, "RightClick", 2));
+    settings.doubleClick = file.readBool(kSettings, "DoubleClick", false);
+    settings.registerExtension = file.readBool(kSettings, "Register", false);
+
+    defaults.category = file.readString(kDefaults, "NoteName", "Other").left(kCountedStringLength);
+    defaults.fontName = file.readString(kDefaults, "FontName", "Verdana").left(kCountedStringLength);
+    defaults.fontSize = file.readInteger(kDefaults, "FontSize", 8);
+    defaults.fontColor = file.readInteger(kDefaults, "FontColor", 0xFFFFFF);
+    defaults.width = file.readInteger(kDefaults, "WindowWidth", 310);
+    defaults.height = file.readInteger(kDefaults, "WindowHeight", 300);
+    defaults.onTop = file.readBool(kDefaults, "OnTop", false);
+    defaults.toolbar = file.readBool(kDefaults, "Toolbar", true);
+    defaults.richText = file.readBool(kDefaults, "RichText", false);
+    defaults.encrypted = file.readBool(kDefaults, "Encrypted", false);
+    return true;
+}
+
+void SaveSettingsFile(const QString& path, const ProgramSettings& settings, const NoteDefaults& defaults)
+{
+    KeyFile file;
+    file.load(path);
+
+    file.writeBool(kSettings, "PromptForName", settings.promptForName);
+    file.writeBool(kSettings, "StartMinimized", settings.startMinimized);
+    file.writeInteger(kSettings, "LeftClick", settings.leftClick);
+    file.writeInteger(kSettings, "MiddleClick", settings.middleClick);
+    file.writeInteger(kSettings, "RightClick", settings.rightClick);
+    file.writeBool(kSettings, "DoubleClick", settings.doubleClick);
+    file.writeBool(kSettings, "Register", settings.registerExtension);
+
+    file.writeString(kDefaults, "NoteName", defaults.category);
+    file.writeString(kDefaults, "FontName", defaults.fontName);
+    file.writeInteger(kDefaults, "FontSize", defaults.fontSize);
+    file.writeInteger(kDefaults, "FontColor", defaults.fontColor);
+    file.writeInteger(kDefaults, "WindowWidth", defaults.width);
+    file.writeInteger(kDefaults, "WindowHeight", defaults.height);
+    file.writeBool(kDefaults, "OnTop", defaults.onTop);
+    file.writeBool(kDefaults, "Toolbar", defaults.toolbar);
+    file.writeBool(kDefaults, "RichText", defaults.richText);
+    file.writeBool(kDefaults, "Encrypted", defaults.encrypted);
+
+    QString error;
+    if (!file.save(path, &error))
+        throw ESettingsWrite(utf8(QStringLiteral("Unable to write to %1").arg(path)));
+}
+
+void WriteCategoriesFile(const QString& path, const QList<QByteArray>& categories)
+{
+    QByteArray content;
+    for (const QByteArray& name : categories) {
+        if (IsReceivedCategory(name))
+            continue;
+        content += name;
+        content += "\r\n";
+    }
+    QString error;
+    if (!atomicfile::write(path, content, &error))
+        throw ESettingsWrite(utf8(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error)));
+}
+
+QList<QByteArray> ReadCategoriesFile(const QString& path, bool* exists)
+{
+    QList<QByteArray> names;
+    QFileInfo info(path);
+    *exists = info.exists();
+    if (!*exists)
+        return names;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(utf8(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString())));
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(utf8(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString())));
+
+    // Lines end at CR LF, at a CR alone or at an LF alone.
+    qsizetype start = 0;
+    const qsizetype size = content.size();
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && content[end] != '\r' && content[end] != '\n')
+            ++end;
+        const QByteArray line = content.mid(start, end - start);
+        if (!isBlankLine(line))
+            names.append(line);
+        if (end < size && content[end] == '\r' && end + 1 < size && content[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+    return names;
+}

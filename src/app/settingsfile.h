@@ -1,0 +1,60 @@
+#pragma once
+// What the settings file holds: the Settings page's choices and the defaults for new notes, read
+// and written by the rules of the program's settings file, and the writing of categories.ini.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+struct ProgramSettings
+{
+    bool promptForName = true;
+    bool startMinimized = true;
+    // Item indexes of the three tray-button boxes, -1 for no selection.
+    int leftClick = 0;
+    int middleClick = 1;
+    int rightClick = 2;
+    bool doubleClick = true;
+    bool registerExtension = false;
+};
+
+// The fields of the default note that the settings file keeps, in Windows-1252.
+struct NoteDefaults
+{
+    QByteArray category = "Other";
+    QByteArray fontName = "Verdana";
+    int fontSize = 8;
+    int fontColor = 0;
+    int width = 310;
+    int height = 300;
+    bool onTop = false;
+    bool toolbar = false;
+    bool richText = false;
+    bool encrypted = false;
+};
+
+// The error of a settings or categories file that cannot be written; what() in UTF-8.
+class ESettingsWrite final : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the file at path into settings and defaults, each key taking its own default when it is
+// missing or not a number. False, with both left unchanged, when no file exists at path.
+bool LoadSettingsFile(const QString& path, ProgramSettings& settings, NoteDefaults& defaults);
+
+// Writes every key of both sections into the file at path, keeping what else it holds.
+// Throws ESettingsWrite naming the file when it cannot be written.
+void SaveSettingsFile(const QString& path, const ProgramSettings& settings, const NoteDefaults& defaults);
+
+// Rewrites categories.ini: one line per name that is not a received category, each ended by CR LF.
+// Throws ESettingsWrite when the file cannot be created or written.
+void WriteCategoriesFile(const QString& path, const QList<QByteArray>& categories);
+
+// The category names of categories.ini by its reading rules; exists is false (and the list empty)
+// when there is no such file. Throws ESettingsWrite's sibling std::runtime_error when the file
+// exists but cannot be read.
+QList<QByteArray> ReadCategoriesFile(const QString& path, bool* exists);

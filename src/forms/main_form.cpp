@@ -1,0 +1,447 @@
+// The layout of the main window: components, captions, positions, fonts and colour schemes.
+// Event bindings are in main_unit.cpp (bindEvents).
+
+#include "main_unit.h"
+
+#include "anchors.h"
+#include "fontlist.h"
+#include "schemebevel.h"
+#include "schemebevellabel.h"
+#include "schemebutton.h"
+#include "schemecheckbox.h"
+#include "schemegroupbox.h"
+#include "schemenumberlabel.h"
+#include "schemepanel.h"
+#include "schemetabset.h"
+#include "schemeupdown.h"
+#include "trayicon.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kClientWidth = 549;
+constexpr int kClientHeight = 337;
+constexpr int kCaptionHeight = 25;
+constexpr int kTabsHeight = 29;
+
+// The form's fonts, with a free font of like metrics where the named one is not installed.
+QFont pixelFont(const QStringList& families, int pixels, bool bold = false)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QFont tahoma(int pixels = 11, bool bold = false)
+{
+    return pixelFont({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")}, pixels, bold);
+}
+
+QFont verdana(int pixels = 11, bool bold = false)
+{
+    return pixelFont({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}, pixels, bold);
+}
+
+// Verdana 8 pt, the font of the Notes page.
+QFont verdanaPoints8()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(8);
+    return font;
+}
+
+// The bold yellow Tahoma buttons of the caption panel and the bottom bar.
+SchemeButton* barButton(QWidget* parent, const QString& text, const QString& hint, const QRect& geometry)
+{
+    auto* button = new SchemeButton(text, parent);
+    button->setFont(tahoma(11, true));
+    button->setTextColor(Qt::yellow);
+    button->setToolTip(hint);
+    button->setGeometry(geometry);
+    return button;
+}
+
+SchemeBevelLabel* label(QWidget* parent, const QString& text, const QRect& geometry,
+                        Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto* l = new SchemeBevelLabel(text, parent);
+    l->setGeometry(geometry);
+    l->setAlignment(alignment);
+    l->setBevel(BevelStyle::None);
+    l->setVerticallyCentered(true);
+    return l;
+}
+
+SchemeCheckBox* checkBox(QWidget* parent, const QString& text, const QRect& geometry, bool checked)
+{
+    auto* box = new SchemeCheckBox(text, parent);
+    box->setGeometry(geometry);
+    box->setChecked(checked);
+    return box;
+}
+
+SchemeBevel* bevel(QWidget* parent, const QRect& geometry)
+{
+    auto* b = new SchemeBevel(parent);
+    b->setStyle(BevelStyle::Raised);
+    b->setGeometry(geometry);
+    return b;
+}
+
+SchemeNumberLabel* numberLabel(QWidget* parent, const QString& text, const QRect& geometry)
+{
+    auto* n = new SchemeNumberLabel(parent);
+    n->setText(text);
+    n->setFont(verdana(13, true));
+    n->setTextColor(Qt::yellow);
+    n->setGeometry(geometry);
+    return n;
+}
+
+SchemeUpDown* upDown(QWidget* parent, int minimum, int maximum, int value, const QRect& geometry)
+{
+    auto* spin = new SchemeUpDown(parent);
+    spin->setRange(minimum, maximum);
+    spin->setValue(value);
+    spin->setIncrement(1);
+    spin->setToolTip(QStringLiteral("Hold down Shift to change by 10, or Ctrl to change by 50"));
+    spin->setGeometry(geometry);
+    return spin;
+}
+
+// The drop-down lists of the pages: black with a yellow font, no typing.
+void styleList(QComboBox* box, const QFont& font)
+{
+    box->setEditable(false);
+    box->setFont(font);
+    box->setStyleSheet(QStringLiteral("QComboBox { background: black; color: yellow; border: 1px solid #5a5040;"
+                                      " padding-left: 3px; }"
+                                      "QComboBox QAbstractItemView { background: black; color: yellow;"
+                                      " selection-background-color: #806020; }"));
+}
+
+QComboBox* trayActionList(QWidget* parent, int item, const QRect& geometry)
+{
+    auto* box = new QComboBox(parent);
+    box->addItems({QStringLiteral("Open Program"), QStringLiteral("New Note"), QStringLiteral("Popup Menu")});
+    box->setCurrentIndex(item);
+    styleList(box, verdana());
+    box->setGeometry(geometry);
+    return box;
+}
+
+// A page of the page control: one panel that fills it.
+SchemePanel* pageWithPanel(QStackedWidget* pages, QWidget*& sheet)
+{
+    sheet = new QWidget(pages);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new SchemePanel(sheet);
+    panel->setBevelOuter(BevelStyle::None);
+    layout->addWidget(panel);
+    pages->addWidget(sheet);
+    return panel;
+}
+
+QAction* menuItem(QMenu* menu, const QString& caption, const QList<QIcon>& icons, int image)
+{
+    QAction* item = menu->addAction(caption);
+    if (image >= 0 && image < icons.size())
+        item->setIcon(icons.at(image));
+    return item;
+}
+
+} // namespace
+
+void TfMain::createComponents()
+{
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(verdana());
+    setToolTipDuration(-1);
+    QPalette formPalette = palette();
+    formPalette.setColor(QPalette::WindowText, Qt::white);
+    setPalette(formPalette);
+
+    // Caption panel.
+    pCaption = new SchemePanel(this);
+    pCaption->setGeometry(0, 0, kClientWidth, kCaptionHeight);
+    pCaption->setCaption(QStringLiteral("Quillory"));
+    pCaption->setFont(tahoma(16, true));
+    pCaption->setTextColor(Qt::white);
+    bFeedback =
+        barButton(pCaption, QStringLiteral("Feedback..."), QStringLiteral("Send Feedback..."), QRect(2, 2, 75, 21));
+    bClose = barButton(pCaption, QStringLiteral("Hide"), QStringLiteral("Hide program"),
+                       QRect(kClientWidth - 41 - 2, 2, 41, 21));
+    anchors::anchor(bClose, anchors::Top | anchors::Right);
+
+    // The page area: the page control shows one page at a time and no tabs of its own.
+    pPages = new QWidget(this);
+    pPages->setGeometry(0, kCaptionHeight, kClientWidth, kClientHeight - kCaptionHeight - kTabsHeight);
+    pPages->setAutoFillBackground(true);
+    QPalette black = pPages->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    pPages->setPalette(black);
+    pcTabs = new QStackedWidget(pPages);
+    pcTabs->setGeometry(pPages->rect());
+
+    // Notes page.
+    pNotes = pageWithPanel(pcTabs, tsNotes);
+    pNotes->setFont(verdanaPoints8());
+    gbTree = new SchemeGroupBox(QStringLiteral("Shortcuts"), pNotes);
+    gbTree->setGeometry(12, 8, 533, 271);
+    gbTree->setBevel(BevelStyle::Raised);
+    gbTree->setTextColor(Qt::white);
+    tree = new QTreeWidget(gbTree);
+    tree->setGeometry(12, 20, 509, 221);
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    tree->setFrameShape(QFrame::NoFrame);
+    tree->setIndentation(19);
+    tree->setRootIsDecorated(true);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setSortingEnabled(false);
+    tree->setIconSize(QSize(16, 16));
+    tree->setToolTip(QStringLiteral("Double-click a note to edit"));
+    tree->setFont(verdanaPoints8());
+    {
+        QPalette p = tree->palette();
+        p.setColor(QPalette::Base, QColor(0x80, 0x80, 0x80));
+        p.setColor(QPalette::Text, Qt::white);
+        // The selection stays visible while the tree has not the focus.
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(group, QPalette::Highlight, QColor(0x00, 0x00, 0x80));
+            p.setColor(group, QPalette::HighlightedText, Qt::white);
+        }
+        tree->setPalette(p);
+    }
+    SmoothBeveledLabel10 = label(gbTree,
+                                 QStringLiteral("Right-click a Category or a Note for more options. "
+                                                "Double-click a note to open it."),
+                                 QRect(12, 244, 469, 17));
+    SmoothBeveledLabel10->setFont(verdanaPoints8());
+    SmoothBeveledLabel10->setTextColor(Qt::white);
+
+    // Defaults page.
+    pDefaults = pageWithPanel(pcTabs, tsDefaults);
+    gbDefaults = new SchemeGroupBox(QStringLiteral(" Defaults "), pDefaults);
+    gbDefaults->setGeometry(12, 8, 527, 261);
+    gbDefaults->setBevel(BevelStyle::Raised);
+    gbDefaults->setFont(verdana());
+    gbDefaults->setTextColor(Qt::white);
+    bevela = bevel(gbDefaults, QRect(16, 24, 325, 121));
+    bevelb = bevel(gbDefaults, QRect(352, 24, 157, 121));
+    bevelc = bevel(gbDefaults, QRect(264, 160, 245, 85));
+    SmoothBeveledLabel1 =
+        label(gbDefaults, QStringLiteral("Default Category:"), QRect(24, 32, 105, 20), Qt::AlignRight);
+    cbCategory = new QComboBox(gbDefaults);
+    styleList(cbCategory, tahoma());
+    cbCategory->setGeometry(136, 32, 189, 21);
+    SmoothBeveledLabel2 = label(gbDefaults, QStringLiteral("Font Name:"), QRect(40, 60, 89, 20), Qt::AlignRight);
+    cbFont = new FontList(gbDefaults);
+    styleList(cbFont, verdana());
+    cbFont->setGeometry(136, 60, 189, 20);
+    SmoothBeveledLabel3 = label(gbDefaults, QStringLiteral("Font Size:"), QRect(40, 88, 89, 20), Qt::AlignRight);
+    numSize = numberLabel(gbDefaults, QStringLiteral("8"), QRect(136, 86, 37, 25));
+    spin = upDown(gbDefaults, 1, 1000, 1, QRect(172, 86, 17, 25));
+    SmoothBeveledLabel4 = label(gbDefaults, QStringLiteral("Font Color:"), QRect(40, 116, 89, 20), Qt::AlignRight);
+    colFont = new SchemeShape(gbDefaults);
+    colFont->setFillColor(Qt::black);
+    colFont->setGeometry(136, 116, 37, 21);
+    cbOntop = checkBox(gbDefaults, QStringLiteral("Always on-top"), QRect(364, 32, 113, 20), false);
+    cbEncrypted = checkBox(gbDefaults, QStringLiteral("Always Encrypted"), QRect(364, 60, 125, 20), false);
+    cbPlain = checkBox(gbDefaults, QStringLiteral("Default to Plain Text"), QRect(364, 88, 137, 20), true);
+    cbToolbar = checkBox(gbDefaults, QStringLiteral("Display Toolbar"), QRect(364, 116, 113, 20), true);
+    cbToolbar->setToolTip(QStringLiteral("Toolbar for rich-text notes is displayed by default"));
+    bev = bevel(gbDefaults, QRect(16, 160, 237, 85));
+    bev->setCaption(QStringLiteral(" Font Sample "));
+    bev->setTextShadow(false);
+    SmoothBeveledLabel5 = label(gbDefaults, QStringLiteral("Default Window Width:"), QRect(284, 176, 137, 20));
+    numWidth = numberLabel(gbDefaults, QStringLiteral("310"), QRect(428, 174, 53, 25));
+    spinWidth = upDown(gbDefaults, 99, 9999, 150, QRect(480, 174, 17, 25));
+    SmoothBeveledLabel6 = label(gbDefaults, QStringLiteral("Default Window Height:"), QRect(284, 208, 133, 20));
+    numHeight = numberLabel(gbDefaults, QStringLiteral("300"), QRect(428, 206, 53, 25));
+    spinHeight = upDown(gbDefaults, 99, 9999, 150, QRect(480, 206, 17, 25));
+    for (SchemeControl* control : std::initializer_list<SchemeControl*>{
+             SmoothBeveledLabel1, SmoothBeveledLabel2, SmoothBeveledLabel3, SmoothBeveledLabel4, SmoothBeveledLabel5,
+             SmoothBeveledLabel6, cbOntop, cbEncrypted, cbPlain, cbToolbar}) {
+        control->setFont(verdana());
+        control->setTextColor(Qt::white);
+    }
+
+    // Settings page.
+    pSettings = pageWithPanel(pcTabs, tsSettings);
+    cbName =
+        checkBox(pSettings, QStringLiteral("Prompt for Name when creating a new note"), QRect(20, 16, 269, 20), true);
+    cbRegister = checkBox(pSettings, QStringLiteral("Register .note extension"), QRect(20, 48, 165, 20), false);
+    cbIntegrate = checkBox(pSettings, QStringLiteral("Integrate in Shell (right-click menu in Explorer)"),
+                           QRect(20, 80, 293, 20), false);
+    cbIntegrate->setEnabled(false);
+    cbMinimized = checkBox(pSettings, QStringLiteral("Start Minimized"), QRect(20, 112, 113, 20), true);
+    gbTray = new SchemeGroupBox(QStringLiteral(" Tray Settings "), pSettings);
+    gbTray->setGeometry(18, 144, 303, 129);
+    SmoothBeveledLabel7 = label(gbTray, QStringLiteral("Left click on tray icon"), QRect(12, 20, 155, 20));
+    cbLeftClick = trayActionList(gbTray, 0, QRect(176, 20, 113, 21));
+    SmoothBeveledLabel8 = label(gbTray, QStringLiteral("Right click on tray icon"), QRect(12, 48, 155, 20));
+    cbRightClick = trayActionList(gbTray, 2, QRect(176, 48, 113, 21));
+    SmoothBeveledLabel9 = label(gbTray, QStringLiteral("Middle click tray icon"), QRect(12, 76, 155, 20));
+    cbMiddleClick = trayActionList(gbTray, 1, QRect(176, 76, 113, 21));
+    // The three labels are drawn disabled, as the form has them.
+    for (SchemeBevelLabel* l : {SmoothBeveledLabel7, SmoothBeveledLabel8, SmoothBeveledLabel9})
+        l->setEnabled(false);
+    cbDouble =
+        checkBox(gbTray, QStringLiteral("Require Double-Click for Left mouse button"), QRect(12, 101, 273, 20), true);
+    gbInternet = new SchemeGroupBox(QStringLiteral(" Internet (not implemented)"), pSettings);
+    gbInternet->setGeometry(332, 15, 205, 258);
+    cbAccept = checkBox(gbInternet, QStringLiteral("Accept notes"), QRect(15, 24, 146, 20), false);
+    cbAccept->setEnabled(false);
+    gbInternet->setEnabled(false);
+    for (SchemeControl* control : std::initializer_list<SchemeControl*>{
+             cbName, cbRegister, cbIntegrate, cbMinimized, gbTray, SmoothBeveledLabel7, SmoothBeveledLabel8,
+             SmoothBeveledLabel9, cbDouble, gbInternet, cbAccept}) {
+        control->setFont(verdana());
+        control->setTextColor(Qt::white);
+    }
+
+    // About page.
+    pAbout = pageWithPanel(pcTabs, tsAbout);
+    pAboutBox = new SchemePanel(pAbout);
+    pAboutBox->setGeometry(12, 12, 341, 265);
+    pAboutBox->setBevelOuter(BevelStyle::None);
+    pAboutBox->setBevelInner(BevelStyle::Lowered);
+    iLogo = new QLabel(pAboutBox);
+    iLogo->setGeometry(pAboutBox->rect().adjusted(1, 1, -1, -1));
+    iLogo->setAlignment(Qt::AlignCenter);
+    iLogo->setPixmap(QPixmap(QStringLiteral(":/icons/logo.png")));
+    iLogo->setToolTip(QStringLiteral("Visit webpage for more details about Quillory"));
+    lURL = new QLabel(pAboutBox);
+    lURL->setGeometry(106, 211, 146, 13);
+    lURL->setAlignment(Qt::AlignCenter);
+    {
+        QFont font = tahoma(11);
+        font.setUnderline(true);
+        lURL->setFont(font);
+        QPalette p = lURL->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        lURL->setPalette(p);
+    }
+    lURL->setAttribute(Qt::WA_TranslucentBackground);
+    lURL->setCursor(Qt::PointingHandCursor);
+    lURL->setToolTip(QStringLiteral("Click to visit Tervalo SOFTWARE website"));
+    SmoothPanel1 = new SchemePanel(pAbout);
+    SmoothPanel1->setGeometry(360, 12, 185, 265);
+    SmoothPanel1->setBevelOuter(BevelStyle::Lowered);
+    anchors::anchor(SmoothPanel1, anchors::Left | anchors::Top | anchors::Right | anchors::Bottom);
+    Memo1 = new QTextEdit(SmoothPanel1);
+    Memo1->setGeometry(12, 12, 161, 241);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setFont(tahoma(11));
+    Memo1->setLineWrapMode(QTextEdit::NoWrap);
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    {
+        // Disabled, yet in its own colours rather than greyed out.
+        QPalette p = Memo1->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            p.setColor(group, QPalette::Base, Qt::black);
+            p.setColor(group, QPalette::Text, Qt::yellow);
+        }
+        Memo1->setPalette(p);
+    }
+    Memo1->setPlainText(QStringLiteral("\n- Credits -\n\nUses\n-\n"
+                                       "Qt 6 Widgets\nby The Qt Company\n-\n"
+                                       "Scheme controls\nby the Quillory team\n-\n"
+                                       "Cipher and RTF converter\nby the Quillory team\n-\n"
+                                       "\nMade with C++17 and CMake\n"
+                                       "Thank you for using Quillory!"));
+    {
+        QTextCursor cursor(Memo1->document());
+        cursor.select(QTextCursor::Document);
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        cursor.mergeBlockFormat(centred);
+    }
+    Memo1->setEnabled(false);
+
+    // Bottom bar: the tab strip and three buttons over its right part.
+    pTabs = new SchemePanel(this);
+    pTabs->setGeometry(0, kClientHeight - kTabsHeight, kClientWidth, kTabsHeight);
+    pTabs->setBevelOuter(BevelStyle::None);
+    tsTabs = new SchemeTabSet(pTabs);
+    tsTabs->setGeometry(pTabs->rect());
+    tsTabs->setFont(tahoma(11, true));
+    tsTabs->setTextColor(Qt::white);
+    tsTabs->setTabs(
+        {QStringLiteral("Notes"), QStringLiteral("Defaults"), QStringLiteral("Settings"), QStringLiteral("About")});
+    tsTabs->setSelectedIndex(AboutPage);
+    bFind = barButton(pTabs, QStringLiteral("Find..."), QStringLiteral("Find Notes..."), QRect(268, 7, 51, 21));
+    bNew = barButton(pTabs, QStringLiteral("New Note"), QStringLiteral("Create a new note"), QRect(324, 7, 83, 21));
+    bExit = barButton(pTabs, QString(), QStringLiteral("Exit program"), QRect(412, 7, 136, 21));
+    for (SchemeButton* b : {bFind, bNew, bExit})
+        anchors::anchor(b, anchors::Right | anchors::Bottom);
+
+    pcTabs->setCurrentIndex(AboutPage);
+
+    // The save dialog of note exports.
+    dlgSave.filter = QStringLiteral(
+        "Notes (*.note)|*.note|RichText Files (*.rtf)|*.rtf|HTM Files (*.htm)|*.htm|Text Files (*.txt)|*.txt");
+    dlgSave.filterIndex = 1;
+
+    // Tray menu; its note submenus are filled by the tree builder.
+    popTray = new QMenu(this);
+    popTray->setToolTipsVisible(false);
+    miNote = popTray->addMenu(QStringLiteral("Open Note"));
+    popTray->setDefaultAction(miNote->menuAction());
+    {
+        // The default item is drawn bold.
+        QFont bold = miNote->menuAction()->font();
+        bold.setBold(true);
+        miNote->menuAction()->setFont(bold);
+    }
+    miNew = popTray->addMenu(QStringLiteral("Create New Note in..."));
+    DefaultCategory1 = miNew->addAction(QStringLiteral("Default Category"));
+    N4 = miNew->addSeparator();
+    FindNotes1 = menuItem(popTray, QStringLiteral("Find Notes..."), ilIcons, 6);
+    miOpen = popTray->addAction(QStringLiteral("Open"));
+    miFeedback = menuItem(popTray, QStringLiteral("Feedback..."), ilIcons, 13);
+    N1 = popTray->addSeparator();
+    miExit = popTray->addAction(QStringLiteral("Exit"));
+    tray = new TrayIcon(nullptr, this);
+    tray->setPopupMenu(popTray);
+    tray->setVisible(false);
+
+    // The tree's menus, opened by a right click on the tree.
+    popCategory = new QMenu(this);
+    miSection = menuItem(popCategory, QStringLiteral("New Category..."), ilIcons, 12);
+    miDelete = menuItem(popCategory, QStringLiteral("Delete Category"), ilIcons, 8);
+    miRename = menuItem(popCategory, QStringLiteral("Rename..."), ilIcons, 11);
+    N3 = popCategory->addSeparator();
+    ImportNote1 = menuItem(popCategory, QStringLiteral("Import Note"), ilIcons, 1);
+    popNote = new QMenu(this);
+    miRen = menuItem(popNote, QStringLiteral("Delete Note"), ilIcons, 8);
+    miNoteCat = menuItem(popNote, QStringLiteral("Change Category"), ilIcons, 0);
+    N2 = popNote->addSeparator();
+    ImportNote2 = menuItem(popNote, QStringLiteral("Import Note"), ilIcons, 1);
+    miExport = popNote->addMenu(QStringLiteral("Export Note"));
+    miExport->setIcon(ilIcons.value(5));
+    toHTMHTMLFormat1 = menuItem(miExport, QStringLiteral("...to HTM (HTML Format)"), ilIcons, 10);
+    toHTMHTMLFormat1->setData(3);
+    toRTFRichTextFormat1 = menuItem(miExport, QStringLiteral("...to RTF (RichText Format)"), ilIcons, 9);
+    toRTFRichTextFormat1->setData(2);
+    toTXTTextFormat1 = menuItem(miExport, QStringLiteral("...to TXT (Text Format)"), ilIcons, 12);
+    toTXTTextFormat1->setData(4);
+    toNOTEformat1 = menuItem(miExport, QStringLiteral("...to file (Note format)"), ilIcons, 1);
+    toNOTEformat1->setData(1);
+}

@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the real program: each test runs it in a private X session (Xvfb, jwm,
+trayer) from a temporary program folder, drives it with second starts, the mouse and the
+keyboard, and checks what shows on the screen and what lands on disk.
+
+    e2e.py --exe build/bin/quillory --test first_start [--screenshots DIR]
+"""
+import argparse
+import json
+import os
+import signal
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from x11session import Session, TestFailure, wait_for  # noqa: E402
+
+MAIN_SIZE = (549, 337)
+TEST_SECONDS = 50
+
+HELP_TEXT = ("Command Line Parameters:\r\n/NEW = Start the program, and create a new note\r\n"
+             "/SHOW = Show the program if already running\r\n/[FILE] = Open note specified by [FILE]")
+
+FIRST_RUN_SETTINGS = (b"[Settings]\r\nPromptForName=1\r\nStartMinimized=1\r\nLeftClick=0\r\nMiddleClick=1\r\n"
+                      b"RightClick=2\r\nDoubleClick=1\r\nRegister=0\r\n\r\n[Defaults]\r\nNoteName=Other\r\n"
+                      b"FontName=Verdana\r\nFontSize=8\r\nFontColor=0\r\nWindowWidth=310\r\nWindowHeight=300\r\n"
+                      b"OnTop=0\r\nToolbar=0\r\nRichText=0\r\nEncrypted=0\r\n")
+
+# Where the tab strip's tabs and the bottom bar's buttons lie in the main window.
+TAB_POINTS = {"Notes": (31, 320), "Defaults": (94, 320), "Settings": (164, 320), "About": (227, 320)}
+HIDE_POINT = (526, 12)
+EXIT_POINT = (480, 325)
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def counted(text):
+    data = text.encode("cp1252")[:255]
+    return bytes([len(data)]) + data + bytes(255 - len(data))
+
+
+def note_file(name, category, rich=False, encrypted=False, body=b"text\r\n"):
+    header = counted(name) + counted(category) + struct.pack("<i", 0) + struct.pack("<dd", 45000.5, 45000.5)
+    header += counted("Verdana") + struct.pack("<iI", 8, 0)
+    header += bytes([0, 0, 0, 1 if rich else 0, 1 if encrypted else 0]) + struct.pack("<iiii", -1, -1, 310, 300)
+    assert len(header) == 817
+    return header + body
+
+
+# -- helpers over a session -----------------------------------------------------------------------
+
+def main_windows(s):
+    """The program's main windows on the screen (mapped, titled Quillory, of the main window's size)."""
+    found = []
+    for w in s.visible_windows("Quillory"):
+        g = s.window_geometry(w)
+        if (g["width"], g["height"]) == MAIN_SIZE:
+            found.append(w)
+    return found
+
+
+def quillory_tray_icons(s):
+    return [w for w, description in s.tray_icons() if '"quillory"' in description.lower()]
+
+
+def dialog_log(s):
+    path = os.path.join(s.root, "dialogs.jsonl")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def start_first(s, *args, shown=True):
+    process = s.start_program(*args)
+    s.wait_until_ready()
+    if shown:
+        window = wait_for("the main window", lambda: main_windows(s))[0]
+        time.sleep(0.3)  # let it paint
+        return process, window
+    return process, None
+
+
+def show_page(s, window, page):
+    x, y = TAB_POINTS[page]
+    s.click(window, x, y)
+    time.sleep(0.4)
+
+
+def settings_text(s):
+    return s.read("quillory.ini")
+
+
+# -- the tests ----------------------------------------------------------------------------------------
+
+def test_first_start(s):
+    """A first start writes the first-run settings and Work, Home, Other, and shows the About page."""
+    check(not os.path.exists(s.path("quillory.ini")), "the program folder is not fresh")
+    _, window = start_first(s)
+    check(settings_text(s) == FIRST_RUN_SETTINGS, "first-run settings file:\n%r" % settings_text(s))
+    check(s.read("categories.ini") == b"Work\r\nHome\r\nOther\r\n", "categories.ini: %r" % s.read("categories.ini"))
+    check(s.window_name(window) == "Quillory", "the main window's title")
+    check(not quillory_tray_icons(s), "a tray icon shows beside the main window")
+    # The About page's credits are yellow on black where the other pages have none.
+    g = s.window_geometry(window)
+    check(s.pixel(g["x"] + 372, g["y"] + 25 + 250) == (0, 0, 0), "the About page is not the one shown")
+    s.screenshot("first_start_about")
+
+
+def test_second_start_shows(s):
+    """A second start without parameters shows the hidden main window, hides the tray icon and ends."""
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    start_first(s, shown=False)
+    wait_for("the tray icon", lambda: quillory_tray_icons(s))
+    code, seconds = s.run_program()
+    check(code == 0, "second start ended with %d" % code)
+    check(seconds < 3, "second start took %.1f s" % seconds)
+    wait_for("the main window", lambda: main_windows(s))
+    wait_for("the tray icon to go", lambda: not quillory_tray_icons(s))
+    # Shown again: a second start now finds it shown and leaves it so.
+    code, _ = s.run_program()
+    check(code == 0 and len(main_windows(s)) == 1, "a second /SHOW")
+
+
+def test_help_and_unknown_words(s):
+    """"/HELP " shows the help box with its exact text; an unknown word does nothing."""
+    _, window = start_first(s)
+    second = s.spawn("quillory /HELP", [s.program, "/HELP "])
+    box = wait_for("the help box", lambda: [w for w in s.visible_windows("Quillory") if w != window])[0]
+    entries = wait_for("the help box's record", lambda: dialog_log(s))
+    check(entries == [{"kind": "Information", "caption": "Quillory", "text": HELP_TEXT, "buttons": "Ok"}],
+          "boxes shown: %r" % entries)
+    s.screenshot("help_box")
+    s.key(box, "Return")
+    check(second.wait(timeout=5) == 0, "the second start did not end after the help box closed")
+    wait_for("the help box to close", lambda: s.visible_windows("Quillory") == [window])
+
+    for word in ("/HELPME", "/unknown", "nofile.note"):
+        code, seconds = s.run_program(word)
+        check(code == 0 and seconds < 3, "second start with %s" % word)
+    time.sleep(0.5)
+    check(s.visible_windows("Quillory") == [window], "an unknown word opened a window")
+    check(len(dialog_log(s)) == 1, "an unknown word showed a box")
+
+    # The words in other case and with blanks count the same.
+    second = s.spawn("quillory /Help", [s.program, " /Help "])
+    box = wait_for("the help box", lambda: [w for w in s.visible_windows("Quillory") if w != window])[0]
+    check(len(wait_for("a second record", lambda: dialog_log(s)[1:])) == 1, "no second box")
+    s.key(box, "Return")
+    check(second.wait(timeout=5) == 0, "the second start did not end")
+
+
+def test_start_minimized(s):
+    """StartMinimized=1 in an existing settings file: no window, a tray icon, the file still written."""
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n[Mine]\r\nKept=yes\r\n")
+    process, _ = start_first(s, shown=False)
+    wait_for("the tray icon", lambda: quillory_tray_icons(s))
+    time.sleep(0.5)
+    check(not main_windows(s), "the main window shows")
+    check(process.poll() is None, "the program ended")
+    text = settings_text(s)
+    # Written with the defaults of missing keys; the unknown section stays.
+    for line in (b"StartMinimized=1", b"DoubleClick=0", b"FontColor=16777215", b"Toolbar=1", b"[Mine]\r\nKept=yes"):
+        check(line in text, "settings file lacks %r:\n%r" % (line, text))
+    s.screenshot("start_minimized")
+
+
+def test_notes_tree(s):
+    """The tree's categories come from categories.ini and the notes, by the reading rules."""
+    s.write("categories.ini", b"Work\r\nWork \r\n\r\n   \r\nHome\r\n")
+    notes = [
+        ("21010100000001.note", note_file("Plan", "Work")),
+        ("21010100000002.note", note_file("Trailing", "Work ")),
+        ("21010100000003.note", note_file("Interview", "Jobs", rich=True)),
+        ("21010100000004.note", note_file("From a friend", "[Received] ")),
+        ("21010100000005.note", note_file("Offer", "Jobs", encrypted=True, body=b"123456789\r\n")),
+        ("21010100000006.note", note_file("Home", "Work")),
+        ("21010100000007.note", note_file("Shopping", "Home")),
+    ]
+    for name, data in notes:
+        s.write(os.path.join("Notes", name), data)
+    os.makedirs(s.path("Notes", "folder.note"))  # a folder is no note
+    _, window = start_first(s)
+    # Jobs after "[Received] " and listed from now on; the received category never is.
+    check(s.read("categories.ini") == b"Work\r\nWork \r\nHome\r\nJobs\r\n", "categories.ini: %r" % s.read("categories.ini"))
+    show_page(s, window, "Notes")
+    s.screenshot("notes_tree")
+    # Showing the page rebuilt the tree and wrote the lists again, unchanged.
+    check(s.read("categories.ini") == b"Work\r\nWork \r\nHome\r\nJobs\r\n", "after showing the Notes page")
+
+
+def test_empty_categories_file(s):
+    """An empty categories.ini lists no category: only the notes' categories remain."""
+    s.write("categories.ini", b"")
+    s.write(os.path.join("Notes", "21010100000001.note"), note_file("Shopping", "Home"))
+    s.write(os.path.join("Notes", "21010100000002.note"), note_file("Gift", "[Received] "))
+    start_first(s)
+    check(s.read("categories.ini") == b"Home\r\n", "categories.ini: %r" % s.read("categories.ini"))
+
+    # A tree of only the received category gives an empty file.
+    with Session(s.executable) as other:
+        other.write("categories.ini", b"")
+        other.write(os.path.join("Notes", "21010100000002.note"), note_file("Gift", "[Received] "))
+        start_first(other)
+        check(other.read("categories.ini") == b"", "categories.ini: %r" % other.read("categories.ini"))
+
+
+def test_hide_and_exit(s):
+    """Hide shows the tray icon; Exit answered No changes nothing; Exit answered Yes from the tray
+    menu ends the program, removes the tray icon and leaves the settings file."""
+    process, window = start_first(s)
+    s.click(window, *EXIT_POINT)
+    box = wait_for("the exit question", lambda: [w for w in s.visible_windows("Quillory") if w != window])[0]
+    check(dialog_log(s)[-1]["text"] == "Are you sure you want to exit Quillory?", "exit question: %r" % dialog_log(s))
+    check(dialog_log(s)[-1]["buttons"] == "YesNo", "the exit question's buttons")
+    s.key(box, "Escape")  # No
+    time.sleep(0.5)
+    check(process.poll() is None and main_windows(s) == [window], "Exit answered No changed something")
+
+    s.click(window, *HIDE_POINT)
+    wait_for("the main window to hide", lambda: not main_windows(s))
+    icon = wait_for("the tray icon", lambda: quillory_tray_icons(s))[0]
+    s.screenshot("hidden_with_tray_icon")
+
+    s.click(icon, 10, 10, button=3)
+    menu = wait_for("the tray menu", lambda: [w for w in s.window_ids(["--onlyvisible", "--classname", "quillory"])
+                                              if w != icon and s.window_geometry(w)["height"] > 60])
+    time.sleep(0.3)
+    s.screenshot("tray_menu")
+    s.x(["xdotool", "key", "Up", "Return"], check=True)  # the last item, "Exit"
+    box = wait_for("the exit question", lambda: s.visible_windows("Quillory"))[0]
+    check(len(dialog_log(s)) == 2, "boxes: %r" % dialog_log(s))
+    s.key(box, "alt+y")
+    check(process.wait(timeout=10) == 0, "the program did not end")
+    check(not quillory_tray_icons(s), "the tray icon stayed")
+    check(settings_text(s).startswith(b"[Settings]\r\nPromptForName=1"), "the settings file")
+    del menu
+
+
+def test_screenshots(s):
+    """Screenshots of the main window on each page (with --screenshots)."""
+    s.write(os.path.join("Notes", "21010100000001.note"), note_file("Shopping list", "Home"))
+    s.write(os.path.join("Notes", "21010100000002.note"), note_file("Meeting notes", "Work", rich=True))
+    s.write(os.path.join("Notes", "21010100000003.note"), note_file("Passwords", "Work", encrypted=True))
+    s.write(os.path.join("Notes", "21010100000004.note"), note_file("Hello from Ann", "[Received] "))
+    _, window = start_first(s)
+    for page in ("Notes", "Defaults", "Settings", "About"):
+        show_page(s, window, page)
+        s.screenshot("page_" + page.lower())
+
+
+TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--test", required=True, choices=sorted(TESTS))
+    parser.add_argument("--screenshots")
+    args = parser.parse_args()
+
+    def out_of_time(*_):
+        raise TestFailure("the test ran out of time")
+
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.signal(signal.SIGTERM, out_of_time)
+    signal.alarm(TEST_SECONDS)
+    try:
+        with Session(args.exe, keep=args.screenshots) as s:
+            os.environ["QUILLORY_E2E_DIALOG_LOG"] = os.path.join(s.root, "dialogs.jsonl")
+            TESTS[args.test](s)
+    except TestFailure as failure:
+        print("FAIL %s: %s" % (args.test, failure))
+        return 1
+    finally:
+        signal.alarm(0)
+    print("PASS", args.test)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
