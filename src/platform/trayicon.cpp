@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMouseEvent>
 
 TrayIcon::TrayIcon(std::unique_ptr<TrayEventSource> source, QObject* parent)
     : QObject(parent), m_source(source ? std::move(source) : std::make_unique<QtTrayEventSource>())
@@ -57,6 +58,9 @@ void TrayIcon::onPressed(Qt::MouseButton button, QPoint pos)
     if (button == Qt::RightButton && m_menu) {
         const QPoint at = pos.isNull() ? QCursor::pos() : pos;
         Q_EMIT menuPoppingUp(at);
+        // The menu grabs the mouse as it pops up: the release comes to it, not to the icon.
+        m_rightReleasePending = true;
+        m_menu->installEventFilter(this);
         popUpMenu(at);
     }
 }
@@ -65,7 +69,29 @@ void TrayIcon::onReleased(Qt::MouseButton button, QPoint pos)
 {
     if (button != Qt::LeftButton && button != Qt::MiddleButton && button != Qt::RightButton)
         return;
+    if (button == Qt::RightButton)
+        m_rightReleasePending = false;
     Q_EMIT mouseUp(button, QGuiApplication::queryKeyboardModifiers(), pos);
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_menu && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton && m_rightReleasePending) {
+            m_menu->removeEventFilter(this);
+            const QPoint pos = mouse->globalPosition().toPoint();
+            // Reported once the menu has dealt with the release (a release over an item picks it).
+            QMetaObject::invokeMethod(
+                this,
+                [this, pos] {
+                    if (m_rightReleasePending)
+                        onReleased(Qt::RightButton, pos);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TrayIcon::onDoubleClicked(Qt::MouseButton button, QPoint pos)

@@ -7,7 +7,8 @@
 
 // The program's tray icon. Events, in order:
 // - a press of the right button pops the popup menu up at the cursor by itself (after bringing the
-//   application forward);
+//   application forward); the menu then holds the mouse, and the right button's release, which it
+//   receives, is reported all the same;
 // - every release of the left, middle or right button emits mouseUp (the second release of a double
 //   click too);
 // - a left double click emits dblClick between the two releases, then triggers the popup menu's
@@ -34,6 +35,9 @@ public:
     // Pops the popup menu up at a point (the cursor by default); non-blocking.
     void popUpMenu(QPoint globalPos);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 Q_SIGNALS:
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint globalPos);
     void dblClick();
@@ -51,4 +55,5 @@ private:
     QString m_hint;
     QIcon m_icon;
     bool m_visible = false;
+    bool m_rightReleasePending = false;
 };

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void eventOrder_data();
     void eventOrder();
     void rightPressPopsTheMenuAtTheCursor();
+    void rightReleaseTakenByTheMenuIsReported();
     void visibilityHintAndHostRestart();
     void handlerMayDeleteTheIconOnDoubleClick();
     void realSourceWithoutTrayLogsOnce();
@@ -110,6 +111,23 @@ void TestTray::rightPressPopsTheMenuAtTheCursor()
     f.log.clear();
     f.source->click(Qt::RightButton);
     QCOMPARE(f.log, QStringList{"up right"});
+}
+
+void TestTray::rightReleaseTakenByTheMenuIsReported()
+{
+    // On X11 the popped-up menu holds the mouse: the release reaches it, not the icon.
+    TrayFixture f;
+    f.source->press(Qt::RightButton, QPoint(40, 50));
+    QTRY_VERIFY(f.menu.isVisible());
+    QTest::mouseRelease(&f.menu, Qt::RightButton, {}, QPoint(-5, -5));
+    QTRY_COMPARE(f.log, (QStringList{"menu", "up right"}));
+    QVERIFY(f.menu.isVisible());
+    // A later release over the icon is reported once, as usual.
+    f.source->release(Qt::RightButton, QPoint(40, 50));
+    QCOMPARE(f.log, (QStringList{"menu", "up right", "up right"}));
+    QTest::qWait(20);
+    QCOMPARE(f.log.size(), 3);
+    f.menu.close();
 }
 
 void TestTray::visibilityHintAndHostRestart()
