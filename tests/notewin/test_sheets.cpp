@@ -5,6 +5,8 @@
 #include <schemeflatbutton.h>
 #include <schemepanel.h>
 
+#include <scripteddialogs.h>
+
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -77,6 +79,7 @@ private Q_SLOTS:
     void plainLinesInThenRtfOut();
     void editsSetModifiedButFillingDoesNot();
     void rightPressOpensMenuWithCutAndCopyDisabled();
+    void fontAndColourDialogsChangeTheSelection();
     void textSheetTakesHostColoursAndKeepsLines();
 };
 
@@ -286,6 +289,46 @@ void TestSheets::rightPressOpensMenuWithCutAndCopyDisabled()
     QVERIFY(r.sheet->miCut->isEnabled());
     QVERIFY(r.sheet->miCopy->isEnabled());
     r.sheet->pop->hide();
+}
+
+void TestSheets::fontAndColourDialogsChangeTheSelection()
+{
+    ScriptedDialogs dialogs;
+    HostedRich r;
+    r.sheet->SetContent(SplitNoteText(kStyledRtf));
+    r.select(QStringLiteral("plain"));
+    const TextAttributes before = r.sheet->Editor->selectionAttributes();
+
+    dialogs.cancelFont();
+    QTest::mouseClick(r.sheet->bFont, Qt::LeftButton);
+    dialogs.cancelColor();
+    QTest::mouseClick(r.sheet->bColor, Qt::LeftButton);
+    QCOMPARE(r.sheet->Editor->selectionAttributes(), before);
+
+    FontDialogState chosen;
+    chosen.font = QFont(QStringLiteral("Courier"));
+    chosen.font.setPointSize(14);
+    chosen.font.setItalic(true);
+    chosen.color = QColor(0, 0, 255);
+    dialogs.answerFont(chosen);
+    QTest::mouseClick(r.sheet->bFont, Qt::LeftButton);
+    TextAttributes after = r.sheet->Editor->selectionAttributes();
+    QCOMPARE(after.fontName, QStringLiteral("Courier"));
+    QCOMPARE(after.size, 14);
+    QVERIFY(after.italic);
+    QVERIFY(!after.bold);
+    QCOMPARE(after.color, std::uint32_t(0xFF0000));
+
+    dialogs.answerColor(QColor(0, 128, 0));
+    QTest::mouseClick(r.sheet->bColor, Qt::LeftButton);
+    after = r.sheet->Editor->selectionAttributes();
+    QCOMPARE(after.color, std::uint32_t(0x008000));
+    QCOMPARE(after.fontName, QStringLiteral("Courier"));
+
+    // The rest of the text kept its look.
+    r.select(QStringLiteral("end"));
+    QCOMPARE(r.sheet->Editor->selectionAttributes().fontName, before.fontName);
+    QVERIFY(dialogs.allAnswered());
 }
 
 void TestSheets::textSheetTakesHostColoursAndKeepsLines()
