@@ -4,6 +4,8 @@
 #include "rtfreader.h"
 #include "rtfscanner.h"
 
+#include <string>
+
 namespace rtf {
 
 namespace {
@@ -18,20 +20,20 @@ class PlainTextSink final
 public:
     static constexpr bool wantsFormatting = false;
 
-    explicit PlainTextSink(qsizetype sizeHint) { m_text.reserve(sizeHint); }
+    explicit PlainTextSink(qsizetype sizeHint) { m_text.reserve(static_cast<size_t>(sizeHint)); }
 
     void text(char16_t unit)
     {
         if (m_pendingBreak) {
-            m_text.append(QLatin1Char('\n'));
+            m_text.push_back(u'\n');
             m_pendingBreak = false;
         }
-        m_text.append(QChar(unit));
+        m_text.push_back(unit);
     }
     void paragraph()
     {
         if (m_pendingBreak)
-            m_text.append(QLatin1Char('\n'));
+            m_text.push_back(u'\n');
         m_pendingBreak = true;
     }
     void lineBreak() { text(u'\n'); }
@@ -42,10 +44,13 @@ public:
     void colorTable(const std::vector<QColor>&) {}
     void numbering(ListKind) {}
 
-    QString take() { return std::move(m_text); }
+    QString take() const
+    {
+        return QString(reinterpret_cast<const QChar*>(m_text.data()), static_cast<qsizetype>(m_text.size()));
+    }
 
 private:
-    QString m_text;
+    std::u16string m_text;
     bool m_pendingBreak = false;
 };
 

@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <string>
 #include <unordered_map>
 
 namespace rtf {
@@ -91,7 +92,7 @@ public:
             m_runFormat = charFormatOf(m_runState);
             m_runValid = true;
         }
-        m_run.append(QChar(unit));
+        m_run.push_back(unit);
     }
 
     void paragraph()
@@ -229,7 +230,8 @@ private:
         if (font != m_fonts.end()) {
             if (!font->second.name.isEmpty())
                 f.setFontFamilies(QStringList{font->second.name});
-            f.setProperty(kCharsetProperty, font->second.charset);
+            if (font->second.charset >= 0)
+                f.setProperty(kCharsetProperty, font->second.charset);
         }
         f.setFontPointSize(c.halfPoints / 2.0);
         if (c.bold)
@@ -254,9 +256,10 @@ private:
 
     void flushRun()
     {
-        if (m_run.isEmpty())
+        if (m_run.empty())
             return;
-        m_cursor.insertText(m_run, m_runFormat);
+        m_cursor.insertText(QString(reinterpret_cast<const QChar*>(m_run.data()), static_cast<qsizetype>(m_run.size())),
+                            m_runFormat);
         m_run.clear();
     }
 
@@ -306,7 +309,7 @@ private:
     std::vector<QColor> m_colors;
     int m_defaultFont = -1;
 
-    QString m_run;
+    std::u16string m_run;
     QTextCharFormat m_runFormat;
     CharState m_runState;
     bool m_runValid = false;

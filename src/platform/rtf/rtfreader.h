@@ -11,10 +11,12 @@
 // unknown control words are ignored. Unbalanced braces are tolerated. Any bytes are read in linear time
 // with bounded nesting; nothing a file holds can crash or hang the reader.
 //
-// Code pages (\ansicpg, and \fcharset of the current font): 1252 is built in; other single-byte code
-// pages and the DBCS ones (932, 936, 949, 950) go through Qt's converter (ICU) when it knows them;
-// a DBCS lead byte joins its trail byte before decoding. A code page Qt does not know falls back to
-// Windows-1252 for single bytes, and a DBCS pair it cannot decode becomes U+FFFD.
+// Code pages: \ansicpg (or \mac, \pc, \pca) for the document, overridden by the \fcharset or \cpg of
+// the current font. 1252 is built in; the other single-byte code pages (874, 1250-1258, 437, 850,
+// 10000, ...) and the DBCS ones (932, 936, 949, 950, and the Mac Japanese, Chinese and Korean ones read
+// as their Windows relatives) go through Qt's converter (ICU). A DBCS lead byte joins the next byte,
+// whether that comes as \'hh or as a plain character. A code page the converter does not know is read
+// as Windows-1252; a DBCS pair that does not decode becomes U+FFFD.
 
 #include <QByteArrayView>
 

@@ -239,12 +239,16 @@ QByteArray codecNameOf(int number)
 {
     switch (number) {
     case 932:
+    case 10001: // Mac Japanese: Shift-JIS with a few Mac additions
         return QByteArrayLiteral("windows-932");
     case 936:
+    case 10008:
         return QByteArrayLiteral("GBK");
     case 949:
+    case 10003:
         return QByteArrayLiteral("windows-949");
     case 950:
+    case 10002:
         return QByteArrayLiteral("Big5");
     case 10000:
         return QByteArrayLiteral("macintosh");
@@ -256,6 +260,23 @@ QByteArray codecNameOf(int number)
     if (number == 874 || (number >= 1250 && number <= 1258))
         return "windows-" + QByteArray::number(number);
     return "cp" + QByteArray::number(number);
+}
+
+bool isDbcsCodePage(int number)
+{
+    switch (number) {
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 10001:
+    case 10002:
+    case 10003:
+    case 10008:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -270,8 +291,19 @@ Word lookupWord(std::string_view name)
 int CodePage::ofCharset(int charset)
 {
     switch (charset) {
+    case 0: // ANSI_CHARSET is Windows-1252 whatever the document's code page
+    case 2: // symbol fonts: their bytes are read as Windows-1252 (\'b7 a middle dot)
+        return 1252;
     case 77:
         return 10000;
+    case 78:
+        return 10001;
+    case 79:
+        return 10003;
+    case 80:
+        return 10008;
+    case 81:
+        return 10002;
     case 128:
         return 932;
     case 129:
@@ -301,7 +333,7 @@ int CodePage::ofCharset(int charset)
     case 255:
         return 437;
     default:
-        return 0; // ANSI, default, symbol and the rest follow the document's code page
+        return 0; // DEFAULT_CHARSET and unknown ones follow the document's code page
     }
 }
 
@@ -322,8 +354,9 @@ std::shared_ptr<const CodePage> CodePage::get(int number)
         page->m_codecName = codecNameOf(number);
         QStringDecoder decoder(page->m_codecName.constData());
         if (decoder.isValid()) {
-            page->m_dbcs = number == 932 || number == 936 || number == 949 || number == 950;
-            page->m_leadMax = number == 932 ? 0xFC : 0xFE;
+            page->m_dbcs = isDbcsCodePage(number);
+            page->m_japanese = number == 932 || number == 10001;
+            page->m_leadMax = page->m_japanese ? 0xFC : 0xFE;
             for (int b = 0x80; b < 256; ++b) {
                 if (page->isLeadByte(static_cast<unsigned char>(b)))
                     continue;

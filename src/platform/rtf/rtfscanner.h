@@ -150,7 +150,7 @@ public:
     bool isDbcs() const { return m_dbcs; }
     bool isLeadByte(unsigned char b) const
     {
-        return m_dbcs && b >= 0x81 && b <= m_leadMax && !(m_number == 932 && b >= 0xA0 && b <= 0xDF);
+        return m_dbcs && b >= 0x81 && b <= m_leadMax && !(m_japanese && b >= 0xA0 && b <= 0xDF);
     }
     char16_t single(unsigned char b) const { return m_single[b]; }
     // A DBCS lead and trail byte; U+FFFD when the pair does not decode to one unit. Not thread-safe.
@@ -159,6 +159,7 @@ public:
 private:
     int m_number = 1252;
     bool m_dbcs = false;
+    bool m_japanese = false;
     unsigned char m_leadMax = 0;
     char16_t m_single[256] = {};
     QByteArray m_codecName;
@@ -236,7 +237,7 @@ protected:
     const CodePage* m_cachedPage = nullptr;
     // font table entry being read
     int m_entryFont = -1;
-    int m_entryCharset = 0;
+    int m_entryCharset = -1; // -1: the entry names none
     int m_entryCodePage = 0;
     QString m_entryName;
     // colour table
@@ -285,6 +286,15 @@ public:
                 ++p;
                 while (p < end && *p != '{' && *p != '}' && *p != '\\')
                     ++p;
+            } else if (c >= 0x20 && c < 0x80 && m_skipUnits == 0 && m_lead < 0 && inText()) {
+                // plain ASCII text reads the same in every code page
+                m_sink.text(c);
+                ++p;
+                while (p < end && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80 &&
+                       *p != '{' && *p != '}' && *p != '\\') {
+                    m_sink.text(static_cast<char16_t>(*p));
+                    ++p;
+                }
             } else {
                 ++p;
                 if (c == '\t')
@@ -764,7 +774,7 @@ private:
         case Word::F:
             commitFontEntry();
             m_entryFont = param;
-            m_entryCharset = 0;
+            m_entryCharset = -1;
             m_entryCodePage = 0;
             return;
         case Word::Fcharset:
@@ -795,7 +805,9 @@ private:
             return;
         FontInfo info;
         info.charset = m_entryCharset;
-        info.codePage = m_entryCodePage > 0 ? m_entryCodePage : CodePage::ofCharset(m_entryCharset);
+        info.codePage = m_entryCodePage > 0  ? m_entryCodePage
+                        : m_entryCharset < 0 ? 0
+                                             : CodePage::ofCharset(m_entryCharset);
         m_fonts[m_entryFont] = info;
         m_sink.font(m_entryFont, m_entryName.trimmed(), m_entryCharset);
         m_entryFont = -1;
