@@ -31,10 +31,17 @@ Q_SIGNALS:
     void trayHostRestarted();
 };
 
-// The real source over QSystemTrayIcon. With the X11 tray (XEmbed) it reads the icon's raw mouse
-// presses, releases and double clicks. Where Qt gives only activated(reason) (a StatusNotifier
-// host), each activation becomes a press and release of its button, a double click the full
-// double-click sequence; positions are then the cursor's, and no host reports a held button.
+// The real source over QSystemTrayIcon.
+// - With the X11 tray (XEmbed, e.g. a panel's notification area) the icon is a window of Qt's own;
+//   the source reads its raw presses, releases and double clicks (and keeps Qt's own handling of
+//   them away), so every event of the tray icon's contract is seen, with its button and position.
+// - Where Qt gives only activated(reason) (a StatusNotifier host over D-Bus), there are no separate
+//   presses and releases: each activation becomes a press and release of its button, positions are
+//   the cursor's when the activation arrives, a held button is never seen, the right button's menu
+//   pops up when the host reports the click (not on the press), and a double click is seen only
+//   when the host reports one (after the first click's press and release).
+// - The tray host coming back is found by polling every two seconds; a visible icon is then shown
+//   anew. Without any tray, showing the icon logs one line; it appears when a tray turns up.
 class QtTrayEventSource final : public TrayEventSource
 {
     Q_OBJECT
