@@ -12,8 +12,6 @@
 
 #include <stdexcept>
 
-QStringList NoteFiles;
-
 namespace {
 
 const QList<QByteArray> kBuiltInCategories = {"Work", "Home", "Other"};

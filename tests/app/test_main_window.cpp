@@ -1,0 +1,255 @@
+#include "main_unit.h"
+
+#include "commandline.h"
+#include "misc.h"
+#include "notestree.h"
+
+#include "schemebutton.h"
+#include "schemecheckbox.h"
+#include "schemepanel.h"
+#include "schemetabset.h"
+#include "scripteddialogs.h"
+#include "trayicon.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+struct RecordingNotes final : NoteOperations
+{
+    void openNoteWindow(const QString& path) override { calls.append(QStringLiteral("open ") + path); }
+    void newNote(const QString& category) override
+    {
+        calls.append(QStringLiteral("new [") + category + QLatin1Char(']'));
+        if (onNew)
+            onNew();
+    }
+    QStringList calls;
+    std::function<void()> onNew;
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+} // namespace
+
+class TestMainWindow final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProgramFolder> m_folder;
+    RecordingNotes m_notes;
+
+    std::unique_ptr<TfMain> makeWindow(const QString& firstParameter = QString())
+    {
+        auto window =
+            std::make_unique<TfMain>(*m_folder, m_notes, firstParameter, std::make_unique<SyntheticTrayEventSource>());
+        return window;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("program-%1").arg(QTest::currentTestFunction()));
+        QDir().mkpath(folder);
+        m_folder = std::make_unique<ProgramFolder>(folder, QStringLiteral("quillory"));
+        MiscInitialization(*m_folder);
+        m_notes = RecordingNotes();
+    }
+
+    void firstStart()
+    {
+        ScriptedDialogs dialogs;
+        auto w = makeWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Quillory"));
+        QCOMPARE(w->pCaption->caption(), QStringLiteral(" Quillory version 1.0"));
+        QCOMPARE(w->bExit->text(), QStringLiteral("Exit Quillory"));
+        QCOMPARE(w->tray->hint(), QStringLiteral("Quillory"));
+        QCOMPARE(w->pcTabs->currentIndex(), int(TfMain::AboutPage));
+        QCOMPARE(w->tsTabs->selectedIndex(), int(TfMain::AboutPage));
+        QCOMPARE(w->ilIcons.size(), 15);
+        QCOMPARE(w->miOpen->text(), QStringLiteral("Open Quillory"));
+        QCOMPARE(w->cbMinimized->tag(), 1);
+        QVERIFY(w->cbMinimized->isChecked());
+        QVERIFY(!w->startsHidden());
+        QVERIFY(!w->tray->isVisible());
+        QVERIFY(OpenWithOptions);
+        // The tray's note menus: one item per category, the new-note menu after its two fixed items.
+        QCOMPARE(w->miNote->actions().size(), 4);
+        QCOMPARE(w->miNew->actions().size(), 5);
+        QCOMPARE(readAll(m_folder->categoriesFile()), QByteArray("Work\r\nHome\r\nOther\r\n"));
+        const QByteArray settings = readAll(m_folder->settingsFile());
+        QVERIFY2(settings.startsWith("[Settings]\r\nPromptForName=1\r\nStartMinimized=1\r\nLeftClick=0\r\n"
+                                     "MiddleClick=1\r\nRightClick=2\r\nDoubleClick=1\r\nRegister=0\r\n"),
+                 settings.constData());
+        QVERIFY(settings.contains("FontSize=8\r\nFontColor=0\r\nWindowWidth=310\r\nWindowHeight=300\r\n"
+                                  "OnTop=0\r\nToolbar=0\r\nRichText=0\r\nEncrypted=0\r\n"));
+        QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    void startMinimizedNeedsASettingsFile()
+    {
+        writeAll(m_folder->settingsFile(), "[Settings]\r\nStartMinimized=1\r\nLeftClick=7\r\n");
+        ScriptedDialogs dialogs;
+        auto w = makeWindow();
+        QVERIFY(w->startsHidden());
+        QVERIFY(w->tray->isVisible());
+        QCOMPARE(w->cbMinimized->tag(), 0);
+        QVERIFY(!w->cbDouble->isChecked()); // a missing key's default
+        QCOMPARE(DefaultNote.FontColor, 0xFFFFFFu);
+        QVERIFY(DefaultNote.Toolbar);
+        QVERIFY(readAll(m_folder->settingsFile()).contains("LeftClick=-1\r\n"));
+    }
+
+    void commandWords()
+    {
+        ScriptedDialogs dialogs;
+        auto w = makeWindow();
+        dialogs.answer(MessageAnswer::Ok);
+        w->WMCopyData("  /help ");
+        QCOMPARE(dialogs.messageTexts(), QStringList{QString::fromLatin1(kCommandLineHelp)});
+        QCOMPARE(dialogs.shown()[0].messageKind, MessageKind::Information);
+        QCOMPARE(dialogs.shown()[0].buttons, MessageButtons::Ok);
+
+        const QString folder = m_folder->folder() + QStringLiteral("My Notes");
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/Mixed.note");
+        writeAll(path, "x");
+        w->WMCopyData("/new ");
+        w->WMCopyData("/HELPME");
+        w->WMCopyData(QFile::encodeName(path) + ' ');
+        w->WMCopyData(QFile::encodeName(path) + ' ' + QFile::encodeName(path) + ' ');
+        QCOMPARE(m_notes.calls, (QStringList{QStringLiteral("new []"), QStringLiteral("open ") + path}));
+        QCOMPARE(dialogs.shown().size(), 1);
+
+        w->hide();
+        w->tray->setVisible(true);
+        w->WMCopyData("/SHOW");
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->tray->isVisible());
+    }
+
+    void handOverIsCutTo256Characters()
+    {
+        ScriptedDialogs dialogs;
+        auto w = makeWindow();
+        // A path of 300 characters names its file only when it is not cut.
+        QString folder = m_folder->folder();
+        while (folder.size() < 280)
+            folder += QStringLiteral("deep-folder/");
+        QDir().mkpath(folder);
+        const QString path = folder + QString(300 - folder.size() - 5, QLatin1Char('n')) + QStringLiteral(".note");
+        QCOMPARE(path.size(), 300);
+        writeAll(path, "x");
+        w->WMCopyData(QFile::encodeName(path));
+        QVERIFY(m_notes.calls.isEmpty());
+        w->HandleCommandLine(QFile::encodeName(path));
+        QCOMPARE(m_notes.calls, QStringList{QStringLiteral("open ") + path});
+        w->WMCopyData(QByteArray("/SHOW") + QByteArray(251, ' ') + "x");
+        QVERIFY(w->isVisible());
+    }
+
+    void theFirstParameterComesAfterTheFilesAreWritten()
+    {
+        ScriptedDialogs dialogs;
+        bool written = false;
+        m_notes.onNew = [&] {
+            written = QFile::exists(m_folder->settingsFile()) && QFile::exists(m_folder->categoriesFile());
+        };
+        auto w = makeWindow(QStringLiteral("/NEW"));
+        QCOMPARE(m_notes.calls, QStringList{QStringLiteral("new []")});
+        QVERIFY(written);
+    }
+
+    void hideAndExit()
+    {
+        ScriptedDialogs dialogs;
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTest::mouseClick(w->bClose, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QVERIFY(w->tray->isVisible());
+        QCOMPARE(w->pcTabs->currentIndex(), int(TfMain::AboutPage));
+
+        QSignalSpy closed(w.get(), &TfMain::closed);
+        dialogs.answer(MessageAnswer::No);
+        w->miExit->trigger();
+        QCOMPARE(closed.count(), 0);
+        QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("Are you sure you want to exit Quillory?")});
+        QCOMPARE(dialogs.shown()[0].buttons, MessageButtons::YesNo);
+
+        QFile::remove(m_folder->settingsFile());
+        dialogs.answer(MessageAnswer::Closed); // any answer but No goes on
+        w->miExit->trigger();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!w->tray->isVisible());
+        QVERIFY(QFile::exists(m_folder->settingsFile()));
+    }
+
+    void aFailedWriteKeepsTheWindowOpen()
+    {
+        // A folder where the settings file belongs: every write fails.
+        QDir().mkpath(m_folder->settingsFile());
+        ScriptedDialogs dialogs;
+        dialogs.answer(MessageAnswer::Ok);
+        auto w = makeWindow(QStringLiteral("/NEW"));
+        QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("Unable to write to ") + m_folder->settingsFile()});
+        QVERIFY(m_notes.calls.isEmpty()); // the rest of the start-up was skipped
+        w->show();
+        QSignalSpy closed(w.get(), &TfMain::closed);
+        dialogs.answer(MessageAnswer::Ok);
+        w->close();
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(w->isVisible());
+        QCOMPARE(dialogs.shown().size(), 2);
+    }
+
+    void tabsSwitchPages()
+    {
+        ScriptedDialogs dialogs;
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        TNoteRecord rec = InitialDefaultNote();
+        rec.Name = "Later";
+        rec.Category = "Home";
+        QDir().mkpath(m_folder->notesFolder());
+        WriteNoteFile(rec, m_folder->notesFolder() + QStringLiteral("21010100000001.note"));
+
+        const QPoint notesTab = w->tsTabs->tabRect(TfMain::NotesPage).center();
+        QTest::mouseClick(w->tsTabs, Qt::LeftButton, {}, notesTab);
+        QCOMPARE(w->pcTabs->currentIndex(), int(TfMain::NotesPage));
+        // Showing the Notes page rebuilt the tree.
+        QCOMPARE(w->tree->topLevelItem(1)->childCount(), 1);
+        QCOMPARE(w->tree->topLevelItem(1)->child(0)->text(0), QStringLiteral("Later"));
+
+        QTest::mouseClick(w->tsTabs, Qt::RightButton, {}, w->tsTabs->tabRect(TfMain::SettingsPage).center());
+        QCOMPARE(w->pcTabs->currentIndex(), int(TfMain::NotesPage)); // only the left button selects
+        QTest::mouseClick(w->tsTabs, Qt::LeftButton, {}, w->tsTabs->tabRect(TfMain::DefaultsPage).center());
+        QCOMPARE(w->pcTabs->currentIndex(), int(TfMain::DefaultsPage));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

@@ -1,0 +1,162 @@
+#include "settingsfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+class SettingsFile : public ::testing::Test
+{
+protected:
+    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SettingsFile, AMissingFileChangesNothing)
+{
+    ProgramSettings settings;
+    settings.leftClick = 2;
+    NoteDefaults defaults;
+    defaults.fontColor = 123;
+    EXPECT_FALSE(LoadSettingsFile(path("quillory.ini"), settings, defaults));
+    EXPECT_EQ(settings.leftClick, 2);
+    EXPECT_EQ(defaults.fontColor, 123);
+}
+
+TEST_F(SettingsFile, MissingKeysTakeTheirOwnDefaults)
+{
+    writeAll(path("quillory.ini"), "[Settings]\r\nStartMinimized=0\r\n");
+    // Start from the first-run values, which differ from the defaults of missing keys.
+    ProgramSettings settings;
+    NoteDefaults defaults;
+    defaults.toolbar = false;
+    ASSERT_TRUE(LoadSettingsFile(path("quillory.ini"), settings, defaults));
+    EXPECT_TRUE(settings.promptForName);
+    EXPECT_FALSE(settings.startMinimized);
+    EXPECT_EQ(settings.leftClick, 0);
+    EXPECT_EQ(settings.middleClick, 1);
+    EXPECT_EQ(settings.rightClick, 2);
+    EXPECT_FALSE(settings.doubleClick);
+    EXPECT_FALSE(settings.registerExtension);
+    EXPECT_EQ(defaults.category, QByteArray("Other"));
+    EXPECT_EQ(defaults.fontName, QByteArray("Verdana"));
+    EXPECT_EQ(defaults.fontSize, 8);
+    EXPECT_EQ(defaults.fontColor, 0xFFFFFF);
+    EXPECT_EQ(defaults.width, 310);
+    EXPECT_EQ(defaults.height, 300);
+    EXPECT_TRUE(defaults.toolbar);
+    EXPECT_FALSE(defaults.onTop || defaults.richText || defaults.encrypted);
+}
+
+TEST_F(SettingsFile, MalformedValues)
+{
+    const QByteArray longName(300, 'n');
+    writeAll(path("quillory.ini"), "[Settings]\r\nLeftClick=7\r\nMiddleClick=-1\r\nRightClick=$2\r\nDoubleClick=5\r\n"
+                                   "[Defaults]\r\nFontColor=0xFF\r\nFontSize=abc\r\nWindowWidth= 500 \r\nOnTop=x\r\n"
+                                   "NoteName=" +
+                                       longName + "\r\nFontName=  Courier New  \r\n");
+    ProgramSettings settings;
+    NoteDefaults defaults;
+    ASSERT_TRUE(LoadSettingsFile(path("quillory.ini"), settings, defaults));
+    EXPECT_EQ(settings.leftClick, -1);
+    EXPECT_EQ(settings.middleClick, -1);
+    EXPECT_EQ(settings.rightClick, 2);
+    EXPECT_TRUE(settings.doubleClick);
+    EXPECT_EQ(defaults.fontColor, 255);
+    EXPECT_EQ(defaults.fontSize, 8);
+    EXPECT_EQ(defaults.width, 500);
+    EXPECT_FALSE(defaults.onTop);
+    EXPECT_EQ(defaults.category, longName.left(255));
+    EXPECT_EQ(defaults.fontName, QByteArray("Courier New"));
+
+    SaveSettingsFile(path("quillory.ini"), settings, defaults);
+    EXPECT_TRUE(readAll(path("quillory.ini")).contains("LeftClick=-1\r\n"));
+}
+
+TEST_F(SettingsFile, WritesEveryKeyInOrder)
+{
+    SaveSettingsFile(path("quillory.ini"), ProgramSettings(), NoteDefaults());
+    EXPECT_EQ(readAll(path("quillory.ini")),
+              QByteArray("[Settings]\r\nPromptForName=1\r\nStartMinimized=1\r\nLeftClick=0\r\nMiddleClick=1\r\n"
+                         "RightClick=2\r\nDoubleClick=1\r\nRegister=0\r\n\r\n[Defaults]\r\nNoteName=Other\r\n"
+                         "FontName=Verdana\r\nFontSize=8\r\nFontColor=0\r\nWindowWidth=310\r\nWindowHeight=300\r\n"
+                         "OnTop=0\r\nToolbar=0\r\nRichText=0\r\nEncrypted=0\r\n"));
+}
+
+TEST_F(SettingsFile, KeysAndSectionsOfOthersSurvive)
+{
+    writeAll(path("quillory.ini"), "; by hand\r\n[Settings]\r\nMine=1\r\nStartMinimized=0\r\n\r\n[Extra]\r\nA=b\r\n");
+    ProgramSettings settings;
+    settings.startMinimized = false;
+    NoteDefaults defaults;
+    defaults.fontColor = -1;
+    SaveSettingsFile(path("quillory.ini"), settings, defaults);
+    SaveSettingsFile(path("quillory.ini"), settings, defaults);
+    const QByteArray text = readAll(path("quillory.ini"));
+    EXPECT_TRUE(text.startsWith("; by hand\r\n[Settings]\r\nMine=1\r\nStartMinimized=0\r\nPromptForName=1\r\n"))
+        << text.constData();
+    EXPECT_TRUE(text.contains("\r\n[Extra]\r\nA=b\r\n"));
+    EXPECT_TRUE(text.contains("FontColor=-1\r\n"));
+    EXPECT_EQ(text.count("[Defaults]"), 1);
+}
+
+TEST_F(SettingsFile, AnUnwritableFileIsAnErrorNamingIt)
+{
+    const QString target = path("missing/quillory.ini");
+    try {
+        SaveSettingsFile(target, ProgramSettings(), NoteDefaults());
+        FAIL() << "no error";
+    } catch (const ESettingsWrite& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to ") + target);
+    }
+    EXPECT_THROW(WriteCategoriesFile(path("missing/categories.ini"), {"Work"}), ESettingsWrite);
+}
+
+TEST_F(SettingsFile, CategoriesFileListsAllButReceivedCategories)
+{
+    WriteCategoriesFile(path("categories.ini"), {"Work", "[Received] ", "Home ", "Old] ", "Other]"});
+    EXPECT_EQ(readAll(path("categories.ini")), QByteArray("Work\r\nHome \r\nOther]\r\n"));
+    WriteCategoriesFile(path("categories.ini"), {"[Received] "});
+    EXPECT_EQ(readAll(path("categories.ini")), QByteArray());
+}
+
+TEST_F(SettingsFile, CategoriesFileReadingRules)
+{
+    bool exists = true;
+    EXPECT_TRUE(ReadCategoriesFile(path("categories.ini"), &exists).isEmpty());
+    EXPECT_FALSE(exists);
+
+    writeAll(path("categories.ini"), "Work\r\n Work\r\nWork \r\n\r\n \t \r\n\x01\r\nHome\rJobs\nLast");
+    const QList<QByteArray> expected = {"Work", " Work", "Work ", "Home", "Jobs", "Last"};
+    EXPECT_EQ(ReadCategoriesFile(path("categories.ini"), &exists), expected);
+    EXPECT_TRUE(exists);
+
+    writeAll(path("categories.ini"), "\r\n  \r\n");
+    EXPECT_TRUE(ReadCategoriesFile(path("categories.ini"), &exists).isEmpty());
+    EXPECT_TRUE(exists);
+}
+
+TEST_F(SettingsFile, AnUnreadableCategoriesFileIsAnError)
+{
+    ASSERT_TRUE(QDir().mkpath(path("categories.ini")));
+    bool exists = false;
+    EXPECT_THROW(ReadCategoriesFile(path("categories.ini"), &exists), std::runtime_error);
+}
+
+} // namespace
