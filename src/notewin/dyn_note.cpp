@@ -1,0 +1,624 @@
+#include "dyn_note.h"
+
+#include "dlg_password.h"
+#include "frame_sheetRich.h"
+#include "frame_sheettext.h"
+
+#include <anchors.h>
+#include <codepage.h>
+#include <richedit.h>
+#include <schemebevellabel.h>
+#include <schemebutton.h>
+#include <schemeflatbutton.h>
+#include <schemepanel.h>
+#include <sizingframe.h>
+#include <windowbehaviour.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace {
+
+constexpr int kDesignedWidth = 280;
+constexpr int kDesignedHeight = 327;
+constexpr int kMinimumWidth = 200;
+constexpr int kCaptionHeight = 21;
+constexpr int kOptionsHeight = 64;
+constexpr int kTimerInterval = 100;
+
+// Glyph indexes (the buttons' tags).
+constexpr int kGlyphPin = 0;
+constexpr int kGlyphLock = 2;
+constexpr int kGlyphOptions = 4;
+constexpr int kGlyphFont = 6;
+constexpr int kGlyphSave = 7;
+constexpr int kGlyphLoad = 8;
+constexpr int kGlyphSend = 9;
+
+QHash<NoteHandle, TfNote*>& liveWindows()
+{
+    static QHash<NoteHandle, TfNote*> windows;
+    return windows;
+}
+
+NoteHandle g_lastHandle = 0;
+
+std::function<QSize()>& screenSizeSource()
+{
+    static std::function<QSize()> source;
+    return source;
+}
+
+QSize screenSize()
+{
+    return screenSizeSource() ? screenSizeSource()() : windowbehaviour::primaryScreenSize();
+}
+
+QFont verdana(int pointSize = 8)
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSize(pointSize);
+    return font;
+}
+
+SchemeFlatButton* makeGlyphButton(QWidget* parent, int left, int top, int width, int tag, bool toggle,
+                                  const QString& hint)
+{
+    auto* button = new SchemeFlatButton(parent);
+    button->setGeometry(left, top, width, 19);
+    button->setTag(tag);
+    button->setToggleButton(toggle);
+    button->setToolTip(hint);
+    button->setFlatTextScheme(ColorScheme::ccBrushedSteel);
+    button->setHoverTextScheme(ColorScheme::ccManuscript);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+SchemeBevelLabel* makeLabel(QWidget* parent, int left, int top, int width, int height, const QString& text,
+                            bool bevelled)
+{
+    auto* label = new SchemeBevelLabel(text, parent);
+    label->setGeometry(left, top, width, height);
+    label->setFont(verdana());
+    label->setTextColor(Qt::white);
+    if (bevelled) {
+        label->setVerticallyCentered(true);
+    } else {
+        label->setBevel(BevelStyle::None);
+        label->setAlignment(Qt::AlignRight);
+    }
+    return label;
+}
+
+SchemeButton* makeTextButton(QWidget* parent, int left, int top, int width, int height, const QString& text)
+{
+    auto* button = new SchemeButton(text, parent);
+    button->setGeometry(left, top, width, height);
+    button->setTextColor(Qt::white);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+void LoadButtonGlyph(SchemeFlatButton* button)
+{
+    const int index = button->tag() + (button->isToggleButton() && button->isToggled() ? 1 : 0);
+    button->setGlyph(GlyphTable[std::size_t(index)]);
+}
+
+void TfNote::setScreenSizeSource(std::function<QSize()> source)
+{
+    screenSizeSource() = std::move(source);
+}
+
+TfNote* TfNote::fromHandle(NoteHandle handle)
+{
+    return liveWindows().value(handle, nullptr);
+}
+
+TfNote::TfNote() : QWidget(nullptr), m_handle(++g_lastHandle)
+{
+    liveWindows().insert(m_handle, this);
+    setObjectName(QStringLiteral("fNote"));
+    setWindowTitle(QStringLiteral("fNote"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(verdana());
+    setMinimumWidth(kMinimumWidth);
+    resize(kDesignedWidth, kDesignedHeight);
+
+    pCaption = new SchemePanel(this);
+    pCaption->setObjectName(QStringLiteral("pCaption"));
+    pCaption->setGeometry(0, 0, kDesignedWidth, kCaptionHeight);
+    pCaption->setFont(verdana());
+
+    bPin = makeGlyphButton(pCaption, 0, 1, 21, kGlyphPin, true, QStringLiteral("Toggle always-on-top"));
+    bPin->setObjectName(QStringLiteral("bPin"));
+    lCaption = new SchemeBevelLabel(QStringLiteral("<name>"), pCaption);
+    lCaption->setObjectName(QStringLiteral("lCaption"));
+    lCaption->setGeometry(24, 2, 184, 17);
+    lCaption->setBevel(BevelStyle::None);
+    lCaption->setVerticallyCentered(true);
+    lCaption->setFont(verdana());
+    lCaption->setTextColor(Qt::white);
+    lCaption->setToolTip(QStringLiteral("Right-click for window-shade mode, double click to toggle resizing"));
+    bLock = makeGlyphButton(pCaption, 210, 1, 21, kGlyphLock, true, QStringLiteral("Toggle encryption"));
+    bLock->setObjectName(QStringLiteral("bLock"));
+    bOptions = makeGlyphButton(pCaption, 232, 1, 20, kGlyphOptions, true, QStringLiteral("Toggle options"));
+    bOptions->setObjectName(QStringLiteral("bOptions"));
+    bOptions->setFlatTextScheme(ColorScheme::ccManuscript);
+    bOptions->setTextColor(Qt::yellow);
+    bClose = makeTextButton(pCaption, 252, 1, 21, 18, QStringLiteral("X"));
+    bClose->setObjectName(QStringLiteral("bClose"));
+    bClose->setToolTip(QStringLiteral("Close"));
+    QFont closeFont(QStringLiteral("Verdana"));
+    closeFont.setPixelSize(13);
+    closeFont.setBold(true);
+    bClose->setFont(closeFont);
+    bClose->setTextColor(Qt::yellow);
+    bClose->setHoverColor(Qt::black);
+    bClose->setHoverTextColor(Qt::black);
+    anchors::anchor(lCaption, anchors::Left | anchors::Top | anchors::Right);
+    for (QWidget* w : {static_cast<QWidget*>(bLock), static_cast<QWidget*>(bOptions), static_cast<QWidget*>(bClose)})
+        anchors::anchor(w, anchors::Top | anchors::Right);
+
+    pOptions = new SchemePanel(this);
+    pOptions->setObjectName(QStringLiteral("pOptions"));
+    pOptions->setGeometry(0, kCaptionHeight, kDesignedWidth, kOptionsHeight);
+    pOptions->hide();
+    bSend = makeGlyphButton(pOptions, 2, 2, 21, kGlyphSend, false, QStringLiteral("Send Note over the Internet"));
+    bSend->setObjectName(QStringLiteral("bSend"));
+    tmpName = makeLabel(pOptions, 24, 4, 41, 13, QStringLiteral("Name:"), false);
+    eName = new QLineEdit(QStringLiteral("<Note Name>"), pOptions);
+    eName->setObjectName(QStringLiteral("eName"));
+    eName->setGeometry(68, 4, 128, 13);
+    eName->setFrame(false);
+    eName->setFont(verdana());
+    eName->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; padding: 0px; }"));
+    bFont = makeGlyphButton(pOptions, 199, 2, 21, kGlyphFont, false, QStringLiteral("Change Font Settings"));
+    bFont->setObjectName(QStringLiteral("bFont"));
+    bLoad = makeGlyphButton(pOptions, 223, 2, 21, kGlyphLoad, false,
+                            QStringLiteral("Import text file/Load Note from File"));
+    bLoad->setObjectName(QStringLiteral("bLoad"));
+    bSave = makeGlyphButton(pOptions, 247, 2, 21, kGlyphSave, false, QStringLiteral("Export Note to File"));
+    bSave->setObjectName(QStringLiteral("bSave"));
+    tmpFormat = makeLabel(pOptions, 4, 24, 61, 13, QStringLiteral("Format:"), false);
+    lFormat = makeLabel(pOptions, 68, 24, 128, 13, QStringLiteral("Plain Text"), true);
+    bFormat = makeTextButton(pOptions, 199, 24, 69, 16, QStringLiteral("Switch"));
+    tmpCategory = makeLabel(pOptions, 4, 44, 61, 13, QStringLiteral("Category:"), false);
+    lCategory = makeLabel(pOptions, 68, 44, 128, 13, QStringLiteral("<category>"), true);
+    bCategory = makeTextButton(pOptions, 199, 44, 69, 16, QStringLiteral("Change..."));
+    for (QWidget* w : {static_cast<QWidget*>(eName), static_cast<QWidget*>(lFormat), static_cast<QWidget*>(lCategory)})
+        anchors::anchor(w, anchors::Left | anchors::Top | anchors::Right);
+    for (QWidget* w : {static_cast<QWidget*>(bFont), static_cast<QWidget*>(bLoad), static_cast<QWidget*>(bSave),
+                       static_cast<QWidget*>(bFormat), static_cast<QWidget*>(bCategory)})
+        anchors::anchor(w, anchors::Top | anchors::Right);
+
+    pMain = new SchemePanel(this);
+    pMain->setObjectName(QStringLiteral("pMain"));
+    pMain->setFont(verdana());
+    pMain->setTextColor(Qt::white);
+
+    tCheck = new QTimer(this);
+    tCheck->setInterval(kTimerInterval);
+    tCheck->setSingleShot(true);
+
+    sizingFrame = new SizingFrame(this);
+
+    connect(bPin, &SchemeControl::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { bPinMouseDown(button); });
+    connect(bLock, &SchemeControl::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { bLockMouseDown(button); });
+    connect(bLock, &SchemeControl::mouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { bLockMouseUp(button, pos); });
+    connect(bLock, &SchemeControl::clicked, this, &TfNote::bLockClick);
+    connect(bOptions, &SchemeControl::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { bOptionsMouseDown(button); });
+    connect(lCaption, &SchemeControl::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { lCaptionMouseDown(button, pos); });
+    connect(lCaption, &SchemeControl::doubleClicked, this, &TfNote::lCaptionDblClick);
+    connect(bClose, &SchemeControl::clicked, this, &TfNote::bCloseClick);
+    connect(eName, &QLineEdit::textChanged, this, &TfNote::eNameChange);
+    eName->installEventFilter(this);
+    connect(tCheck, &QTimer::timeout, this, &TfNote::tCheckTimer);
+
+    FormCreate();
+    layoutPanels();
+    tCheck->start();
+}
+
+TfNote::~TfNote()
+{
+    liveWindows().remove(m_handle);
+    // A window freed without being closed (at program end) must not leave its entry behind.
+    NoteHandle listed = 0;
+    if (FindOpenNote(Note.FileName, listed) && listed == m_handle)
+        UnregisterOpenNote(Note.FileName, false);
+    if (Note.hasBody())
+        FreeNoteRecord(Note);
+}
+
+void TfNote::FormCreate()
+{
+    Modified = false;
+    ClosedByUser = false;
+    ReadOnly = false;
+    windowbehaviour::makeFrameless(this);
+    windowbehaviour::setSkipTaskbar(this, true);
+    ResizeMode = false;
+    for (SchemeFlatButton* button : {bFont, bLoad, bSave, bSend})
+        LoadButtonGlyph(button);
+    InitNoteRecord(DefaultNote, Note);
+    RefreshGlyphs();
+}
+
+void TfNote::RefreshGlyphs()
+{
+    for (SchemeFlatButton* button : {bPin, bLock, bOptions})
+        LoadButtonGlyph(button);
+}
+
+// The panels stack from the top: the caption bar, the options panel while it shows, and the body,
+// which takes the rest.
+void TfNote::layoutPanels()
+{
+    pCaption->setGeometry(0, 0, width(), kCaptionHeight);
+    int top = kCaptionHeight;
+    if (pOptions->isVisibleTo(this)) {
+        pOptions->setGeometry(0, top, width(), pOptions->height());
+        top += pOptions->height();
+    }
+    if (pMain->isVisibleTo(this))
+        pMain->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
+void TfNote::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutPanels();
+}
+
+void TfNote::setHeight(int height)
+{
+    resize(width(), std::max(0, height));
+    layoutPanels();
+}
+
+void TfNote::LoadFromNote(bool keepOptions)
+{
+    if (Note.Width > 0 && Note.Height > 0)
+        resize(Note.Width, Note.Height);
+
+    const QSize screen = screenSize();
+    if (Note.Left < 0 || Note.Top < 0) {
+        move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    } else {
+        const int maxLeft = screen.width() - width();
+        const int maxTop = screen.height() - height();
+        move(Note.Left > maxLeft ? maxLeft : Note.Left, Note.Top > maxTop ? maxTop : Note.Top);
+    }
+
+    LastOnTop = bPin->isToggled();
+    pOptions->setVisible(OpenWithOptions);
+    layoutPanels();
+    QApplication::processEvents();
+    pMain->setTag(pMain->height());
+
+    lCaption->setText(cp1252::toUnicode(Note.Name));
+    m_writingName = true;
+    eName->setText(cp1252::toUnicode(Note.Name));
+    m_writingName = false;
+
+    bPin->drawPlain();
+    bLock->drawPlain();
+    bOptions->drawPlain();
+    bPin->setToggled(Note.OnTop);
+    bLock->setToggled(Note.Encrypted);
+
+    if (bOptions->isToggled() && !keepOptions) {
+        pOptions->hide();
+        setHeight(height() - pOptions->tag());
+        bOptions->setToggled(false);
+    }
+
+    ApplyOnTop();
+    RefreshGlyphs();
+    update();
+    QApplication::processEvents();
+
+    lCategory->setText(cp1252::toUnicode(Note.Category));
+    if (IsReceivedCategory(Note.Category))
+        enterReadOnly();
+    RebuildSheet();
+}
+
+void TfNote::enterReadOnly()
+{
+    ReadOnly = true;
+    bCategory->setEnabled(false);
+    bFormat->setEnabled(false);
+    eName->setReadOnly(true);
+    bClose->setTextColor(Qt::red);
+    bLoad->hide();
+}
+
+void TfNote::destroySheet()
+{
+    for (QWidget* sheet : {static_cast<QWidget*>(RichSheet), static_cast<QWidget*>(TextSheet)}) {
+        if (sheet) {
+            sheet->hide();
+            delete sheet;
+        }
+    }
+    RichSheet = nullptr;
+    TextSheet = nullptr;
+}
+
+void TfNote::RebuildSheet()
+{
+    destroySheet();
+    const QString fontName = cp1252::toUnicode(Note.FontName);
+    if (Note.RichText) {
+        auto* sheet = new TframeSheetRich(pMain);
+        sheet->setGeometry(pMain->rect());
+        anchors::anchor(sheet, anchors::Left | anchors::Top | anchors::Right | anchors::Bottom);
+        sheet->ToolbarVisible = Note.Toolbar;
+        sheet->Locked = ReadOnly;
+        sheet->Init();
+        sheet->SetContent(Note.Body.value_or(NoteBody()));
+        TextAttributes font = sheet->Editor->defaultAttributes();
+        font.fontName = fontName;
+        font.color = Note.FontColor;
+        if (Note.FontSize > 0)
+            font.size = Note.FontSize;
+        sheet->Editor->setDefaultAttributes(font);
+        RichSheet = sheet;
+        sheet->show();
+        sheet->Editor->setReadOnly(ReadOnly);
+        lFormat->setText(QStringLiteral("Formatted Text"));
+        if (pMain->isVisible())
+            sheet->Editor->setFocus();
+        bFont->hide();
+    } else {
+        auto* sheet = new TframeSheetText(pMain);
+        sheet->setGeometry(pMain->rect());
+        anchors::anchor(sheet, anchors::Left | anchors::Top | anchors::Right | anchors::Bottom);
+        sheet->Init();
+        sheet->SetLines(Note.Body.value_or(NoteBody()));
+        QFont font = sheet->Log->font();
+        font.setFamily(fontName);
+        if (Note.FontSize > 0)
+            font.setPointSize(Note.FontSize);
+        sheet->Log->setFont(font);
+        QPalette palette = sheet->Log->palette();
+        palette.setColor(QPalette::Text, RichEdit::colorFromRgbValue(Note.FontColor));
+        sheet->Log->setPalette(palette);
+        sheet->Log->setReadOnly(ReadOnly);
+        TextSheet = sheet;
+        sheet->show();
+        lFormat->setText(QStringLiteral("Plain Text"));
+        if (pMain->isVisible())
+            sheet->Log->setFocus();
+        bFont->show();
+    }
+}
+
+QWidget* TfNote::sheetEditor() const
+{
+    if (RichSheet)
+        return RichSheet->Editor;
+    if (TextSheet)
+        return TextSheet->Log;
+    return nullptr;
+}
+
+void TfNote::focusEditor()
+{
+    if (QWidget* editor = sheetEditor())
+        editor->setFocus();
+}
+
+void TfNote::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shownOnce)
+        FormShow();
+}
+
+void TfNote::FormShow()
+{
+    m_shownOnce = true;
+    bOptions->setToggled(OpenWithOptions);
+    pOptions->setVisible(OpenWithOptions);
+    layoutPanels();
+    if (OpenWithOptions)
+        eName->setFocus();
+    RefreshGlyphs();
+    pMain->setVisible(!Note.RolledUp);
+    if (!pMain->isVisibleTo(this))
+        setHeight(pCaption->height());
+}
+
+void TfNote::applyOnTop(bool pinned)
+{
+    if (pinned)
+        windowbehaviour::setKeepAbove(this, true);
+    if (pinned != LastOnTop) {
+        if (!pinned)
+            windowbehaviour::setKeepAbove(this, false);
+        LastOnTop = pinned;
+    }
+}
+
+void TfNote::ApplyOnTop()
+{
+    applyOnTop(bPin->isToggled());
+}
+
+void TfNote::bPinMouseDown(Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        return;
+    const bool pinned = !bPin->isToggled();
+    applyOnTop(pinned);
+    Note.OnTop = pinned;
+    bPin->setGlyph(GlyphTable[std::size_t(bPin->tag() + (pinned ? 1 : 0))]);
+}
+
+void TfNote::bLockMouseDown(Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        return;
+    Note.Encrypted = !bLock->isToggled();
+    bLock->setGlyph(GlyphTable[std::size_t(bLock->tag() + (Note.Encrypted ? 1 : 0))]);
+}
+
+// A press that locked the note but is not completed by a click over the button (released outside
+// it, or another button than the left) gets no password: without one held, the note stays unlocked.
+void TfNote::bLockMouseUp(Qt::MouseButton button, QPoint pos)
+{
+    if (button == Qt::RightButton)
+        return;
+    const bool clickFollows = button == Qt::LeftButton && bLock->rect().contains(pos);
+    if (!clickFollows && Note.Encrypted && Password.isEmpty()) {
+        Note.Encrypted = false;
+        bLock->setToggled(false);
+        RefreshGlyphs();
+    }
+}
+
+void TfNote::bLockClick()
+{
+    if (Note.Encrypted) {
+        Password = AskPassword(true);
+        if (Password.isEmpty())
+            Note.Encrypted = false;
+    }
+    bLock->setToggled(Note.Encrypted);
+    RefreshGlyphs();
+    update();
+}
+
+void TfNote::bOptionsMouseDown(Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        return;
+    const bool shown = !bOptions->isToggled();
+    pOptions->setVisible(shown);
+    if (pOptions->height() != 0)
+        pOptions->setTag(pOptions->height());
+    else
+        pOptions->resize(pOptions->width(), pOptions->tag());
+    setHeight(height() + (shown ? pOptions->tag() : -pOptions->tag()));
+    bOptions->setGlyph(GlyphTable[std::size_t(bOptions->tag() + (shown ? 1 : 0))]);
+    if (pMain->isVisible()) {
+        if (shown)
+            eName->setFocus();
+        else
+            focusEditor();
+    }
+    update();
+}
+
+bool TfNote::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == eName && event->type() == QEvent::KeyPress)
+        return eNameKeyPress(static_cast<QKeyEvent*>(event)->key());
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfNote::eNameKeyPress(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    setHeight(height() - pOptions->height());
+    pOptions->hide();
+    layoutPanels();
+    bOptions->setToggled(false);
+    bOptions->drawPlain();
+    if (pMain->isVisible())
+        focusEditor();
+    RefreshGlyphs();
+    return true;
+}
+
+void TfNote::eNameChange(const QString& text)
+{
+    if (m_writingName)
+        return;
+    Modified = true;
+    Note.Name = CountedString(cp1252::fromUnicode(text));
+    lCaption->setText(cp1252::toUnicode(Note.Name));
+}
+
+void TfNote::lCaptionMouseDown(Qt::MouseButton button, QPoint pos)
+{
+    if (button == Qt::LeftButton) {
+        windowbehaviour::dragWindow(lCaption, pos);
+    } else if (button == Qt::RightButton) {
+        if (ResizeMode)
+            lCaptionDblClick();
+        rollUpOrDown();
+    }
+}
+
+void TfNote::rollUpOrDown()
+{
+    if (pMain->height() != 0)
+        pMain->setTag(pMain->height());
+    else
+        pMain->resize(pMain->width(), pMain->tag());
+    const bool show = !pMain->isVisibleTo(this);
+    pMain->setVisible(show);
+    setHeight(height() + (show ? pMain->tag() : -pMain->tag()));
+    if (show) {
+        QApplication::processEvents();
+        focusEditor();
+    }
+}
+
+void TfNote::lCaptionDblClick()
+{
+    if (!ResizeMode) {
+        sizingFrame->setActive(true);
+        ResizeMode = true;
+        if (!pMain->isVisibleTo(this))
+            rollUpOrDown();
+    } else {
+        sizingFrame->setActive(false);
+        ResizeMode = false;
+    }
+}
+
+void TfNote::bCloseClick()
+{
+    ClosedByUser = true;
+    close();
+}
+
+void TfNote::closeEvent(QCloseEvent* event)
+{
+    destroySheet();
+    UnregisterOpenNote(Note.FileName, Modified);
+    FreeNoteRecord(Note);
+    event->accept();
+}
+
+// A pinned note is raised above the others again whenever another application's window has become
+// active; moving between the program's own windows leaves it alone.
+void TfNote::tCheckTimer()
+{
+    QWidget* active = windowbehaviour::activeProgramWindow();
+    if (active != LastActiveWindow) {
+        LastActiveWindow = active;
+        if (!active)
+            ApplyOnTop();
+    }
+    tCheck->start();
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The note window: a borderless sticky note with a caption bar (pin, name, lock, options, close), an
+// options panel that can show under it, and a body that hosts the note's editor sheet.
+
+#include "manager.h"
+
+#include <misc.h>
+
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+class QTimer;
+class SchemeBevelLabel;
+class SchemeButton;
+class SchemeFlatButton;
+class SchemePanel;
+class SizingFrame;
+class TframeSheetRich;
+class TframeSheetText;
+
+class TfNote final : public QWidget
+{
+    Q_OBJECT
+public:
+    // A hidden window without owner, with a fresh note record made from DefaultNote.
+    TfNote();
+    ~TfNote() override;
+
+    // This window's handle in OpenNotes.
+    NoteHandle handle() const { return m_handle; }
+    static TfNote* fromHandle(NoteHandle handle);
+
+    TNoteRecord Note;
+    // The note's password while the window is open; empty when it has none.
+    QByteArray Password;
+    // The name, category, format or whole text was changed by a command.
+    bool Modified = false;
+    bool ClosedByUser = false;
+    // The note belongs to a received category.
+    bool ReadOnly = false;
+    bool LastOnTop = false;
+    QWidget* LastActiveWindow = nullptr;
+    TframeSheetText* TextSheet = nullptr;
+    TframeSheetRich* RichSheet = nullptr;
+    bool ResizeMode = false;
+
+    SchemePanel* pCaption = nullptr;
+    SchemeFlatButton* bPin = nullptr;
+    SchemeBevelLabel* lCaption = nullptr;
+    SchemeFlatButton* bLock = nullptr;
+    SchemeFlatButton* bOptions = nullptr;
+    SchemeButton* bClose = nullptr;
+    SchemePanel* pOptions = nullptr;
+    SchemeFlatButton* bSend = nullptr;
+    SchemeBevelLabel* tmpName = nullptr;
+    QLineEdit* eName = nullptr;
+    SchemeFlatButton* bFont = nullptr;
+    SchemeFlatButton* bLoad = nullptr;
+    SchemeFlatButton* bSave = nullptr;
+    SchemeBevelLabel* tmpFormat = nullptr;
+    SchemeBevelLabel* lFormat = nullptr;
+    SchemeButton* bFormat = nullptr;
+    SchemeBevelLabel* tmpCategory = nullptr;
+    SchemeBevelLabel* lCategory = nullptr;
+    SchemeButton* bCategory = nullptr;
+    SchemePanel* pMain = nullptr;
+    QTimer* tCheck = nullptr;
+    SizingFrame* sizingFrame = nullptr;
+
+    // Lays the window out from Note (the argument is false at every call).
+    void LoadFromNote(bool keepOptions);
+    // Replaces the editor sheet by one made for Note.
+    void RebuildSheet();
+    // Applies the pin button's state as always-on-top.
+    void ApplyOnTop();
+    void RefreshGlyphs();
+
+    void lCaptionDblClick();
+    void bCloseClick();
+
+    // The editor of the current sheet, or null.
+    QWidget* sheetEditor() const;
+
+    // The screen size windows are laid out on: the primary screen's, unless replaced (tests).
+    static void setScreenSizeSource(std::function<QSize()> source);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void bPinMouseDown(Qt::MouseButton button);
+    void bLockMouseDown(Qt::MouseButton button);
+    void bLockMouseUp(Qt::MouseButton button, QPoint pos);
+    void bLockClick();
+    void bOptionsMouseDown(Qt::MouseButton button);
+    void lCaptionMouseDown(Qt::MouseButton button, QPoint pos);
+    void eNameChange(const QString& text);
+    bool eNameKeyPress(int key);
+    void tCheckTimer();
+
+    void applyOnTop(bool pinned);
+    void rollUpOrDown();
+    void enterReadOnly();
+    void destroySheet();
+    void focusEditor();
+    void layoutPanels();
+    void setHeight(int height);
+
+    NoteHandle m_handle = 0;
+    bool m_shownOnce = false;   // the caption label's tag
+    bool m_writingName = false; // the name edit's tag
+    bool m_lockClickFollows = false;
+};
+
+// A flat button's glyph from GlyphTable: its tag, plus one when it is a toggled toggle button.
+void LoadButtonGlyph(SchemeFlatButton* button);

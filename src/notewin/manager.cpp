@@ -1,0 +1,235 @@
+#include "manager.h"
+
+#include "dlg_password.h"
+#include "dyn_note.h"
+#include "noteunlock.h"
+
+#include <codepage.h>
+#include <dialogs.h>
+#include <misc.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+QStringList OpenNotes;
+
+namespace {
+
+MainWindowServices* g_mainWindow = nullptr;
+
+// Only the letters a to z are folded, so that paths compare as the program always compared them.
+QString upperCaseAscii(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return result;
+}
+
+QString entryPrefix(const QString& path)
+{
+    return upperCaseAscii(path) + QLatin1Char(',');
+}
+
+// The index of the first entry for path, or -1.
+qsizetype findEntry(const QString& path)
+{
+    const QString prefix = entryPrefix(path);
+    for (qsizetype i = 0; i < OpenNotes.size(); ++i) {
+        if (OpenNotes.at(i).startsWith(prefix))
+            return i;
+    }
+    return -1;
+}
+
+// "note" and the digits of a note file name made now.
+QString newWindowName()
+{
+    QString name = NoteFileNameAt(QDateTime::currentDateTime());
+    name.chop(int(sizeof(".note") - 1));
+    return QStringLiteral("note") + name;
+}
+
+// Unlocks an existing locked note in the window; false (after telling the user when the password
+// was wrong) when the window must not open.
+bool unlockNote(TfNote& w)
+{
+    const QByteArray password = AskPassword(false);
+    if (password.isEmpty())
+        return false;
+    w.Password = password;
+    const std::optional<QByteArray> text = DecryptNoteBody(NoteBodyText(w.Note), password);
+    if (!text) {
+        Dialogs::instance().error(QStringLiteral("Invalid Password"));
+        return false;
+    }
+    SetNoteBodyText(w.Note, *text);
+    return true;
+}
+
+} // namespace
+
+void SetMainWindowServices(MainWindowServices* services)
+{
+    g_mainWindow = services;
+}
+
+MainWindowServices* GetMainWindowServices()
+{
+    return g_mainWindow;
+}
+
+void InitNoteLists()
+{
+    OpenNotes.clear();
+}
+
+void FinalizeNoteLists()
+{
+    OpenNotes.clear();
+}
+
+void RegisterOpenNote(const QString& entry)
+{
+    OpenNotes.append(upperCaseAscii(entry));
+}
+
+bool FindOpenNote(const QString& path, NoteHandle& handle)
+{
+    const qsizetype i = findEntry(path);
+    if (i < 0)
+        return false;
+    const QString& entry = OpenNotes.at(i);
+    handle = entry.mid(entryPrefix(path).size()).toULongLong();
+    return true;
+}
+
+void UnregisterOpenNote(const QString& path, bool refresh)
+{
+    const qsizetype i = findEntry(path);
+    if (i < 0)
+        return;
+    OpenNotes.removeAt(i);
+    if (refresh)
+        RefreshNotesTree();
+}
+
+TfNote* NoteWindowFromHandle(NoteHandle handle)
+{
+    return TfNote::fromHandle(handle);
+}
+
+void OpenNoteWindow(const QString& path, const QString& category, bool existing)
+{
+    NoteHandle handle = 0;
+    if (existing && FindOpenNote(path, handle)) {
+        if (TfNote* open = NoteWindowFromHandle(handle)) {
+            open->show();
+            open->raise();
+            open->activateWindow();
+        }
+        return;
+    }
+
+    // Owned here until it is registered; from then on the window frees itself when it closes.
+    auto w = std::make_unique<TfNote>();
+    w->setObjectName(newWindowName());
+
+    if (existing) {
+        ReadNoteFile(w->Note, path);
+    } else {
+        const QByteArray wanted = cp1252::fromUnicode(category);
+        w->Note.Category = wanted.isEmpty() ? DefaultNote.Category : CountedString(wanted);
+    }
+
+    OpenWithOptions = existing ? false : (g_mainWindow && g_mainWindow->promptForName());
+
+    if (!existing && w->Note.Encrypted) {
+        w->Password = AskPassword(true);
+        if (w->Password.isEmpty())
+            w->Note.Encrypted = false;
+    }
+    if (existing && w->Note.Encrypted && !unlockNote(*w))
+        return;
+
+    TfNote* note = w.release();
+    RegisterOpenNote(note->Note.FileName + QLatin1Char(',') + QString::number(note->handle()));
+    note->LoadFromNote(false);
+    note->show();
+    note->activateWindow();
+    note->setFocus();
+}
+
+void NewNote(const QString& category)
+{
+    OpenNoteWindow(QString(), category, false);
+}
+
+void CloseNoteWindow(const QString& path, int mode)
+{
+    NoteHandle handle = 0;
+    if (mode != 0 && mode != 1)
+        return;
+    if (!FindOpenNote(path, handle))
+        return;
+    TfNote* w = NoteWindowFromHandle(handle);
+    if (!w)
+        return;
+    if (mode == 0) {
+        w->close();
+        return;
+    }
+    QTimer::singleShot(0, w, [window = QPointer<TfNote>(w)] {
+        if (window)
+            window->close();
+    });
+}
+
+void ReopenNoteWindow(const QString& path)
+{
+    NoteHandle handle = 0;
+    if (!FindOpenNote(path, handle))
+        return;
+    CloseNoteWindow(path, 0);
+    OpenNoteWindow(path, QString(), true);
+}
+
+bool DeleteNote(const QString& path)
+{
+    TNoteRecord rec;
+    try {
+        LoadNoteFile(path, rec);
+    } catch (...) {
+        FreeNoteRecord(rec);
+        throw;
+    }
+    const QString name = cp1252::toUnicode(rec.Name);
+    FreeNoteRecord(rec);
+
+    const QString question = QStringLiteral("Are you sure you want to delete note: \"") + name +
+                             QStringLiteral("\"?\r\nWarning: The note contents will be lost forver.\r\n\r\n"
+                                            "(well, not forever, you can recover them with an undelete\r\n"
+                                            "utility, but that's besides the f-ing point now, isn't it?)");
+    if (Dialogs::instance().confirm(question) != MessageAnswer::Yes)
+        return false;
+
+    CloseNoteWindow(path, 0);
+    if (!QFile::remove(path)) {
+        Dialogs::instance().error(QStringLiteral("Cannot delete ") + path);
+        return false;
+    }
+    RefreshNotesTree();
+    return true;
+}
+
+void RefreshNotesTree()
+{
+    if (g_mainWindow)
+        g_mainWindow->rebuildNotesTree();
+}

@@ -1,0 +1,108 @@
+#pragma once
+// Shared set-up of the note window tests: a temporary program folder with the store started in it,
+// a 1024 x 768 screen, a stand-in for the main window and helpers to drive the password dialog.
+
+#include "dlg_password.h"
+#include "dyn_note.h"
+#include "manager.h"
+
+#include <misc.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+class FakeMainWindow final : public MainWindowServices
+{
+public:
+    void rebuildNotesTree() override { ++rebuilds; }
+    bool promptForName() const override { return prompt; }
+    FileDialogState& saveDialogState() override { return saveDialog; }
+
+    int rebuilds = 0;
+    bool prompt = false;
+    FileDialogState saveDialog;
+};
+
+// Starts the store in a fresh temporary program folder for the lifetime of the object.
+class NoteWindowEnvironment final
+{
+public:
+    NoteWindowEnvironment()
+    {
+        QVERIFY(m_folder.isValid());
+        MiscInitialization(ProgramFolder(m_folder.path() + QLatin1Char('/'), QStringLiteral("quillory")));
+        InitNoteLists();
+        SetMainWindowServices(&mainWindow);
+        TfNote::setScreenSizeSource([] { return QSize(1024, 768); });
+    }
+    ~NoteWindowEnvironment()
+    {
+        for (TfNote* w : openWindows())
+            delete w;
+        SetMainWindowServices(nullptr);
+        TfNote::setScreenSizeSource(nullptr);
+        FinalizeNoteLists();
+        MiscFinalization();
+    }
+
+    QString folder() const { return m_folder.path() + QLatin1Char('/'); }
+
+    // Writes a note file in the notes folder and returns its path.
+    QString writeNote(const QString& fileName, std::function<void(TNoteRecord&)> setUp,
+                      const QByteArray& password = QByteArray())
+    {
+        TNoteRecord rec;
+        InitNoteRecord(DefaultNote, rec);
+        const QString path = NotesFolder() + fileName;
+        rec.FileName = path;
+        if (setUp)
+            setUp(rec);
+        WriteNoteFile(rec, path, password);
+        FreeNoteRecord(rec);
+        return path;
+    }
+
+    // The note windows that exist and have not been closed.
+    static QList<TfNote*> openWindows()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<TfNote*> windows;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* note = qobject_cast<TfNote*>(w))
+                windows.append(note);
+        }
+        return windows;
+    }
+
+    FakeMainWindow mainWindow;
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// Answers the next password dialog: types the texts into its edits (an empty second text leaves the
+// second edit alone) and presses Enter in the last one typed into, or Escape when cancel is set.
+inline void answerPasswordDialog(const QString& first, const QString& second = QString(), bool cancel = false)
+{
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<TdlgPassword*>(QApplication::activeModalWidget());
+        QVERIFY2(dialog, "no password dialog showed");
+        QTest::keyClicks(dialog->ePass1, first);
+        QLineEdit* last = dialog->ePass1;
+        if (!dialog->EntryOnly) {
+            QTest::keyClicks(dialog->ePass2, second);
+            last = dialog->ePass2;
+        }
+        QTest::keyClick(last, cancel ? Qt::Key_Escape : Qt::Key_Return);
+    });
+}
+
+inline void cancelPasswordDialog()
+{
+    answerPasswordDialog(QString(), QString(), true);
+}

@@ -1,0 +1,347 @@
+#include "notewintestsupport.h"
+
+#include "frame_sheetRich.h"
+#include "frame_sheettext.h"
+
+#include <richedit.h>
+#include <schemebevellabel.h>
+#include <schemeflatbutton.h>
+#include <schemepanel.h>
+#include <scripteddialogs.h>
+
+#include <QFile>
+#include <QPlainTextEdit>
+
+#include <memory>
+
+namespace {
+
+const QString kDeleteQuestion = QStringLiteral("Are you sure you want to delete note: \"Groceries\"?\r\n"
+                                               "Warning: The note contents will be lost forver.\r\n\r\n"
+                                               "(well, not forever, you can recover them with an undelete\r\n"
+                                               "utility, but that's besides the f-ing point now, isn't it?)");
+
+QString entryFor(const TfNote* w)
+{
+    QString path = w->Note.FileName;
+    for (QChar& c : path) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = c.toUpper();
+    }
+    return path + QLatin1Char(',') + QString::number(w->handle());
+}
+
+} // namespace
+
+class TestManager final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<NoteWindowEnvironment>();
+        m_boxes = std::make_unique<ScriptedDialogs>();
+    }
+    void cleanup()
+    {
+        QVERIFY(m_boxes->allAnswered());
+        m_boxes.reset();
+        m_env.reset();
+    }
+
+    void openNoteListLookups();
+    void openingExistingNoteShowsItsContent();
+    void openingAgainByPathInOtherCaseBringsSameWindow();
+    void handlesAreUniqueForTheRun();
+    void missingFileRaisesAndLeavesNothing();
+    void windowFreedWithoutClosingLeavesNoEntry();
+    void lockedNoteWithoutPasswordOpensNothing_data();
+    void lockedNoteWithoutPasswordOpensNothing();
+    void newNoteCategoryAndOptions_data();
+    void newNoteCategoryAndOptions();
+    void newEncryptedNoteAsksPassword_data();
+    void newEncryptedNoteAsksPassword();
+    void closeNoteWindowModes();
+    void reopenGivesFreshWindowFromFile();
+    void deletingOpenNoteClosesItAndRemovesFile();
+    void deleteAnsweredNoOrClosedChangesNothing_data();
+    void deleteAnsweredNoOrClosedChangesNothing();
+    void receivedNoteOpensReadOnly();
+
+private:
+    QString groceries(bool rich = false)
+    {
+        return m_env->writeNote(QStringLiteral("0403070905020045.note"), [rich](TNoteRecord& n) {
+            n.Name = "Groceries";
+            n.RichText = rich;
+            n.Body = rich ? NoteBody{"{\\rtf1\\ansi milk\\par eggs\\par}"} : NoteBody{"milk", "eggs"};
+        });
+    }
+
+    std::unique_ptr<NoteWindowEnvironment> m_env;
+    std::unique_ptr<ScriptedDialogs> m_boxes;
+};
+
+void TestManager::openNoteListLookups()
+{
+    RegisterOpenNote(QStringLiteral("/tmp/Notes/a.note,12"));
+    RegisterOpenNote(QStringLiteral("/tmp/Notes/ab.note,13"));
+    RegisterOpenNote(QStringLiteral("/tmp/Notes/a.note,14"));
+    QCOMPARE(OpenNotes.first(), QStringLiteral("/TMP/NOTES/A.NOTE,12"));
+    NoteHandle handle = 0;
+    QVERIFY(FindOpenNote(QStringLiteral("/TMP/notes/A.note"), handle));
+    QCOMPARE(handle, NoteHandle(12));
+    QVERIFY(FindOpenNote(QStringLiteral("/tmp/Notes/ab.note"), handle));
+    QCOMPARE(handle, NoteHandle(13));
+    QVERIFY(!FindOpenNote(QStringLiteral("/tmp/Notes/a"), handle));
+    // Only a to z fold: a character outside them must match exactly.
+    RegisterOpenNote(QStringLiteral("/tmp/\u00e9.note,15"));
+    QVERIFY(!FindOpenNote(QStringLiteral("/tmp/\u00c9.note"), handle));
+
+    UnregisterOpenNote(QStringLiteral("/tmp/notes/a.note"), false);
+    QCOMPARE(OpenNotes.size(), 3);
+    QVERIFY(FindOpenNote(QStringLiteral("/tmp/Notes/a.note"), handle));
+    QCOMPARE(handle, NoteHandle(14));
+    QCOMPARE(m_env->mainWindow.rebuilds, 0);
+    UnregisterOpenNote(QStringLiteral("/tmp/Notes/a.note"), true);
+    QCOMPARE(m_env->mainWindow.rebuilds, 1);
+    UnregisterOpenNote(QStringLiteral("/tmp/Notes/a.note"), true);
+    QCOMPARE(m_env->mainWindow.rebuilds, 1);
+    QCOMPARE(OpenNotes.size(), 2);
+}
+
+void TestManager::openingExistingNoteShowsItsContent()
+{
+    const QString path = groceries();
+    OpenNoteWindow(path, QString(), true);
+    const QList<TfNote*> windows = NoteWindowEnvironment::openWindows();
+    QCOMPARE(windows.size(), 1);
+    TfNote* w = windows.first();
+    QVERIFY(w->isVisible());
+    QCOMPARE(OpenNotes, QStringList{entryFor(w)});
+    QVERIFY(w->objectName().startsWith(QStringLiteral("note")));
+    QCOMPARE(w->TextSheet->Log->toPlainText(), QStringLiteral("milk\neggs"));
+    QCOMPARE(w->lCaption->text(), QStringLiteral("Groceries"));
+    QVERIFY(!w->pOptions->isVisible());
+}
+
+void TestManager::openingAgainByPathInOtherCaseBringsSameWindow()
+{
+    const QString path = groceries();
+    OpenNoteWindow(path, QString(), true);
+    TfNote* w = NoteWindowEnvironment::openWindows().first();
+    w->hide();
+    QString otherCase = path;
+    otherCase.replace(QStringLiteral("Notes/"), QStringLiteral("NOTES/"));
+    QVERIFY(!QFile::exists(otherCase)); // the file system tells case apart; the list does not
+    OpenNoteWindow(otherCase, QString(), true);
+    QCOMPARE(NoteWindowEnvironment::openWindows(), QList<TfNote*>{w});
+    QVERIFY(w->isVisible());
+    QCOMPARE(OpenNotes.size(), 1);
+}
+
+void TestManager::handlesAreUniqueForTheRun()
+{
+    const QString path = groceries();
+    OpenNoteWindow(path, QString(), true);
+    const NoteHandle first = NoteWindowEnvironment::openWindows().first()->handle();
+    CloseNoteWindow(path, 0);
+    OpenNoteWindow(path, QString(), true);
+    NewNote(QString());
+    QList<NoteHandle> handles;
+    for (TfNote* w : NoteWindowEnvironment::openWindows())
+        handles.append(w->handle());
+    QCOMPARE(handles.size(), 2);
+    QVERIFY(!handles.contains(first));
+    QVERIFY(handles.at(0) != handles.at(1));
+    QCOMPARE(OpenNotes.size(), 2);
+}
+
+void TestManager::missingFileRaisesAndLeavesNothing()
+{
+    const QString path = NotesFolder() + QStringLiteral("missing.note");
+    QVERIFY_THROWS_EXCEPTION(FileOpenError, OpenNoteWindow(path, QString(), true));
+    QVERIFY(NoteWindowEnvironment::openWindows().isEmpty());
+    QVERIFY(OpenNotes.isEmpty());
+}
+
+void TestManager::windowFreedWithoutClosingLeavesNoEntry()
+{
+    const QString path = groceries();
+    OpenNoteWindow(path, QString(), true);
+    NewNote(QString());
+    QCOMPARE(OpenNotes.size(), 2);
+    TfNote* w = NoteWindowEnvironment::openWindows().first();
+    QStringList others = OpenNotes;
+    QVERIFY(others.removeOne(entryFor(w)));
+    delete w;
+    QCOMPARE(OpenNotes, others);
+    QCOMPARE(m_env->mainWindow.rebuilds, 0);
+}
+
+void TestManager::lockedNoteWithoutPasswordOpensNothing_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("empty password") << false;
+}
+
+void TestManager::lockedNoteWithoutPasswordOpensNothing()
+{
+    QFETCH(bool, cancel);
+    // A locked note's stored body: one line of digits, three per ciphertext byte.
+    const QString path = m_env->writeNote(QStringLiteral("locked.note"), [](TNoteRecord& n) {
+        n.Encrypted = true;
+        n.Body = NoteBody{"012345678901234567890123"};
+    });
+    answerPasswordDialog(QString(), QString(), cancel);
+    OpenNoteWindow(path, QString(), true);
+    QVERIFY(m_boxes->shown().isEmpty());
+    QVERIFY(NoteWindowEnvironment::openWindows().isEmpty());
+    QVERIFY(OpenNotes.isEmpty());
+}
+
+void TestManager::newNoteCategoryAndOptions_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<bool>("prompt");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("default category") << QString() << false << QByteArray("Other");
+    QTest::newRow("Work, prompting for the name") << "Work" << true << QByteArray("Work");
+}
+
+void TestManager::newNoteCategoryAndOptions()
+{
+    QFETCH(QString, category);
+    QFETCH(bool, prompt);
+    QFETCH(QByteArray, expected);
+    m_env->mainWindow.prompt = prompt;
+    NewNote(category);
+    const QList<TfNote*> windows = NoteWindowEnvironment::openWindows();
+    QCOMPARE(windows.size(), 1);
+    TfNote* w = windows.first();
+    QCOMPARE(w->Note.Category, expected);
+    QCOMPARE(w->lCategory->text(), QString::fromLatin1(expected));
+    QCOMPARE(w->pOptions->isVisible(), prompt);
+    QCOMPARE(w->bOptions->isToggled(), prompt);
+    QCOMPARE(OpenWithOptions, prompt);
+    QCOMPARE(QRect(w->pos(), w->size()), QRect(357, 234, 310, 300));
+    QVERIFY(!QFile::exists(w->Note.FileName));
+    QVERIFY(w->Note.FileName.startsWith(NotesFolder()));
+    QCOMPARE(OpenNotes, QStringList{entryFor(w)});
+}
+
+void TestManager::newEncryptedNoteAsksPassword_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("password given") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void TestManager::newEncryptedNoteAsksPassword()
+{
+    QFETCH(bool, cancel);
+    DefaultNote.Encrypted = true;
+    answerPasswordDialog(QStringLiteral("new"), QStringLiteral("new"), cancel);
+    NewNote(QString());
+    const QList<TfNote*> windows = NoteWindowEnvironment::openWindows();
+    QCOMPARE(windows.size(), 1);
+    TfNote* w = windows.first();
+    QCOMPARE(w->Note.Encrypted, !cancel);
+    QCOMPARE(w->bLock->isToggled(), !cancel);
+    QCOMPARE(w->Password, cancel ? QByteArray() : QByteArray("new"));
+}
+
+void TestManager::closeNoteWindowModes()
+{
+    const QString path = groceries();
+    OpenNoteWindow(path, QString(), true);
+    CloseNoteWindow(path, 2);
+    CloseNoteWindow(NotesFolder() + QStringLiteral("other.note"), 0);
+    QCOMPARE(NoteWindowEnvironment::openWindows().size(), 1);
+
+    CloseNoteWindow(path, 1);
+    QCOMPARE(OpenNotes.size(), 1);
+    QTRY_VERIFY(OpenNotes.isEmpty());
+    QVERIFY(NoteWindowEnvironment::openWindows().isEmpty());
+
+    OpenNoteWindow(path, QString(), true);
+    CloseNoteWindow(path, 0);
+    QVERIFY(OpenNotes.isEmpty());
+    QVERIFY(NoteWindowEnvironment::openWindows().isEmpty());
+    QCOMPARE(m_env->mainWindow.rebuilds, 0);
+}
+
+void TestManager::reopenGivesFreshWindowFromFile()
+{
+    const QString path = groceries();
+    ReopenNoteWindow(path); // not open: nothing
+    QVERIFY(NoteWindowEnvironment::openWindows().isEmpty());
+
+    OpenNoteWindow(path, QString(), true);
+    TfNote* old = NoteWindowEnvironment::openWindows().first();
+    const NoteHandle oldHandle = old->handle();
+    old->TextSheet->Log->setPlainText(QStringLiteral("unsaved"));
+    SetNoteCategory(path, "Moved");
+    ReopenNoteWindow(path);
+    const QList<TfNote*> windows = NoteWindowEnvironment::openWindows();
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(windows.first()->handle() != oldHandle);
+    QCOMPARE(windows.first()->Note.Category, QByteArray("Moved"));
+    QCOMPARE(windows.first()->TextSheet->Log->toPlainText(), QStringLiteral("milk\neggs"));
+}
+
+void TestManager::deletingOpenNoteClosesItAndRemovesFile()
+{
+    const QString path = groceries();
+    OpenNoteWindow(path, QString(), true);
+    TfNote* w = NoteWindowEnvironment::openWindows().first();
+    w->TextSheet->Log->setPlainText(QStringLiteral("typed but not saved"));
+    w->ClosedByUser = false;
+    m_boxes->answer(MessageAnswer::Yes);
+    QVERIFY(DeleteNote(path));
+    QCOMPARE(m_boxes->messageTexts(), QStringList{kDeleteQuestion});
+    QVERIFY(m_boxes->shown().first().buttons == MessageButtons::YesNo);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(OpenNotes.isEmpty());
+    QVERIFY(NoteWindowEnvironment::openWindows().isEmpty());
+    QCOMPARE(m_env->mainWindow.rebuilds, 1);
+}
+
+void TestManager::deleteAnsweredNoOrClosedChangesNothing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no") << int(MessageAnswer::No);
+    QTest::newRow("closed") << int(MessageAnswer::Closed);
+}
+
+void TestManager::deleteAnsweredNoOrClosedChangesNothing()
+{
+    QFETCH(int, answer);
+    const QString path = groceries();
+    OpenNoteWindow(path, QString(), true);
+    m_boxes->answer(MessageAnswer(answer));
+    QVERIFY(!DeleteNote(path));
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(OpenNotes.size(), 1);
+    QCOMPARE(NoteWindowEnvironment::openWindows().size(), 1);
+    QCOMPARE(m_env->mainWindow.rebuilds, 0);
+
+    // A missing file raises before anything is asked.
+    QVERIFY_THROWS_EXCEPTION(FileOpenError, DeleteNote(NotesFolder() + QStringLiteral("gone.note")));
+}
+
+void TestManager::receivedNoteOpensReadOnly()
+{
+    const QString path = m_env->writeNote(QStringLiteral("received.note"), [](TNoteRecord& n) {
+        n.Category = "[Received] ";
+        n.Body = NoteBody{"hello"};
+    });
+    OpenNoteWindow(path, QString(), true);
+    TfNote* w = NoteWindowEnvironment::openWindows().first();
+    QVERIFY(w->ReadOnly);
+    QVERIFY(w->TextSheet->Log->isReadOnly());
+}
+
+QTEST_MAIN(TestManager)
+#include "test_manager.moc"

@@ -1,0 +1,95 @@
+// Pictures of note windows in their modes, written as PNG files beside the test executable
+// ("notewin-screenshots/") so that their look can be checked by eye.
+
+#include "notewintestsupport.h"
+
+#include "frame_sheetRich.h"
+
+#include <richedit.h>
+#include <schemeflatbutton.h>
+#include <schemepanel.h>
+
+#include <QDir>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kRichBody = "{\\rtf1\\ansi{\\fonttbl{\\f0 Verdana;}}\\f0\\fs16 A {\\b bold} word, an {\\i italic} "
+                             "one and {\\ul underlined} text.\\par\\qc Centred line\\par\\ql\\par}";
+
+std::unique_ptr<TfNote> openWindow(std::function<void(TNoteRecord&)> setUp)
+{
+    auto w = std::make_unique<TfNote>();
+    w->Note.Name = "Shopping list";
+    w->Note.Left = 40;
+    w->Note.Top = 40;
+    w->Note.Width = 280;
+    w->Note.Height = 200;
+    w->Note.Body = NoteBody{"Milk", "Eggs", "Coffee, the good one"};
+    if (setUp)
+        setUp(w->Note);
+    OpenWithOptions = false;
+    w->LoadFromNote(false);
+    w->show();
+    QApplication::processEvents();
+    return w;
+}
+
+} // namespace
+
+class TestScreenshots final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_env = std::make_unique<NoteWindowEnvironment>(); }
+    void cleanup() { m_env.reset(); }
+    void noteWindows_data();
+    void noteWindows();
+
+private:
+    std::unique_ptr<NoteWindowEnvironment> m_env;
+};
+
+void TestScreenshots::noteWindows_data()
+{
+    QTest::addColumn<QString>("mode");
+    for (const char* mode :
+         {"plain", "rich-toolbar", "rich-no-toolbar", "rolled-up", "pinned", "resize-mode", "read-only", "options"})
+        QTest::newRow(mode) << QString::fromLatin1(mode);
+}
+
+void TestScreenshots::noteWindows()
+{
+    QFETCH(QString, mode);
+    const bool rich = mode.startsWith(QStringLiteral("rich")) || mode == QStringLiteral("read-only");
+    auto w = openWindow([&](TNoteRecord& n) {
+        n.RichText = rich;
+        n.Toolbar = mode != QStringLiteral("rich-no-toolbar");
+        if (rich)
+            n.Body = NoteBody{kRichBody};
+        n.RolledUp = mode == QStringLiteral("rolled-up");
+        n.OnTop = mode == QStringLiteral("pinned");
+        if (mode == QStringLiteral("read-only"))
+            n.Category = "[Received] ";
+    });
+    if (mode == QStringLiteral("resize-mode"))
+        w->lCaptionDblClick();
+    if (mode == QStringLiteral("options"))
+        QTest::mouseClick(w->bOptions, Qt::LeftButton);
+    QApplication::processEvents();
+
+    const QImage picture = w->grab().toImage();
+    QCOMPARE(picture.size(), w->size());
+    // The caption bar is painted in its scheme, not left blank.
+    QCOMPARE(picture.pixelColor(w->pCaption->geometry().center()).alpha(), 255);
+    QVERIFY(picture.pixelColor(2, 20) != picture.pixelColor(w->width() / 2, 10) ||
+            picture.pixelColor(w->width() - 5, 10) != picture.pixelColor(w->width() / 2, 10));
+
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/notewin-screenshots");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(picture.save(folder + QLatin1Char('/') + mode + QStringLiteral(".png")));
+}
+
+QTEST_MAIN(TestScreenshots)
+#include "test_screenshots.moc"
