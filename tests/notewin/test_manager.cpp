@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -229,6 +230,13 @@ void TestManager::newNoteCategoryAndOptions()
     QVERIFY(!QFile::exists(w->Note.FileName));
     QVERIFY(w->Note.FileName.startsWith(NotesFolder()));
     QCOMPARE(OpenNotes, QStringList{entryFor(w)});
+    QVERIFY2(QRegularExpression(QStringLiteral("^note\\d{14,15}$")).match(w->objectName()).hasMatch(),
+             qPrintable(w->objectName()));
+
+    NewNote(category);
+    const QList<TfNote*> two = NoteWindowEnvironment::openWindows();
+    QCOMPARE(two.size(), 2);
+    QVERIFY(two.at(0)->Note.FileName != two.at(1)->Note.FileName);
 }
 
 void TestManager::newEncryptedNoteAsksPassword_data()
