@@ -7,7 +7,6 @@
 SchemeBevel::SchemeBevel(QWidget* parent) : SchemeControl(parent)
 {
     setTextShadow(false);
-    setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
 void SchemeBevel::setStyle(BevelStyle style)

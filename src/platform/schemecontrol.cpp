@@ -5,10 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 
-SchemeControl::SchemeControl(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_Hover, false);
-}
+SchemeControl::SchemeControl(QWidget* parent) : QWidget(parent) {}
 
 void SchemeControl::setScheme(ColorScheme scheme)
 {

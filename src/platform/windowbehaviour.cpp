@@ -144,6 +144,10 @@ void setKeepAbove(QWidget* window, bool on)
         handle->setFlags(flags);
     }
     x11windowstate::set(handle, x11windowstate::State::Above, on);
+    // Asked again while on, the window goes to the top of the windows kept above, as the program
+    // expects when another application's window became active. (Offscreen cannot raise.)
+    if (on && window->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb"))
+        window->raise();
 }
 
 bool isKeptAbove(const QWidget* window)

@@ -27,7 +27,7 @@ QSize primaryScreenSize();
 void centerOnPrimaryScreen(QWidget* window);
 
 // Always on top, switched without re-creating or hiding the window; setting it again while on
-// asks the window manager for it again.
+// asks the window manager for it again and raises the window (without activating it).
 void setKeepAbove(QWidget* window, bool on);
 bool isKeptAbove(const QWidget* window);
 
