@@ -266,11 +266,13 @@ private:
     void breakParagraph()
     {
         finishParagraph(m_pendingPara);
-        m_cursor.insertBlock(QTextBlockFormat(), m_runValid ? m_runFormat : charFormatOf(m_state.c));
+        // the new block starts with the properties in force now, which usually are its final ones
+        m_cursor.insertBlock(blockFormatOf(m_state.p), m_runValid ? m_runFormat : charFormatOf(m_state.c));
+        m_blockStartedWith = m_state.p;
         m_pendingBreak = false;
     }
 
-    void finishParagraph(const ParaState& p)
+    static QTextBlockFormat blockFormatOf(const ParaState& p)
     {
         QTextBlockFormat block;
         if (p.alignment != Qt::AlignLeft)
@@ -278,14 +280,26 @@ private:
         if (p.list == ListKind::None) {
             if (p.left != 0)
                 block.setLeftMargin(p.left / kTwipsPerPixel);
-            if (p.right != 0)
-                block.setRightMargin(p.right / kTwipsPerPixel);
             if (p.first != 0)
                 block.setTextIndent(p.first / kTwipsPerPixel);
-        } else if (p.right != 0) {
-            block.setRightMargin(p.right / kTwipsPerPixel);
         }
-        m_cursor.setBlockFormat(block);
+        if (p.right != 0)
+            block.setRightMargin(p.right / kTwipsPerPixel);
+        return block;
+    }
+
+    static bool sameBlockFormat(const ParaState& a, const ParaState& b)
+    {
+        const bool aList = a.list != ListKind::None;
+        const bool bList = b.list != ListKind::None;
+        return a.alignment == b.alignment && a.right == b.right && aList == bList &&
+               (aList || (a.left == b.left && a.first == b.first));
+    }
+
+    void finishParagraph(const ParaState& p)
+    {
+        if (!sameBlockFormat(p, m_blockStartedWith))
+            m_cursor.setBlockFormat(blockFormatOf(p));
         if (p.list == ListKind::None) {
             m_list = nullptr;
             return;
@@ -316,6 +330,7 @@ private:
 
     bool m_pendingBreak = false;
     ParaState m_pendingPara;
+    ParaState m_blockStartedWith; // what the current block was created with
 
     QTextList* m_list = nullptr;
     ListKind m_listKind = ListKind::None;

@@ -357,6 +357,8 @@ std::shared_ptr<const CodePage> CodePage::get(int number)
             page->m_dbcs = isDbcsCodePage(number);
             page->m_japanese = number == 932 || number == 10001;
             page->m_leadMax = page->m_japanese ? 0xFC : 0xFE;
+            if (page->m_dbcs)
+                page->m_pairs = std::make_unique<std::atomic<char16_t>[]>(65536);
             for (int b = 0x80; b < 256; ++b) {
                 if (page->isLeadByte(static_cast<unsigned char>(b)))
                     continue;
@@ -374,16 +376,33 @@ std::shared_ptr<const CodePage> CodePage::get(int number)
     return slot;
 }
 
-QString CodePage::pair(unsigned char lead, unsigned char trail) const
+int CodePage::pair(unsigned char lead, unsigned char trail, char16_t out[2]) const
 {
-    if (m_codecName.isEmpty())
-        return QString(QChar(u'\uFFFD'));
+    out[0] = u'\uFFFD';
+    if (m_codecName.isEmpty() || !m_pairs)
+        return 1;
+    std::atomic<char16_t>& known = m_pairs[static_cast<size_t>(lead) << 8 | trail];
+    const char16_t remembered = known.load(std::memory_order_relaxed);
+    if (remembered != 0 && remembered != kSlowPair) {
+        out[0] = remembered;
+        return 1;
+    }
     QStringDecoder decoder(m_codecName.constData());
     const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-    QString s = decoder(QByteArrayView(bytes, 2));
-    if (s.isEmpty() || decoder.hasError())
-        return QString(QChar(u'\uFFFD'));
-    return s;
+    const QString s = decoder(QByteArrayView(bytes, 2));
+    if (s.isEmpty() || s.size() > 2 || decoder.hasError()) {
+        known.store(u'\uFFFD', std::memory_order_relaxed);
+        return 1;
+    }
+    if (s.size() == 1 && s.at(0).unicode() != 0 && s.at(0).unicode() != kSlowPair) {
+        known.store(s.at(0).unicode(), std::memory_order_relaxed);
+    } else {
+        known.store(kSlowPair, std::memory_order_relaxed);
+    }
+    out[0] = s.at(0).unicode();
+    if (s.size() == 2)
+        out[1] = s.at(1).unicode();
+    return static_cast<int>(s.size());
 }
 
 const CodePage* ScannerBase::lookUpCodePage(int font)

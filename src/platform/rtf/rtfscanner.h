@@ -18,6 +18,7 @@
 #include <QColor>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -153,8 +154,10 @@ public:
         return m_dbcs && b >= 0x81 && b <= m_leadMax && !(m_japanese && b >= 0xA0 && b <= 0xDF);
     }
     char16_t single(unsigned char b) const { return m_single[b]; }
-    // A DBCS lead and trail byte; U+FFFD when the pair does not decode to one unit. Not thread-safe.
-    QString pair(unsigned char lead, unsigned char trail) const;
+    // A DBCS lead and trail byte as one or two UTF-16 units in out; U+FFFD when they do not decode.
+    // Decoded pairs are remembered, so a page of Japanese costs one converter call per distinct
+    // character; safe to call from several threads.
+    int pair(unsigned char lead, unsigned char trail, char16_t out[2]) const;
 
 private:
     int m_number = 1252;
@@ -163,6 +166,9 @@ private:
     unsigned char m_leadMax = 0;
     char16_t m_single[256] = {};
     QByteArray m_codecName;
+    // 0: not decoded yet; kSlowPair: decodes to other than one unit
+    static constexpr char16_t kSlowPair = 0xFFFF;
+    std::unique_ptr<std::atomic<char16_t>[]> m_pairs;
 };
 
 constexpr int kMaxDepth = 256;
@@ -419,10 +425,11 @@ private:
         }
         const CodePage* page = codePageFor(m_state.font);
         if (m_lead >= 0) {
-            const QString decoded = page->pair(static_cast<unsigned char>(m_lead), b);
+            char16_t units[2];
+            const int n = page->pair(static_cast<unsigned char>(m_lead), b, units);
             m_lead = -1;
-            for (QChar ch : decoded)
-                emitUnit(ch.unicode());
+            for (int i = 0; i < n; ++i)
+                emitUnit(units[i]);
             return;
         }
         if (b >= 0x80 && page->isLeadByte(b)) {

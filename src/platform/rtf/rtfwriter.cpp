@@ -8,6 +8,7 @@
 #include <QTextList>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace rtf {
@@ -124,6 +125,18 @@ private:
         return r;
     }
 
+    // Formats are shared by many fragments: each is worked out once.
+    const RunFormat& runFormatOf(const QTextFragment& fragment)
+    {
+        const int index = fragment.charFormatIndex();
+        if (index >= static_cast<int>(m_runCache.size()))
+            m_runCache.resize(static_cast<size_t>(index) + 1);
+        auto& cached = m_runCache[static_cast<size_t>(index)];
+        if (!cached)
+            cached = runFormatOf(fragment.charFormat());
+        return *cached;
+    }
+
     void collectTables()
     {
         for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
@@ -131,7 +144,7 @@ private:
                 m_hasBullets = true;
             for (auto it = block.begin(); !it.atEnd(); ++it)
                 if (it.fragment().isValid())
-                    runFormatOf(it.fragment().charFormat());
+                    runFormatOf(it.fragment());
         }
         if (m_fonts.empty())
             fontIndex(fontKeyOf(QTextCharFormat()));
@@ -259,7 +272,7 @@ private:
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
-            writeFormat(runFormatOf(fragment.charFormat()));
+            writeFormat(runFormatOf(fragment));
             writeText(fragment.text());
         }
         m_out += "\\par\r\n";
@@ -345,6 +358,7 @@ private:
     std::vector<QRgb> m_colors;
     bool m_hasBullets = false;
     int m_symbolFont = 0;
+    std::vector<std::optional<RunFormat>> m_runCache;
     RunFormat m_written;
     bool m_needSpace = false;
 };

@@ -17,6 +17,7 @@
 // Where pandoc itself is wrong the test says so and checks the text we expect instead.
 
 #include "corpus.h"
+#include "documentdump.h"
 #include "rtfplaintext.h"
 #include "rtfreader.h"
 
@@ -209,16 +210,6 @@ std::string firstDifference(const QString& a, const QString& b)
     const qsizetype from = std::max<qsizetype>(0, i - 40);
     return "at " + std::to_string(i) + "\n  pandoc: ..." + a.mid(from, 120).toStdString() + "\n  ours:   ..." +
            b.mid(from, 120).toStdString();
-}
-
-// The document's text as the rich edit gives it: paragraphs and line breaks as '\n'.
-QString documentText(const QTextDocument& document)
-{
-    QString text = document.toRawText();
-    for (QChar& c : text)
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = QLatin1Char('\n');
-    return text;
 }
 
 class RtfCorpus : public ::testing::Test

@@ -1,0 +1,221 @@
+// The writer's form, and reading any bytes safely.
+
+#include "documentdump.h"
+#include "rtfplaintext.h"
+#include "rtfreader.h"
+#include "rtfwriter.h"
+
+#include <QElapsedTimer>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+QTextCharFormat format(bool bold = false, bool italic = false, QColor color = QColor())
+{
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("Verdana")});
+    f.setFontPointSize(10);
+    if (bold)
+        f.setFontWeight(QFont::Bold);
+    if (italic)
+        f.setFontItalic(true);
+    if (color.isValid())
+        f.setForeground(color);
+    return f;
+}
+
+// Two paragraphs: "Hello " + bold "world", then a centred red one.
+void fillSample(QTextDocument& document)
+{
+    QTextCursor c(&document);
+    c.insertText(QStringLiteral("Hello "), format());
+    c.insertText(QStringLiteral("world"), format(true));
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.insertBlock(centred);
+    c.insertText(QStringLiteral("red"), format(false, true, Qt::red));
+}
+
+TEST(RtfWriter, WritesCompactRichEditRtf)
+{
+    QTextDocument document;
+    fillSample(document);
+    EXPECT_EQ(rtf::write(document).toStdString(),
+              "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Verdana;}}\r\n"
+              "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+              "\\viewkind4\\uc1\\pard\\f0\\fs20 Hello \\b world\\par\r\n"
+              "\\pard\\qc\\cf1\\b0\\i red\\par\r\n"
+              "}\r\n");
+}
+
+TEST(RtfWriter, EscapesTextAndLeavesOnlyAsciiInTheFile)
+{
+    struct Case
+    {
+        QString text;
+        const char* rtf;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a\\b{c}"), " a\\\\b\\{c\\}\\par"},
+        {QString::fromUtf8("café €"), " caf\\'e9 \\'80\\par"},
+        {QString::fromUtf8("Жx"), "\\u1046?x\\par"},
+        {QString::fromUtf8("😀"), "\\u-10179?\\u-8704?\\par"},
+        {QStringLiteral("a\tb") + QChar::LineSeparator + QStringLiteral("c"), " a\\tab b\\line c\\par"},
+        {QString(QChar(0x00A0)), "\\'a0\\par"},
+    };
+    for (const Case& c : cases) {
+        QTextDocument document;
+        QTextCursor(&document).insertText(c.text, format());
+        const QByteArray rtf = rtf::write(document);
+        EXPECT_TRUE(rtf.contains(c.rtf)) << rtf.constData();
+        for (char b : rtf)
+            EXPECT_TRUE(static_cast<unsigned char>(b) < 0x80) << rtf.constData();
+        QTextDocument back;
+        ASSERT_TRUE(rtf::read(rtf, back));
+        EXPECT_EQ(documentText(back), QString(c.text).replace(QChar::LineSeparator, QLatin1Char('\n')));
+    }
+}
+
+TEST(RtfWriter, WritesBulletsAsPnGroupsAndReadsThemBack)
+{
+    QTextDocument document;
+    QTextCursor c(&document);
+    c.insertText(QStringLiteral("one"), format());
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    c.createList(bullets);
+    c.insertBlock();
+    c.insertText(QStringLiteral("two"), format());
+    c.insertBlock(QTextBlockFormat());
+    c.insertText(QStringLiteral("after"), format());
+
+    const QByteArray rtf = rtf::write(document);
+    EXPECT_TRUE(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 Verdana;}{\\f1\\fnil\\fcharset2 Symbol;}}"));
+    EXPECT_EQ(rtf.count("{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"), 2)
+        << rtf.constData();
+    QTextDocument back;
+    rtf::read(rtf, back);
+    EXPECT_EQ(dumpDocument(back), dumpDocument(document));
+    EXPECT_EQ(dumpDocument(back).toStdString(), "* {f=Verdana,p=10}one\n* {f=Verdana,p=10}two\n{f=Verdana,p=10}after");
+}
+
+TEST(RtfWriter, GivesTextWithoutFormatTheDefaultColourAndFont)
+{
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("Courier New"), 14));
+    QTextCursor(&document).insertText(QStringLiteral("plain"));
+    rtf::WriteOptions options;
+    options.defaultColor = QColor(255, 255, 255);
+    options.defaultCharset = 1;
+    const QByteArray rtf = rtf::write(document, options);
+    EXPECT_TRUE(rtf.contains("{\\f0\\fnil\\fcharset1 Courier New;}")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("{\\colortbl ;\\red255\\green255\\blue255;}")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\f0\\fs28\\cf1 plain\\par")) << rtf.constData();
+}
+
+TEST(RtfWriter, AnEmptyDocumentIsStillRtfWithOneParagraph)
+{
+    QTextDocument document;
+    const QByteArray rtf = rtf::write(document);
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"));
+    EXPECT_EQ(rtf.count("\\par\r\n"), 1);
+    QTextDocument back;
+    ASSERT_TRUE(rtf::read(rtf, back));
+    EXPECT_TRUE(documentText(back).isEmpty());
+    EXPECT_EQ(back.blockCount(), 1);
+}
+
+TEST(RtfWriter, KeepsEmptyParagraphsAndOneLinePerParagraph)
+{
+    QTextDocument document;
+    QTextCursor(&document).insertText(QStringLiteral("a\n\nb\n"));
+    const QByteArray rtf = rtf::write(document);
+    EXPECT_EQ(rtf.count("\\par\r\n"), 4);
+    QTextDocument back;
+    rtf::read(rtf, back);
+    EXPECT_EQ(documentText(back), QStringLiteral("a\n\nb\n"));
+}
+
+TEST(RtfPlainText, TakesBytesThatAreNotRtfAsWindows1252Text)
+{
+    EXPECT_EQ(rtf::plainText("a\r\nb\r\n"), QStringLiteral("a\nb"));
+    EXPECT_EQ(rtf::plainText("caf\xe9\rx\n\ny"), QString::fromUtf8("café\nx\n\ny"));
+    EXPECT_EQ(rtf::plainText(""), QString());
+    EXPECT_EQ(rtf::plainText("{\\rtx not rtf}"), QStringLiteral("{\\rtx not rtf}"));
+    QTextDocument untouched;
+    untouched.setPlainText(QStringLiteral("kept"));
+    EXPECT_FALSE(rtf::read("plain text", untouched));
+    EXPECT_EQ(untouched.toPlainText(), QStringLiteral("kept"));
+}
+
+// Reading any bytes: no crash, no hang, and the two readers agree.
+void expectSafe(const QByteArray& bytes)
+{
+    QTextDocument document;
+    rtf::read(bytes, document);
+    const QString plain = rtf::plainText(bytes);
+    if (rtf::looksLikeRtf(bytes)) {
+        ASSERT_EQ(plain, documentText(document)) << bytes.left(200).constData();
+    }
+}
+
+TEST(RtfRobustness, RandomBytesAreReadSafely)
+{
+    std::mt19937 random(20261221);
+    const char alphabet[] = "{}\\\\\\'*abcdefuzbinpardlistfonttbl0123456789- ;\r\n\xe9\x82\xa0\x81";
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof alphabet) - 2);
+    std::uniform_int_distribution<int> any(0, 255);
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes = round % 2 ? "{\\rtf1\\ansi\\ansicpg932 " : "{\\rtf1 {\\fonttbl{\\f0\\fcharset136 x;}}\\f0 ";
+        for (int i = 0; i < 1500; ++i)
+            bytes += round % 3 == 0 ? static_cast<char>(any(random)) : alphabet[pick(random)];
+        expectSafe(bytes);
+    }
+}
+
+TEST(RtfRobustness, EveryPrefixOfADocumentIsReadSafely)
+{
+    const QByteArray sample =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fcharset128 G;}}"
+        "{\\colortbl ;\\red255\\green0\\blue0;}{\\stylesheet{\\s1\\b H;}}\\pard\\s1\\qc{\\pntext\\'b7\\tab}"
+        "{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\f0\\fs20\\cf1 A\\b b\\'e9\\u8364?\\f1\\'82\\'a0{\\*\\pict\\bin4 {}\\}"
+        "\\par{\\field{\\*\\fldinst x}{\\fldrslt y}}\\line\\tab z\\par}";
+    for (qsizetype n = 0; n <= sample.size(); ++n)
+        expectSafe(sample.left(n));
+}
+
+TEST(RtfRobustness, PathologicalInputsTakeLinearTime)
+{
+    const int n = 400000;
+    const QByteArray cases[] = {
+        "{\\rtf1 " + QByteArray(n, '{') + "deep" + QByteArray(n, '}'),
+        "{\\rtf1 " + QByteArray(n, '}'),
+        "{\\rtf1 \\" + QByteArray(n, 'a') + " text}",
+        "{\\rtf1 \\b" + QByteArray(n, '9') + " text}",
+        "{\\rtf1 a\\bin2147483647 xyz}",
+        "{\\rtf1 a\\bin-5 xyz}",
+        "{\\rtf1 \\uc2147483647\\u-2147483648 a\\u99999999999 b}",
+        "{\\rtf1 " + QByteArray(n / 4, '\\').replace("\\", "\\'") + "}",
+        "{\\rtf1 {\\stylesheet" + QByteArray(n / 8, 'x').replace("x", "{\\s1\\b;}") + "}" +
+            QByteArray(n / 8, 'x').replace("x", "\\s1 ") + "}",
+        "{\\rtf1 \\ansicpg932 " + QByteArray(n, '\x82') + "}",
+        "{\\rtf1 " + QByteArray(n / 8, 'x').replace("x", "\\u8364?\\par") + "}",
+    };
+    for (const QByteArray& bytes : cases) {
+        QElapsedTimer timer;
+        timer.start();
+        expectSafe(bytes);
+        EXPECT_LT(timer.elapsed(), 2000) << bytes.left(40).constData();
+    }
+    QTextDocument document;
+    rtf::read("{\\rtf1 " + QByteArray(100, '{') + "kept" + QByteArray(100, '}') + "}", document);
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("kept")) << "nesting well beyond what files use is kept";
+}
+
+} // namespace
