@@ -324,7 +324,7 @@ void TfMain::createComponents()
     iLogo->setGeometry(pAboutBox->rect().adjusted(1, 1, -1, -1));
     iLogo->setAlignment(Qt::AlignCenter);
     iLogo->setPixmap(QPixmap(QStringLiteral(":/icons/logo.png")));
-    iLogo->setToolTip(QStringLiteral("Visit webpage for more details about Quillory"));
+    iLogo->setToolTip(QStringLiteral("Visit webpage for more details about Orvik"));
     lURL = new QLabel(pAboutBox);
     lURL->setGeometry(106, 211, 146, 13);
     lURL->setAlignment(Qt::AlignCenter);

@@ -12,14 +12,17 @@
 #include "trayicon.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
 namespace {
 
@@ -50,6 +53,15 @@ void writeAll(const QString& path, const QByteArray& data)
 }
 
 } // namespace
+
+class UrlCatcher final : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 class TestMainWindow final : public QObject
 {
@@ -223,6 +235,19 @@ private Q_SLOTS:
         QCOMPARE(closed.count(), 0);
         QVERIFY(w->isVisible());
         QCOMPARE(dialogs.shown().size(), 2);
+    }
+
+    void theAboutLinkOpensTheMakersAddress()
+    {
+        ScriptedDialogs dialogs;
+        auto w = makeWindow();
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        QVERIFY(w->lURL->text().contains(QString::fromLatin1(TfMain::MakerWebAddress)));
+        QVERIFY(!w->lURL->toolTip().isEmpty());
+        Q_EMIT w->lURL->linkActivated(QString::fromLatin1(TfMain::MakerWebAddress));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl(QString::fromLatin1(TfMain::MakerWebAddress))});
     }
 
     void tabsSwitchPages()

@@ -105,6 +105,8 @@ def test_first_start(s):
     check(s.read("categories.ini") == b"Work\r\nHome\r\nOther\r\n", "categories.ini: %r" % s.read("categories.ini"))
     check(s.window_name(window) == "Quillory", "the main window's title")
     check(not quillory_tray_icons(s), "a tray icon shows beside the main window")
+    state = s.x(["xprop", "-id", str(window), "_NET_WM_STATE"])
+    check("_NET_WM_STATE_SKIP_TASKBAR" in state, "the main window has a taskbar entry: " + state.strip())
     # The About page's credits are yellow on black where the other pages have none.
     g = s.window_geometry(window)
     check(s.pixel(g["x"] + 372, g["y"] + 25 + 250) == (0, 0, 0), "the About page is not the one shown")
@@ -124,6 +126,21 @@ def test_second_start_shows(s):
     # Shown again: a second start now finds it shown and leaves it so.
     code, _ = s.run_program()
     check(code == 0 and len(main_windows(s)) == 1, "a second /SHOW")
+
+
+def test_killed_instance(s):
+    """An instance that was killed leaves its socket behind; the next start replaces it."""
+    process, _ = start_first(s)
+    process.kill()
+    process.wait(timeout=5)
+    check(os.path.exists(os.path.join(s.runtime_folder, "quillory.socket")), "no stale socket to replace")
+    wait_for("the window to go", lambda: not main_windows(s))
+    # The next start is a first one again (the settings file now asks for the tray).
+    process, window = start_first(s, shown=False)
+    wait_for("the tray icon", lambda: quillory_tray_icons(s))
+    code, _ = s.run_program()
+    check(code == 0, "second start")
+    wait_for("the main window", lambda: main_windows(s))
 
 
 def test_help_and_unknown_words(s):

@@ -5,6 +5,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import time
@@ -219,5 +220,17 @@ class Session:
 
     def wait_until_ready(self):
         """Until the first instance takes hand-overs."""
-        wait_for("the program's hand-over socket",
-                 lambda: os.path.exists(os.path.join(self.runtime_folder, "quillory.socket")))
+        path = os.path.join(self.runtime_folder, "quillory.socket")
+
+        def listening():
+            # A connection that sends nothing hands over an empty text, which does nothing.
+            probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                probe.connect(path)
+                return True
+            except OSError:
+                return False
+            finally:
+                probe.close()
+
+        wait_for("the program's hand-over socket", listening)
