@@ -265,7 +265,13 @@ def test_screenshots(s):
     s.write(os.path.join("Notes", "21010100000003.note"), note_file("Passwords", "Work", encrypted=True))
     s.write(os.path.join("Notes", "21010100000004.note"), note_file("Hello from Ann", "[Received] "))
     _, window = start_first(s)
-    for page in ("Notes", "Defaults", "Settings", "About"):
+    show_page(s, window, "Notes")
+    # Open the categories, the lowest first so the rows above stay where they are.
+    for row in (3, 1, 0):
+        s.click(window, 33, 62 + 18 * row)
+        time.sleep(0.2)
+    s.screenshot("page_notes")
+    for page in ("Defaults", "Settings", "About"):
         show_page(s, window, page)
         s.screenshot("page_" + page.lower())
 
