@@ -344,9 +344,10 @@ private:
                 m_needSpace = false;
                 continue;
             }
+            // "\uN ?" rather than "\uN?": the same to RTF, and pandoc 2.17 drops the character after "?"
             m_out += "\\u";
             m_out += QByteArray::number(c > 32767 ? static_cast<int>(c) - 65536 : static_cast<int>(c));
-            m_out += '?';
+            m_out += " ?";
             m_needSpace = false;
         }
     }

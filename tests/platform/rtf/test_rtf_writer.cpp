@@ -64,8 +64,8 @@ TEST(RtfWriter, EscapesTextAndLeavesOnlyAsciiInTheFile)
     const Case cases[] = {
         {QStringLiteral("a\\b{c}"), " a\\\\b\\{c\\}\\par"},
         {QString::fromUtf8("café €"), " caf\\'e9 \\'80\\par"},
-        {QString::fromUtf8("Жx"), "\\u1046?x\\par"},
-        {QString::fromUtf8("😀"), "\\u-10179?\\u-8704?\\par"},
+        {QString::fromUtf8("Жx"), "\\u1046 ?x\\par"},
+        {QString::fromUtf8("😀"), "\\u-10179 ?\\u-8704 ?\\par"},
         {QStringLiteral("a\tb") + QChar::LineSeparator + QStringLiteral("c"), " a\\tab b\\line c\\par"},
         {QString(QChar(0x00A0)), "\\'a0\\par"},
     };
