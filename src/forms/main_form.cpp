@@ -267,10 +267,11 @@ void TfMain::createComponents()
     bev = bevel(gbDefaults, QRect(16, 160, 237, 85));
     bev->setCaption(QStringLiteral(" Font Sample "));
     bev->setTextShadow(false);
-    SmoothBeveledLabel5 = label(gbDefaults, QStringLiteral("Default Window Width:"), QRect(284, 176, 137, 20));
+    // Wider than the form has them (and further left), for fonts broader than Verdana.
+    SmoothBeveledLabel5 = label(gbDefaults, QStringLiteral("Default Window Width:"), QRect(278, 176, 149, 20));
     numWidth = numberLabel(gbDefaults, QStringLiteral("310"), QRect(428, 174, 53, 25));
     spinWidth = upDown(gbDefaults, 99, 9999, 150, QRect(480, 174, 17, 25));
-    SmoothBeveledLabel6 = label(gbDefaults, QStringLiteral("Default Window Height:"), QRect(284, 208, 133, 20));
+    SmoothBeveledLabel6 = label(gbDefaults, QStringLiteral("Default Window Height:"), QRect(278, 208, 149, 20));
     numHeight = numberLabel(gbDefaults, QStringLiteral("300"), QRect(428, 206, 53, 25));
     spinHeight = upDown(gbDefaults, 99, 9999, 150, QRect(480, 206, 17, 25));
     for (SchemeControl* control : std::initializer_list<SchemeControl*>{
