@@ -382,7 +382,7 @@ void TfNote::RebuildSheet()
         sheet->show();
         sheet->Editor->setReadOnly(ReadOnly);
         lFormat->setText(QStringLiteral("Formatted Text"));
-        if (pMain->isVisible())
+        if (pMain->isVisibleTo(this))
             sheet->Editor->setFocus();
         bFont->hide();
     } else {
@@ -403,7 +403,7 @@ void TfNote::RebuildSheet()
         TextSheet = sheet;
         sheet->show();
         lFormat->setText(QStringLiteral("Plain Text"));
-        if (pMain->isVisible())
+        if (pMain->isVisibleTo(this))
             sheet->Log->setFocus();
         bFont->show();
     }
@@ -517,7 +517,7 @@ void TfNote::bOptionsMouseDown(Qt::MouseButton button)
         pOptions->resize(pOptions->width(), pOptions->tag());
     setHeight(height() + (shown ? pOptions->tag() : -pOptions->tag()));
     bOptions->setGlyph(GlyphTable[std::size_t(bOptions->tag() + (shown ? 1 : 0))]);
-    if (pMain->isVisible()) {
+    if (pMain->isVisibleTo(this)) {
         if (shown)
             eName->setFocus();
         else
@@ -542,7 +542,7 @@ bool TfNote::eNameKeyPress(int key)
     layoutPanels();
     bOptions->setToggled(false);
     bOptions->drawPlain();
-    if (pMain->isVisible())
+    if (pMain->isVisibleTo(this))
         focusEditor();
     RefreshGlyphs();
     return true;

@@ -162,8 +162,9 @@ void OpenNoteWindow(const QString& path, const QString& category, bool existing)
     RegisterOpenNote(note->Note.FileName + QLatin1Char(',') + QString::number(note->handle()));
     note->LoadFromNote(false);
     note->show();
+    note->raise();
+    // The window's own focus (the editor, or the name edit) is kept.
     note->activateWindow();
-    note->setFocus();
 }
 
 void NewNote(const QString& category)

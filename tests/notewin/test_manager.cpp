@@ -226,6 +226,7 @@ void TestManager::newNoteCategoryAndOptions()
     QCOMPARE(w->pOptions->isVisible(), prompt);
     QCOMPARE(w->bOptions->isToggled(), prompt);
     QCOMPARE(OpenWithOptions, prompt);
+    QCOMPARE(w->focusWidget(), prompt ? static_cast<QWidget*>(w->eName) : w->sheetEditor());
     QCOMPARE(QRect(w->pos(), w->size()), QRect(357, 234, 310, 300));
     QVERIFY(!QFile::exists(w->Note.FileName));
     QVERIFY(w->Note.FileName.startsWith(NotesFolder()));
