@@ -11,7 +11,7 @@ PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libssl-dev openssl pandoc
     # end-to-end tests: a real X server, window manager and tray host, and tools to drive them
-    xvfb xauth jwm trayer xdotool x11-utils imagemagick
+    xvfb xauth jwm trayer xdotool x11-utils imagemagick python3
     # file association
     shared-mime-info desktop-file-utils
     # fonts
