@@ -41,7 +41,7 @@ QColor colorOf(uint32_t value)
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-// The first instance of one of the form's texts as a note record's bytes.
+// A control's text as the bytes a note record holds.
 QByteArray bytesOf(const QString& text)
 {
     return cp1252::fromUnicode(text);
