@@ -6,6 +6,7 @@
 
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,6 +14,7 @@
 #include <QTextList>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -45,19 +47,29 @@ void RichEdit::documentContentsChanged()
 
 bool RichEdit::loadContent(QByteArrayView bytes)
 {
+    // A fresh document is filled while no layout watches it; handed over whole, the editor lays it out
+    // lazily, screen by screen, instead of all of it at once.
     m_loading = true;
-    bool asRtf = rtf::read(bytes, *document());
+    auto* fresh = new QTextDocument(this);
+    const QPointer<QTextDocument> old = document(); // the editor deletes the one it made itself
+    fresh->setDefaultFont(old->defaultFont());
+    fresh->setDocumentMargin(old->documentMargin());
+    fresh->setDefaultTextOption(old->defaultTextOption());
+    const bool asRtf = rtf::read(bytes, *fresh);
     if (!asRtf) {
         QString text = cp1252::toUnicode(bytes);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         if (text.endsWith(QLatin1Char('\n')))
             text.chop(1);
-        document()->setPlainText(text);
+        fresh->setPlainText(text);
     }
-    setTextCursor(QTextCursor(document()));
+    fresh->setModified(false);
+    setDocument(fresh);
+    if (old && old->parent() == this)
+        delete old.data();
+    setTextCursor(QTextCursor(fresh));
     setCurrentCharFormat(textCursor().charFormat());
-    document()->setModified(false);
     m_loading = false;
     return asRtf;
 }
@@ -257,17 +269,21 @@ void RichEdit::mousePressEvent(QMouseEvent* event)
 
 QMimeData* RichEdit::createMimeDataFromSelection() const
 {
-    QMimeData* data = QTextEdit::createMimeDataFromSelection();
     const QTextCursor cursor = textCursor();
-    if (data && cursor.hasSelection()) {
-        QTextDocument fragment;
-        fragment.setDefaultFont(document()->defaultFont());
-        QTextCursor(&fragment).insertFragment(cursor.selection());
-        rtf::WriteOptions options;
-        options.defaultColor = m_defaultColor;
-        options.defaultCharset = m_defaultCharset;
-        data->setData(kRtfMime, rtf::write(fragment, options));
-    }
+    std::unique_ptr<QMimeData> base(QTextEdit::createMimeDataFromSelection());
+    if (!base || !cursor.hasSelection())
+        return base.release();
+    // Qt's own mime data lists a fixed set of formats; a plain copy of it can carry RTF as well.
+    auto* data = new QMimeData;
+    for (const QString& format : base->formats())
+        data->setData(format, base->data(format));
+    QTextDocument fragment;
+    fragment.setDefaultFont(document()->defaultFont());
+    QTextCursor(&fragment).insertFragment(cursor.selection());
+    rtf::WriteOptions options;
+    options.defaultColor = m_defaultColor;
+    options.defaultCharset = m_defaultCharset;
+    data->setData(kRtfMime, rtf::write(fragment, options));
     return data;
 }
 

@@ -2,7 +2,9 @@
 // The rich edit control: a QTextEdit that reads and writes RTF through our own RTF layer, with the
 // selection attributes, paragraph alignment and bullets a note's formatting toolbar works on.
 //
-// Loading (loadContent) neither emits contentChanged nor leaves the modified flag set; every later
+// loadContent fills a fresh QTextDocument and hands it to the editor (so that a large note is laid out
+// lazily), so document() is another object after each load; connect to the editor's signals, not the
+// document's. Loading neither emits contentChanged nor leaves the modified flag set; every later
 // change of text or formatting emits contentChanged and sets it. selectionOrCaretChanged follows every
 // caret move and selection change. Undo, redo, cut, copy, paste, selectAll and setReadOnly are
 // QTextEdit's own; the copied selection carries RTF ("text/rtf") besides Qt's own formats.

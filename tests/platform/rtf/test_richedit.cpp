@@ -1,0 +1,343 @@
+// The rich edit control, headless.
+
+#include "richedit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+const QByteArray kSample = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}"
+                           "\\pard\\f0\\fs20 plain \\b bold\\b0  \\i italic\\i0  \\ul under\\ulnone  end\\par"
+                           "\\pard\\qc centred\\par}";
+
+QByteArray corpusFile(const char* name)
+{
+    QFile file(qEnvironmentVariable("QUILLORY_SHARED_DIR") + QStringLiteral("/rtf-corpus/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void placeCaret(RichEdit& edit, int position)
+{
+    QTextCursor c = edit.textCursor();
+    c.setPosition(position);
+    edit.setTextCursor(c);
+}
+
+void selectRange(RichEdit& edit, int from, int to)
+{
+    QTextCursor c = edit.textCursor();
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    edit.setTextCursor(c);
+}
+
+} // namespace
+
+class TestRichEdit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void plainTextLoadsAsLinesAndSavesAsRtf()
+    {
+        RichEdit edit;
+        QVERIFY(!edit.loadContent("a\r\nb\r\n"));
+        QCOMPARE(edit.document()->blockCount(), 2);
+        QCOMPARE(edit.plainText(), QStringLiteral("a\nb"));
+        const QByteArray rtf = edit.rtfContent();
+        QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"));
+        QVERIFY(rtf.contains(" a\\par\r\n"));
+        QVERIFY(rtf.contains(" b\\par\r\n"));
+
+        QVERIFY(edit.loadContent(QByteArray("caf\xe9 {braces}\r\n")) == false);
+        QCOMPARE(edit.plainText(), QString::fromUtf8("café {braces}"));
+        QVERIFY(edit.rtfContent().contains("caf\\'e9 \\{braces\\}"));
+    }
+
+    void rtfLoadsFormattedWithoutChangeOrUndo()
+    {
+        RichEdit edit;
+        QSignalSpy changed(&edit, &RichEdit::contentChanged);
+        QVERIFY(edit.loadContent(kSample));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!edit.isModified());
+        QVERIFY(!edit.document()->isUndoAvailable());
+        QCOMPARE(edit.plainText(), QStringLiteral("plain bold italic under end\ncentred"));
+        QCOMPARE(edit.document()->lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(edit.textCursor().position(), 0);
+    }
+
+    void saveAndLoadAgainIsStable()
+    {
+        RichEdit edit;
+        edit.loadContent(kSample);
+        const QByteArray first = edit.rtfContent();
+        edit.loadContent(first);
+        QCOMPARE(edit.rtfContent(), first);
+    }
+
+    void typingReportsChangesAndUndoTakesThemBack()
+    {
+        RichEdit edit;
+        edit.loadContent("abc");
+        QSignalSpy changed(&edit, &RichEdit::contentChanged);
+        placeCaret(edit, 3);
+        QTest::keyClicks(&edit, QStringLiteral("de"));
+        QCOMPARE(edit.plainText(), QStringLiteral("abcde"));
+        QVERIFY(changed.count() >= 1);
+        QVERIFY(edit.isModified());
+        edit.setModified(false);
+        QVERIFY(!edit.isModified());
+        edit.undo();
+        QCOMPARE(edit.plainText(), QStringLiteral("abc"));
+    }
+
+    void caretAttributesFollowTheText()
+    {
+        RichEdit edit;
+        edit.loadContent(kSample);
+        QSignalSpy moved(&edit, &RichEdit::selectionOrCaretChanged);
+        const QString text = edit.plainText();
+        struct Probe
+        {
+            const char* word;
+            bool bold, italic, underline;
+        };
+        for (const Probe& p : {Probe{"plain", false, false, false}, Probe{"bold", true, false, false},
+                               Probe{"italic", false, true, false}, Probe{"under", false, false, true}}) {
+            placeCaret(edit, static_cast<int>(text.indexOf(QLatin1String(p.word))) + 2);
+            const TextAttributes a = edit.selectionAttributes();
+            QCOMPARE(a.bold, p.bold);
+            QCOMPARE(a.italic, p.italic);
+            QCOMPARE(a.underline, p.underline);
+            QCOMPARE(a.fontName, QStringLiteral("Arial"));
+            QCOMPARE(a.size, 10);
+        }
+        QVERIFY(moved.count() >= 4);
+        QVERIFY(!edit.isModified());
+        QCOMPARE(edit.plainText(), text);
+
+        selectRange(edit, static_cast<int>(text.indexOf(QLatin1String("bold"))),
+                    static_cast<int>(text.indexOf(QLatin1String("bold"))) + 4);
+        QVERIFY(edit.hasSelectedText());
+        QVERIFY(edit.selectionAttributes().bold);
+    }
+
+    void boldWithNothingSelectedChangesOnlyWhatIsTypedNext()
+    {
+        RichEdit edit;
+        edit.loadContent("word");
+        placeCaret(edit, 2);
+        QSignalSpy changed(&edit, &RichEdit::contentChanged);
+        TextAttributes a;
+        a.bold = true;
+        edit.setSelectionAttributes(a, TextAttributes::Bold);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!edit.rtfContent().contains("\\b ") && !edit.rtfContent().contains("\\b\\"));
+        QVERIFY(edit.selectionAttributes().bold);
+        QTest::keyClicks(&edit, QStringLiteral("X"));
+        QCOMPARE(edit.plainText(), QStringLiteral("woXrd"));
+        QVERIFY(edit.rtfContent().contains("wo\\b X\\b0 rd"));
+    }
+
+    void selectionTakesEveryAttribute()
+    {
+        RichEdit edit;
+        edit.loadContent("one two three");
+        selectRange(edit, 4, 7);
+        TextAttributes a;
+        a.bold = true;
+        a.italic = true;
+        a.underline = true;
+        a.fontName = QStringLiteral("Courier New");
+        a.size = 14;
+        a.color = 0x000000FF; // red
+        a.charset = 204;
+        edit.setSelectionAttributes(a);
+        QCOMPARE(edit.selectionAttributes(), a);
+        const QByteArray rtf = edit.rtfContent();
+        QVERIFY(rtf.contains("\\fnil\\fcharset204 Courier New;}"));
+        QVERIFY(rtf.contains("{\\colortbl ;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}") ||
+                rtf.contains("\\red255\\green0\\blue0;"));
+        QVERIFY(rtf.contains("\\fs28"));
+        QVERIFY(rtf.contains("\\b\\i\\ul two"));
+
+        selectRange(edit, 0, 3);
+        a.color = 0x00FF0000; // blue
+        edit.setSelectionAttributes(a, TextAttributes::Color);
+        QCOMPARE(edit.selectionAttributes().color, 0x00FF0000u);
+        QVERIFY(!edit.selectionAttributes().bold);
+        QVERIFY(edit.rtfContent().contains("\\red0\\green0\\blue255;"));
+    }
+
+    void coloursAreBgrValues()
+    {
+        QCOMPARE(RichEdit::colorToRgbValue(QColor(1, 2, 3)), 0x00030201u);
+        QCOMPARE(RichEdit::colorFromRgbValue(0x00030201u), QColor(1, 2, 3));
+        QCOMPARE(RichEdit::colorFromRgbValue(0xFF97A9B0u), QColor(176, 169, 151));
+    }
+
+    void defaultAttributesStyleTextWithoutItsOwn()
+    {
+        RichEdit edit;
+        edit.loadContent("a\r\nb");
+        TextAttributes d;
+        d.fontName = QStringLiteral("Verdana");
+        d.size = 8;
+        d.color = 0x00FFFFFF;
+        d.charset = 0;
+        edit.setDefaultAttributes(d);
+        QCOMPARE(edit.defaultAttributes(), d);
+        QCOMPARE(edit.selectionAttributes().fontName, QStringLiteral("Verdana"));
+        const QByteArray rtf = edit.rtfContent();
+        QVERIFY(rtf.contains("{\\f0\\fnil\\fcharset0 Verdana;}"));
+        QVERIFY(rtf.contains("{\\colortbl ;\\red255\\green255\\blue255;}"));
+        QVERIFY(rtf.contains("\\f0\\fs16\\cf1 a\\par"));
+    }
+
+    void alignmentAppliesToTheSelectedParagraphs()
+    {
+        RichEdit edit;
+        edit.loadContent("one\r\ntwo\r\nthree");
+        selectRange(edit, 1, 5); // one and two
+        edit.setParagraphAlignment(RichEdit::Alignment::Center);
+        QCOMPARE(edit.paragraphAlignment(), RichEdit::Alignment::Center);
+        QCOMPARE(edit.rtfContent().count("\\qc"), 2);
+        placeCaret(edit, 9);
+        QCOMPARE(edit.paragraphAlignment(), RichEdit::Alignment::Left);
+        edit.setParagraphAlignment(RichEdit::Alignment::Right);
+        QCOMPARE(edit.paragraphAlignment(), RichEdit::Alignment::Right);
+        QVERIFY(edit.rtfContent().contains("\\pard\\qr"));
+        edit.setParagraphAlignment(RichEdit::Alignment::Left);
+        QCOMPARE(edit.paragraphAlignment(), RichEdit::Alignment::Left);
+        QCOMPARE(static_cast<int>(RichEdit::Alignment::Right), 1);
+        QCOMPARE(static_cast<int>(RichEdit::Alignment::Center), 2);
+    }
+
+    void bulletsComeAndGoAndSurviveSaving()
+    {
+        RichEdit edit;
+        edit.loadContent("one\r\ntwo\r\nthree");
+        selectRange(edit, 0, 5);
+        QVERIFY(!edit.paragraphBulleted());
+        edit.setParagraphBulleted(true);
+        QVERIFY(edit.paragraphBulleted());
+        QByteArray rtf = edit.rtfContent();
+        QCOMPARE(rtf.count("\\pnlvlblt"), 2);
+
+        RichEdit other;
+        other.loadContent(rtf);
+        QVERIFY(other.document()->firstBlock().textList());
+        QVERIFY(other.document()->firstBlock().next().textList());
+        QVERIFY(!other.document()->lastBlock().textList());
+        QCOMPARE(other.plainText(), QStringLiteral("one\ntwo\nthree"));
+
+        placeCaret(edit, 1);
+        edit.setParagraphBulleted(false);
+        QVERIFY(!edit.paragraphBulleted());
+        QCOMPARE(edit.rtfContent().count("\\pnlvlblt"), 1);
+        edit.undo();
+        QCOMPARE(edit.rtfContent().count("\\pnlvlblt"), 2);
+    }
+
+    void clipboardCarriesRtf()
+    {
+        RichEdit edit;
+        edit.loadContent(kSample);
+        const QString text = edit.plainText();
+        const int bold = static_cast<int>(text.indexOf(QLatin1String("bold")));
+        selectRange(edit, bold, bold + 4);
+        edit.copy();
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QVERIFY(data->hasFormat(QStringLiteral("text/rtf")));
+        QVERIFY(data->data(QStringLiteral("text/rtf")).contains("\\b bold"));
+
+        placeCaret(edit, static_cast<int>(text.indexOf(QLatin1Char('\n'))));
+        edit.paste();
+        QVERIFY(edit.plainText().startsWith(QStringLiteral("plain bold italic under endbold\n")));
+        placeCaret(edit, static_cast<int>(text.indexOf(QLatin1Char('\n'))) + 2);
+        QVERIFY(edit.selectionAttributes().bold);
+
+        selectRange(edit, 0, 6);
+        edit.cut();
+        QVERIFY(edit.plainText().startsWith(QStringLiteral("bold italic")));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("plain "));
+
+        edit.selectAll();
+        QCOMPARE(edit.textCursor().selectedText().size(), edit.plainText().size());
+    }
+
+    void pastingForeignRtfReadsIt()
+    {
+        RichEdit edit;
+        edit.loadContent("x");
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"), "{\\rtf1 {\\i slanted}}");
+        data->setText(QStringLiteral("wrong"));
+        QApplication::clipboard()->setMimeData(data);
+        placeCaret(edit, 1);
+        edit.paste();
+        QCOMPARE(edit.plainText(), QStringLiteral("xslanted"));
+        placeCaret(edit, 4);
+        QVERIFY(edit.selectionAttributes().italic);
+    }
+
+    void readOnlyRefusesEdits()
+    {
+        RichEdit edit;
+        edit.loadContent("fixed");
+        edit.setReadOnly(true);
+        placeCaret(edit, 5);
+        QTest::keyClicks(&edit, QStringLiteral("typed"));
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+        edit.paste();
+        QCOMPARE(edit.plainText(), QStringLiteral("fixed"));
+        QVERIFY(!edit.isModified());
+    }
+
+    void mousePressesAreReported()
+    {
+        RichEdit edit;
+        edit.resize(200, 100);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QSignalSpy pressed(&edit, &RichEdit::mousePressed);
+        QTest::mousePress(edit.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+        QCOMPARE(pressed.count(), 1);
+        QCOMPARE(pressed.at(0).at(0).value<Qt::MouseButton>(), Qt::RightButton);
+        QCOMPARE(edit.contextMenuPolicy(), Qt::PreventContextMenu);
+    }
+
+    void largeNotesLoadAndSaveQuickly()
+    {
+        RichEdit edit;
+        edit.resize(400, 300);
+        edit.show();
+        for (const char* name : {"large/richedit_1m.rtf", "large/kjv_1m.rtf"}) {
+            const QByteArray bytes = corpusFile(name);
+            QVERIFY2(bytes.size() > 900000, name);
+            QElapsedTimer timer;
+            timer.start();
+            QVERIFY(edit.loadContent(bytes));
+            const qint64 load = timer.restart();
+            const QByteArray rtf = edit.rtfContent();
+            const qint64 save = timer.elapsed();
+            QVERIFY(rtf.size() > 400000);
+            // 100 ms each is the aim (the benchmark shows it); five times that keeps a busy machine green
+            QVERIFY2(load < 500, qPrintable(QStringLiteral("%1: load took %2 ms").arg(QLatin1String(name)).arg(load)));
+            QVERIFY2(save < 500, qPrintable(QStringLiteral("%1: save took %2 ms").arg(QLatin1String(name)).arg(save)));
+        }
+    }
+};
+
+QTEST_MAIN(TestRichEdit)
+#include "test_richedit.moc"
