@@ -234,14 +234,11 @@ private:
                 f.setProperty(kCharsetProperty, font->second.charset);
         }
         f.setFontPointSize(c.halfPoints / 2.0);
-        if (c.bold)
-            f.setFontWeight(QFont::Bold);
-        if (c.italic)
-            f.setFontItalic(true);
-        if (c.underline)
-            f.setFontUnderline(true);
-        if (c.strike)
-            f.setFontStrikeOut(true);
+        // all four explicit, so that the editor's default font (the note's font) leaves RTF text as it is
+        f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(c.italic);
+        f.setFontUnderline(c.underline);
+        f.setFontStrikeOut(c.strike);
         if (c.vertical != 0)
             f.setVerticalAlignment(c.vertical > 0 ? QTextCharFormat::AlignSuperScript
                                                   : QTextCharFormat::AlignSubScript);

@@ -432,6 +432,11 @@ private:
                 emitUnit(units[i]);
             return;
         }
+        if (b < 0x20) {
+            if (b == '\t')
+                emitUnit(u'\t');
+            return; // NUL and the other control bytes are no text
+        }
         if (b >= 0x80 && page->isLeadByte(b)) {
             m_lead = b;
             return;

@@ -113,10 +113,15 @@ private:
         if (points <= 0)
             points = 12;
         r.halfPoints = static_cast<int>(std::lround(points * 2));
-        r.bold = f.fontWeight() >= QFont::DemiBold;
-        r.italic = f.fontItalic();
-        r.underline = f.fontUnderline();
-        r.strike = f.fontStrikeOut();
+        // what a format leaves unset comes from the document's default font, as the editor shows it
+        const QFont defaults = m_doc.defaultFont();
+        r.bold = f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold
+                                                        : defaults.weight() >= QFont::DemiBold;
+        r.italic = f.hasProperty(QTextFormat::FontItalic) ? f.fontItalic() : defaults.italic();
+        r.underline = f.hasProperty(QTextFormat::FontUnderline) || f.hasProperty(QTextFormat::TextUnderlineStyle)
+                          ? f.fontUnderline()
+                          : defaults.underline();
+        r.strike = f.hasProperty(QTextFormat::FontStrikeOut) ? f.fontStrikeOut() : defaults.strikeOut();
         r.vertical = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
                      : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1
                                                                                 : 0;

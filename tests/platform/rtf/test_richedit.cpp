@@ -203,6 +203,29 @@ private Q_SLOTS:
         QVERIFY(rtf.contains("\\f0\\fs16\\cf1 a\\par"));
     }
 
+    void defaultAttributesLeaveRtfTextAsItIs()
+    {
+        RichEdit edit;
+        TextAttributes d = edit.defaultAttributes();
+        d.fontName = QStringLiteral("Verdana");
+        d.bold = true; // set before loading, as after: either way the note's RTF keeps its own look
+        edit.setDefaultAttributes(d);
+        edit.loadContent(kSample);
+        const QByteArray before = edit.rtfContent();
+        QVERIFY(before.contains("plain \\b bold\\b0"));
+        d.italic = true;
+        edit.setDefaultAttributes(d);
+        QCOMPARE(edit.rtfContent(), before);
+        placeCaret(edit, 2);
+        QVERIFY(!edit.selectionAttributes().bold);
+        QCOMPARE(edit.selectionAttributes().fontName, QStringLiteral("Arial"));
+
+        edit.loadContent("plain text");
+        QVERIFY(edit.rtfContent().contains("Verdana;}"));
+        QVERIFY(edit.rtfContent().contains("\\b\\i plain text\\par"));
+        QVERIFY(edit.selectionAttributes().bold);
+    }
+
     void alignmentAppliesToTheSelectedParagraphs()
     {
         RichEdit edit;
@@ -294,8 +317,9 @@ private Q_SLOTS:
     void readOnlyRefusesEdits()
     {
         RichEdit edit;
-        edit.loadContent("fixed");
         edit.setReadOnly(true);
+        edit.loadContent("fixed");
+        QVERIFY(edit.isReadOnly());
         placeCaret(edit, 5);
         QTest::keyClicks(&edit, QStringLiteral("typed"));
         QApplication::clipboard()->setText(QStringLiteral("pasted"));
