@@ -18,8 +18,10 @@
 #include "trayicon.h"
 #include "windowbehaviour.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
@@ -47,15 +49,26 @@ QByteArray bytesOf(const QString& text)
     return cp1252::fromUnicode(text);
 }
 
-} // namespace
+// Runs a tray or menu command. Its error goes to an error box here, the way the application's
+// default handler shows it, rather than being thrown through the tray's or the menu's event code.
+template <typename Command> void guarded(Command&& command)
+{
+    try {
+        command();
+    } catch (const std::exception& error) {
+        Dialogs::instance().error(QString::fromUtf8(error.what()));
+    }
+}
 
-NoteOperations::~NoteOperations() = default;
+} // namespace
 
 TfMain::TfMain(const ProgramFolder& folder, NoteOperations& notes, const QString& firstParameter,
                std::unique_ptr<TrayEventSource> traySource)
     : QWidget(nullptr), m_folder(folder), m_notes(notes)
 {
     fMain = this;
+    // Before start-up, which may open a note window from the command line.
+    SetMainWindowServices(this);
     setObjectName(QStringLiteral("fMain"));
     ilIcons = LoadImageList();
     createComponents();
@@ -79,6 +92,8 @@ TfMain::~TfMain()
 {
     if (fMain == this)
         fMain = nullptr;
+    if (GetMainWindowServices() == this)
+        SetMainWindowServices(nullptr);
 }
 
 void TfMain::bindEvents()
@@ -90,6 +105,14 @@ void TfMain::bindEvents()
     connect(bExit, &SchemeControl::clicked, this, &TfMain::bExitClick);
     connect(miExit, &QAction::triggered, this, &TfMain::bExitClick);
     connect(lURL, &QLabel::linkActivated, this, [this] { lURLClick(); });
+
+    connect(tray, &TrayIcon::mouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
+        trayMouseUp(tray, button, shift, pos);
+    });
+    connect(tray, &TrayIcon::dblClick, this, &TfMain::trayDblClick);
+    connect(tray, &TrayIcon::menuPoppingUp, this, [this] { m_menuPoppedOnRightPress = true; });
+    connect(miOpen, &QAction::triggered, this, &TfMain::miOpenClick);
+    connect(DefaultCategory1, &QAction::triggered, this, &TfMain::miNewClick);
 }
 
 void TfMain::FormCreate(const QString& firstParameter)
@@ -144,7 +167,8 @@ void TfMain::RebuildNotesTree(bool full)
     TrayNoteMenus menus;
     menus.openNote = miNote;
     menus.newNote = miNew;
-    // The tray's note items act once the tray handlers exist; until then they do nothing.
+    menus.openNoteClicked = [this](QAction* item) { OpenNoteMenuClick(item); };
+    menus.newNoteInCategoryClicked = [this](QAction* item) { NewNoteInCategoryClick(item); };
     BuildNotesTree(m_folder, tree, &ilIcons, full ? &menus : nullptr, [this] { SaveSettings(); });
 }
 
@@ -294,6 +318,100 @@ void TfMain::ShowProgram()
     raise();
     activateWindow();
     tray->setVisible(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tray icon and tray menu
+
+void TfMain::DoTrayAction(int action)
+{
+    switch (action) {
+    case OpenProgramAction:
+        ShowProgram();
+        break;
+    case NewNoteAction:
+        guarded([this] { m_notes.newNote(QString()); });
+        break;
+    case PopupMenuAction:
+        tray->popUpMenu(QCursor::pos());
+        break;
+    default:
+        // A combo box without a selection.
+        break;
+    }
+}
+
+void TfMain::trayMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers, QPoint)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        if (!cbDouble->isChecked() || !sender)
+            DoTrayAction(cbLeftClick->currentIndex());
+        break;
+    case Qt::MiddleButton:
+        DoTrayAction(cbMiddleClick->currentIndex());
+        break;
+    case Qt::RightButton: {
+        // The press has popped the menu up already: "Popup Menu" on the release would open it a
+        // second time (or again after the release picked one of its items).
+        const bool poppedOnPress = m_menuPoppedOnRightPress;
+        m_menuPoppedOnRightPress = false;
+        const int action = cbRightClick->currentIndex();
+        if (action == PopupMenuAction && poppedOnPress)
+            break;
+        DoTrayAction(action);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TfMain::trayDblClick()
+{
+    if (cbDouble->isChecked())
+        trayMouseUp(nullptr, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+}
+
+void TfMain::miOpenClick()
+{
+    showPage(SettingsPage);
+    ShowProgram();
+}
+
+void TfMain::miNewClick()
+{
+    guarded([this] { m_notes.newNote(QString()); });
+}
+
+void TfMain::OpenNoteMenuClick(QAction* sender)
+{
+    guarded([this, sender] { m_notes.openNoteWindow(NoteFilePathOfMenuItem(sender)); });
+}
+
+void TfMain::NewNoteInCategoryClick(QAction* sender)
+{
+    // The category as the item was built, not as the tree may name it since.
+    const QString category = cp1252::toUnicode(sender->data().toByteArray());
+    guarded([this, category] { m_notes.newNote(category); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the note windows use
+
+void TfMain::rebuildNotesTree()
+{
+    RebuildNotesTree(true);
+}
+
+bool TfMain::promptForName() const
+{
+    return cbName->isChecked();
+}
+
+FileDialogState& TfMain::saveDialogState()
+{
+    return dlgSave;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "settingsfile.h"
 
 #include "dialogs.h"
+#include "manager.h"
 #include "trayeventsource.h"
 
 #include <QByteArray>
@@ -37,10 +38,18 @@ class SchemeTabSet;
 class SchemeUpDown;
 class TrayIcon;
 
-class TfMain final : public QWidget
+class TfMain final : public QWidget, public MainWindowServices
 {
     Q_OBJECT
 public:
+    // The tray actions, numbered as the items of cbLeftClick, cbMiddleClick and cbRightClick.
+    enum TrayAction
+    {
+        OpenProgramAction = 0,
+        NewNoteAction = 1,
+        PopupMenuAction = 2
+    };
+
     // The page indexes of pcTabs and tsTabs.
     enum Page
     {
@@ -74,6 +83,21 @@ public:
     void ShowProgram();
 
     const ProgramFolder& programFolder() const { return m_folder; }
+
+    // The tray icon and its menu. trayMouseUp's sender is the tray icon, or null when the call comes
+    // from trayDblClick.
+    void DoTrayAction(int action);
+    void trayMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void trayDblClick();
+    void miOpenClick();
+    void miNewClick();
+    void OpenNoteMenuClick(QAction* sender);
+    void NewNoteInCategoryClick(QAction* sender);
+
+    // What the note windows use of the main window.
+    void rebuildNotesTree() override;
+    bool promptForName() const override;
+    FileDialogState& saveDialogState() override;
 
     // The components other parts of the program use.
     QTreeWidget* tree = nullptr;
@@ -216,6 +240,9 @@ private:
     NoteOperations& m_notes;
     bool FLoading = false;
     bool m_startsHidden = false;
+    // The tray icon popped its menu up on the right button's press; its release must not pop up a
+    // second one.
+    bool m_menuPoppedOnRightPress = false;
 };
 
 // The one main window, while it exists.

@@ -1,7 +1,6 @@
 #pragma once
-// What the main window asks of the note windows: open a note file, start a new note. The note
-// windows arrive in their own area; until then the program runs with NoNoteWindows, and the
-// commands that would open a note window do nothing.
+// What the main window asks of the note windows: open a note file, start a new note. The program
+// runs with NoteWindows, the note windows' own operations; tests put recorders in its place.
 
 #include <QString>
 
@@ -15,10 +14,10 @@ public:
     virtual void newNote(const QString& category) = 0;
 };
 
-// The stand-in while the program has no note windows.
-class NoNoteWindows final : public NoteOperations
+// The note windows' operations (OpenNoteWindow, NewNote).
+class NoteWindows final : public NoteOperations
 {
 public:
-    void openNoteWindow(const QString&) override {}
-    void newNote(const QString&) override {}
+    void openNoteWindow(const QString& path) override;
+    void newNote(const QString& category) override;
 };

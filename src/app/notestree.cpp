@@ -62,7 +62,8 @@ void refillOpenNoteMenu(QTreeWidget* tree, const QList<QIcon>* images, const Tra
             const QTreeWidgetItem* note = root->child(n);
             QAction* item =
                 sub->addAction(iconOf(images, note->data(0, treerole::kImage).toInt()), menuCaption(note->text(0)));
-            item->setData(note->data(0, treerole::kNoteIndex));
+            // The path, not the index: a tree-only build refills NoteFiles and leaves this menu.
+            item->setData(NoteFilePath(note->data(0, treerole::kNoteIndex).toInt()));
             if (menus.openNoteClicked) {
                 auto handler = menus.openNoteClicked;
                 QObject::connect(item, &QAction::triggered, item, [handler, item] { handler(item); });
@@ -167,7 +168,7 @@ QString NoteFilePath(int index)
 
 QString NoteFilePathOfMenuItem(const QAction* item)
 {
-    return NoteFilePath(item->data().toInt());
+    return item->data().toString();
 }
 
 QString NoteFilePathOfNode(const QTreeWidgetItem* node)

@@ -68,7 +68,8 @@ void BuildNotesTree(const ProgramFolder& folder, QTreeWidget* tree, const QList<
 
 // The notes folder + NoteFiles[index]; throws std::out_of_range "List index out of bounds (<index>)".
 QString NoteFilePath(int index);
-// NoteFilePath of the item's index.
+// The path of the note file an "Open Note" item was built for (it holds the path, which stays
+// right when a tree-only build reorders NoteFiles).
 QString NoteFilePathOfMenuItem(const QAction* item);
 // NoteFilePath of a note node's index; empty for no node or a category.
 QString NoteFilePathOfNode(const QTreeWidgetItem* node);

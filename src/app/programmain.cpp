@@ -8,6 +8,8 @@
 #include "shell.h"
 
 #include "dialogs.h"
+#include "dyn_note.h"
+#include "manager.h"
 #include "programfolder.h"
 
 #include <QApplication>
@@ -46,6 +48,19 @@ QStringList parametersOf(int argc, char** argv)
     return parameters;
 }
 
+// Frees the note windows still open at the end: they are not saved then (the last periodic save of
+// each stands), and none may outlive the application object.
+void freeOpenNoteWindows()
+{
+    const QStringList entries = OpenNotes;
+    for (const QString& entry : entries) {
+        NoteHandle handle = 0;
+        const QString path = entry.left(entry.lastIndexOf(QLatin1Char(',')));
+        if (FindOpenNote(path, handle))
+            delete NoteWindowFromHandle(handle);
+    }
+}
+
 } // namespace
 
 int ProgramMain(int argc, char** argv)
@@ -79,7 +94,8 @@ int ProgramMain(int argc, char** argv)
     if (!DialogLog::requestedPath().isEmpty())
         dialogLog = std::make_unique<DialogLog>(DialogLog::requestedPath());
 
-    NoNoteWindows notes;
+    InitNoteLists();
+    NoteWindows notes;
     const QString first = parameters.isEmpty() ? QString() : parameters.front();
     TfMain window(ProgramFolder::ofApplication(), notes, first);
     QObject::connect(&window, &TfMain::closed, &app, &QCoreApplication::quit);
@@ -93,6 +109,8 @@ int ProgramMain(int argc, char** argv)
     if (!window.startsHidden())
         window.show();
     const int result = app.exec();
+    freeOpenNoteWindows();
+    FinalizeNoteLists();
     MiscFinalization();
     return result;
 }

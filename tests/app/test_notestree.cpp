@@ -214,8 +214,8 @@ private Q_SLOTS:
         const QList<QAction*> notes = roots[1]->menu()->actions();
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes[0]->text(), QStringLiteral("Plan && budget"));
-        QCOMPARE(notes[0]->data().toInt(), 0);
-        QCOMPARE(roots[3]->menu()->actions()[0]->data().toInt(), 1);
+        const QString gift = m_folder->notesFolder() + QStringLiteral("21010100000002.note");
+        QCOMPARE(NoteFilePathOfMenuItem(roots[3]->menu()->actions()[0]), gift);
         notes[0]->trigger();
         QCOMPARE(opened, QList<QString>{m_folder->notesFolder() + QStringLiteral("21010100000001.note")});
 
@@ -227,11 +227,16 @@ private Q_SLOTS:
         categories[3]->trigger();
         QCOMPARE(created, QList<QByteArray>{"R&D"});
 
-        // A tree-only build leaves the menus as the last full build made them.
-        addNote(QStringLiteral("21010100000003.note"), "New", "Work");
+        // A tree-only build leaves the menus as the last full build made them; a note whose file
+        // sorts first moves every index in NoteFiles, and the items still open their own notes.
+        addNote(QStringLiteral("21010100000000.note"), "New", "Work");
         build(tree);
         QCOMPARE(openNote.actions().size(), 4);
         QVERIFY(!openNote.actions()[0]->menu());
+        QCOMPARE(NoteFilePath(1), m_folder->notesFolder() + QStringLiteral("21010100000001.note"));
+        opened.clear();
+        roots[3]->menu()->actions()[0]->trigger();
+        QCOMPARE(opened, QList<QString>{gift});
     }
 };
 

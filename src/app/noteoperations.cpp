@@ -1,0 +1,15 @@
+#include "noteoperations.h"
+
+#include "manager.h"
+
+NoteOperations::~NoteOperations() = default;
+
+void NoteWindows::openNoteWindow(const QString& path)
+{
+    OpenNoteWindow(path, QString(), true);
+}
+
+void NoteWindows::newNote(const QString& category)
+{
+    NewNote(category);
+}
