@@ -1,0 +1,107 @@
+#include "notewintestsupport.h"
+
+#include "frame_sheettext.h"
+
+#include <OrvikCrypt.h>
+#include <schemeflatbutton.h>
+#include <scripteddialogs.h>
+
+#include <QPlainTextEdit>
+
+#include <memory>
+
+class TestLockedNotes final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<NoteWindowEnvironment>();
+        m_boxes = std::make_unique<ScriptedDialogs>();
+    }
+    void cleanup()
+    {
+        QVERIFY(m_boxes->allAnswered());
+        m_boxes.reset();
+        m_env.reset();
+    }
+
+    void openingAsksThePassword_data();
+    void openingAsksThePassword();
+    void damagedDigitsAreAnInvalidPassword();
+    void reopeningAsksAgainAndCancellingLeavesItClosed();
+
+private:
+    // A note locked with the password "Sesame", stored as the cipher writes it.
+    QString lockedNote()
+    {
+        return m_env->writeNote(QStringLiteral("locked.note"), [](TNoteRecord& n) {
+            n.Encrypted = true;
+            n.Body = NoteBody{EncryptNoteText(QByteArray("the secret\r\nplan\r\n"), QByteArray("Sesame"))};
+        });
+    }
+
+    std::unique_ptr<NoteWindowEnvironment> m_env;
+    std::unique_ptr<ScriptedDialogs> m_boxes;
+};
+
+void TestLockedNotes::openingAsksThePassword_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("right password") << "Sesame" << true;
+    QTest::newRow("wrong password") << "sesame" << false;
+}
+
+void TestLockedNotes::openingAsksThePassword()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, opens);
+    const QString path = lockedNote();
+    if (!opens)
+        m_boxes->answer(MessageAnswer::Ok);
+    answerPasswordDialog(typed);
+    OpenNoteWindow(path, QString(), true);
+
+    QCOMPARE(m_boxes->messageTexts(), opens ? QStringList() : QStringList{QStringLiteral("Invalid Password")});
+    const QList<TfNote*> windows = NoteWindowEnvironment::openWindows();
+    QCOMPARE(windows.size(), opens ? 1 : 0);
+    QCOMPARE(OpenNotes.size(), opens ? 1 : 0);
+    if (opens) {
+        TfNote* w = windows.first();
+        QCOMPARE(w->Password, QByteArray("Sesame"));
+        QVERIFY(w->Note.Encrypted);
+        QVERIFY(w->bLock->isToggled());
+        QCOMPARE(w->Note.Body.value(), (NoteBody{"the secret", "plan"}));
+        QCOMPARE(w->TextSheet->Log->toPlainText(), QStringLiteral("the secret\nplan"));
+    }
+}
+
+void TestLockedNotes::damagedDigitsAreAnInvalidPassword()
+{
+    const QString path = m_env->writeNote(QStringLiteral("damaged.note"), [](TNoteRecord& n) {
+        n.Encrypted = true;
+        n.Body = NoteBody{"12a"};
+    });
+    m_boxes->answer(MessageAnswer::Ok);
+    answerPasswordDialog(QStringLiteral("Sesame"));
+    OpenNoteWindow(path, QString(), true);
+    QCOMPARE(m_boxes->messageTexts(), QStringList{QStringLiteral("Invalid Password")});
+    QVERIFY(NoteWindowEnvironment::openWindows().isEmpty());
+    QVERIFY(OpenNotes.isEmpty());
+}
+
+void TestLockedNotes::reopeningAsksAgainAndCancellingLeavesItClosed()
+{
+    const QString path = lockedNote();
+    answerPasswordDialog(QStringLiteral("Sesame"));
+    OpenNoteWindow(path, QString(), true);
+    QCOMPARE(NoteWindowEnvironment::openWindows().size(), 1);
+    cancelPasswordDialog();
+    ReopenNoteWindow(path);
+    QVERIFY(NoteWindowEnvironment::openWindows().isEmpty());
+    QVERIFY(OpenNotes.isEmpty());
+}
+
+QTEST_MAIN(TestLockedNotes)
+#include "test_locked_notes.moc"
