@@ -1,0 +1,544 @@
+#include "Cipher.h"
+
+#include "BlowfishTables.h"
+#include "CryptConst.h"
+
+#include <algorithm>
+#include <cstring>
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "block halves are read with a byte reversal of a native load, which needs a little-endian host");
+
+bool StrictKeyLength = false;
+
+namespace {
+
+void noBlockWork(TCipher&, void*) {}
+
+void noSizes(int32_t& blockSize, int32_t& maxKeySize, int32_t& contextSize)
+{
+    blockSize = 0;
+    maxKeySize = 0;
+    contextSize = 0;
+}
+
+TCipher* createBlowfish(const std::string& password, TProtection* chained)
+{
+    return new TCipher_Blowfish(password, chained);
+}
+
+TCipherMethodTable CipherMethods = {{&noBlockWork, &noBlockWork}};
+TCipherMethodTable BlowfishMethods = {{&TCipher_Blowfish::EncryptBlockNative, &TCipher_Blowfish::DecryptBlockNative}};
+
+TClassList* CipherClassList = nullptr; // plain: see the format registry
+bool CipherStarted = false;
+
+} // namespace
+
+const TCipherClass TCipher::Class = {{"TCipher", &TProtection::Class}, nullptr, &noSizes, &CipherMethods};
+const TCipherClass TCipher_Blowfish::Class = {
+    {"TCipher_Blowfish", &TCipher::Class}, &createBlowfish, &TCipher_Blowfish::GetSizes, &BlowfishMethods};
+
+void RaiseCipherError(int32_t code, const std::string& message)
+{
+    throw ECipherException(message, code);
+}
+
+bool ReplaceVirtualMethod(const TCipherClass& cls, TBlockMethod oldMethod, TBlockMethod newMethod) noexcept
+{
+    if (!cls.Methods)
+        return false;
+    for (TBlockMethod& entry : cls.Methods->Entries) {
+        if (entry == oldMethod) {
+            entry = newMethod;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCipher
+
+TCipher::TCipher(const TCipherClass& cls, TProtection* chained) : TProtection(chained), FMethods(cls.Methods)
+{
+    FKeyHashClass = &KeyHashClass();
+    cls.GetSizes(FBlockSize, FMaxKeySize, FContextSize);
+    FInitVector.reset(new uint8_t[size_t(FBlockSize)]());
+    FChain.reset(new uint8_t[size_t(FBlockSize)]());
+    FScratch.reset(new uint8_t[size_t(FBlockSize)]());
+    FContext.reset(new uint32_t[size_t(FContextSize + 3) / 4]());
+    WipeState();
+}
+
+TCipher::~TCipher()
+{
+    WipeState();
+    ReleaseProtection(FKeyHash);
+    FKeyHash = nullptr;
+}
+
+const uint8_t* TCipher::KnownAnswer() const
+{
+    return TestPattern();
+}
+
+void TCipher::ChangeFlag(int bit, bool on)
+{
+    if (on)
+        FStateFlags |= 1u << bit;
+    else
+        FStateFlags &= ~(1u << bit);
+}
+
+THash& TCipher::KeyHash()
+{
+    if (IsLiveObject(FKeyHash, THash::Class))
+        return *FKeyHash;
+    if (!FKeyHashClass)
+        FKeyHashClass = &KeyHashClass();
+    FKeyHash = FKeyHashClass->Create(nullptr);
+    RetainProtection(FKeyHash);
+    return *FKeyHash;
+}
+
+void TCipher::InitKey(const std::string& password, const void* vector)
+{
+    THash& hash = KeyHash();
+    hash.Start();
+    hash.Update(password.data(), int32_t(password.size()));
+    hash.Finish();
+    Init(hash.Digest(), std::min(hash.DigestSize(), FMaxKeySize), vector);
+    // The digest is not needed any more; encrypting it in place leaves nothing of it behind.
+    EncryptBuffer(hash.Digest(), hash.Digest(), hash.DigestSize());
+    ResetFeedback();
+    ChangeFlag(kKeyFromPasswordFlag, true);
+}
+
+void TCipher::Init(const void*, int32_t, const void*) {}
+
+void TCipher::PrepareKey(int32_t& size)
+{
+    ChangeFlag(kInitializedFlag, false);
+    WipeState();
+    if (size < 0)
+        size = 0;
+    if (size > FMaxKeySize) {
+        if (StrictKeyLength)
+            RaiseCipherError(ceKeySize, FormatMessage(CryptConst::sInvalidKeySize, ClassName(), 0, FMaxKeySize));
+        size = FMaxKeySize;
+    }
+}
+
+void TCipher::SetupVector(const void* vector)
+{
+    if (vector)
+        std::memcpy(FInitVector.get(), vector, size_t(FBlockSize));
+    else
+        EncryptBlock(FInitVector.get());
+    std::memcpy(FChain.get(), FInitVector.get(), size_t(FBlockSize));
+    ChangeFlag(kInitializedFlag, true);
+}
+
+void TCipher::WipeState()
+{
+    ChangeFlag(kKeyFromPasswordFlag, false);
+    ChangeFlag(kInitializedFlag, false);
+    const size_t block = size_t(FBlockSize);
+    const size_t context = size_t(FContextSize);
+    for (uint8_t value : {uint8_t(0xAA), uint8_t(0x55)}) {
+        WipeBytes(FInitVector.get(), block, value);
+        WipeBytes(FChain.get(), block, value);
+        WipeBytes(FScratch.get(), block, value);
+        WipeBytes(FContext.get(), context, value);
+    }
+    WipeBytes(FInitVector.get(), block, 0xFF);
+    WipeBytes(FChain.get(), block, 0xFF);
+    WipeBytes(FScratch.get(), block, 0x00);
+    WipeBytes(FContext.get(), context, 0x00);
+}
+
+void TCipher::ResetFeedback()
+{
+    if (CompareBytes(FChain.get(), FInitVector.get(), FBlockSize) != 0) {
+        std::memcpy(FScratch.get(), FChain.get(), size_t(FBlockSize));
+        std::memcpy(FChain.get(), FInitVector.get(), size_t(FBlockSize));
+    }
+}
+
+void TCipher::EncryptBuffer(const void* source, void* dest, int32_t size)
+{
+    if (!HasFlag(kInitializedFlag))
+        RaiseCipherError(ceNotReady, FormatMessage(CryptConst::sNotInitialized, ClassName()));
+    runMode(static_cast<const uint8_t*>(source), static_cast<uint8_t*>(dest), size, false);
+}
+
+void TCipher::DecryptBuffer(const void* source, void* dest, int32_t size)
+{
+    if (!HasFlag(kInitializedFlag))
+        RaiseCipherError(ceNotReady, FormatMessage(CryptConst::sNotInitialized, ClassName()));
+    runMode(static_cast<const uint8_t*>(source), static_cast<uint8_t*>(dest), size, true);
+}
+
+void TCipher::encryptFeedbackToScratch()
+{
+    std::memcpy(FScratch.get(), FChain.get(), size_t(FBlockSize));
+    EncryptBlock(FScratch.get());
+}
+
+void TCipher::shiftFeedback(uint8_t last)
+{
+    uint8_t* f = FChain.get();
+    std::memmove(f, f + 1, size_t(FBlockSize - 1));
+    f[FBlockSize - 1] = last;
+}
+
+void TCipher::runMode(const uint8_t* source, uint8_t* dest, int32_t size, bool decrypt)
+{
+    if (size <= 0 || FBlockSize <= 0)
+        return;
+    const int32_t b = FBlockSize;
+    uint8_t* f = FChain.get();
+    uint8_t* k = FScratch.get();
+    const int32_t whole = size - size % b;
+    const int32_t tail = size % b;
+
+    // Modes 5 to 7 only move the feedback register, the same way in both directions.
+    if (FCipherMode >= bcXorChainMAC && FCipherMode <= bcCFB8MAC)
+        decrypt = false;
+
+    switch (FCipherMode) {
+    case bcXorChain:
+    case bcCBC: {
+        const bool xorChain = FCipherMode == bcXorChain;
+        const TBlockMethod encrypt = FMethods->Entries[TCipherMethodTable::EncryptBlockSlot];
+        const TBlockMethod decryptBlock = FMethods->Entries[TCipherMethodTable::DecryptBlockSlot];
+        if (!decrypt) {
+            for (int32_t i = 0; i < whole; i += b) {
+                XorBytes(source + i, f, b, dest + i);
+                encrypt(*this, dest + i);
+                if (xorChain)
+                    XorBytes(f, dest + i, b, f);
+                else
+                    std::memcpy(f, dest + i, size_t(b));
+            }
+        } else {
+            if (source != dest)
+                std::memmove(dest, source, size_t(size));
+            for (int32_t i = 0; i < whole; i += b) {
+                std::memcpy(k, dest + i, size_t(b)); // the ciphertext block, for the feedback
+                decryptBlock(*this, dest + i);
+                XorBytes(dest + i, f, b, dest + i);
+                if (xorChain)
+                    XorBytes(f, k, b, f);
+                else
+                    std::memcpy(f, k, size_t(b));
+            }
+            source = dest;
+        }
+        if (tail > 0) {
+            encryptFeedbackToScratch();
+            XorBytes(source + whole, k, tail, dest + whole);
+            XorBytes(f, k, b, f);
+        }
+        break;
+    }
+    case bcCFB8:
+        for (int32_t i = 0; i < size; ++i) {
+            encryptFeedbackToScratch();
+            if (!decrypt) {
+                dest[i] = uint8_t(source[i] ^ k[0]);
+                shiftFeedback(dest[i]);
+            } else {
+                const uint8_t c = source[i];
+                shiftFeedback(c);
+                dest[i] = uint8_t(c ^ k[0]);
+            }
+        }
+        break;
+    case bcOFB8:
+        for (int32_t i = 0; i < size; ++i) {
+            encryptFeedbackToScratch();
+            dest[i] = uint8_t(source[i] ^ k[0]);
+            shiftFeedback(k[0]);
+        }
+        break;
+    case bcECB:
+        // A tail has no block of its own to be encrypted in, and no rule would decrypt it back.
+        if (tail != 0)
+            RaiseCipherError(ceBlockSize, FormatMessage(CryptConst::sNotWholeBlocks, ClassName(), b, size));
+        if (source != dest)
+            std::memmove(dest, source, size_t(size));
+        for (int32_t i = 0; i < whole; i += b) {
+            if (decrypt)
+                DecryptBlock(dest + i);
+            else
+                EncryptBlock(dest + i);
+        }
+        break;
+    case bcXorChainMAC:
+        for (int32_t i = 0; i < whole; i += b) {
+            XorBytes(source + i, f, b, k);
+            EncryptBlock(k);
+            XorBytes(f, k, b, f);
+        }
+        if (tail > 0) {
+            encryptFeedbackToScratch();
+            XorBytes(f, k, b, f);
+        }
+        break;
+    case bcCBCMAC:
+        for (int32_t i = 0; i < whole; i += b) {
+            XorBytes(source + i, f, b, f);
+            EncryptBlock(f);
+        }
+        if (tail > 0) {
+            encryptFeedbackToScratch();
+            XorBytes(f, k, b, f);
+        }
+        break;
+    case bcCFB8MAC:
+        for (int32_t i = 0; i < size; ++i) {
+            encryptFeedbackToScratch();
+            shiftFeedback(uint8_t(source[i] ^ k[0]));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TCipher::StartAction(TProtectionAction action)
+{
+    if (!HasFlag(kInitializedFlag))
+        RaiseCipherError(ceNotReady, FormatMessage(CryptConst::sNotInitialized, ClassName()));
+    if (action == actWipe)
+        RandomizeBuffer(ClockSeed(), FChain.get(), FBlockSize);
+    else if (action != actDigest)
+        ResetFeedback();
+    TProtection::StartAction(action);
+}
+
+void TCipher::FinishAction(TProtectionAction action)
+{
+    TProtection::FinishAction(action);
+    if (action == actWipe)
+        RandomizeBuffer(ClockSeed(), FChain.get(), FBlockSize);
+    else if (action != actDigest)
+        ResetFeedback();
+}
+
+void TCipher::ProcessChunk(void* data, int32_t size, TProtectionAction action)
+{
+    if (action == actDecode) {
+        if (ActionEnabled(action))
+            DecryptBuffer(data, data, size);
+        TProtection::ProcessChunk(data, size, action);
+        return;
+    }
+    TProtection::ProcessChunk(data, size, action);
+    if (ActionEnabled(action))
+        EncryptBuffer(data, data, size);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Blowfish
+
+namespace {
+
+constexpr int kSBoxWords = 256;
+constexpr int kPOffset = 4 * kSBoxWords; // P follows the four S-boxes in the schedule
+
+inline uint32_t swapNative(uint32_t v)
+{
+    return __builtin_bswap32(v);
+}
+
+inline uint32_t swapCompat(uint32_t v)
+{
+    return ByteSwap32Compat(v);
+}
+
+// The two halves stay in registers for all 16 rounds; memory is touched only to load and store the
+// block and to read the schedule.
+template <uint32_t (*Swap)(uint32_t), bool Decrypt>
+inline void blowfishBlock(const uint32_t* __restrict schedule, uint8_t* block)
+{
+    const uint32_t* s0 = schedule;
+    const uint32_t* s1 = schedule + kSBoxWords;
+    const uint32_t* s2 = schedule + 2 * kSBoxWords;
+    const uint32_t* s3 = schedule + 3 * kSBoxWords;
+    const uint32_t* p = schedule + kPOffset;
+    auto f = [=](uint32_t x) { return ((s0[x >> 24] + s1[(x >> 16) & 0xFF]) ^ s2[(x >> 8) & 0xFF]) + s3[x & 0xFF]; };
+
+    uint32_t l, r;
+    std::memcpy(&l, block, 4);
+    std::memcpy(&r, block + 4, 4);
+    l = Swap(l);
+    r = Swap(r);
+    if (!Decrypt) {
+        l ^= p[0];
+        for (int i = 1; i < 17; i += 2) {
+            r ^= f(l) ^ p[i];
+            l ^= f(r) ^ p[i + 1];
+        }
+        r ^= p[17];
+    } else {
+        l ^= p[17];
+        for (int i = 16; i > 0; i -= 2) {
+            r ^= f(l) ^ p[i];
+            l ^= f(r) ^ p[i - 1];
+        }
+        r ^= p[0];
+    }
+    r = Swap(r);
+    l = Swap(l);
+    std::memcpy(block, &r, 4);
+    std::memcpy(block + 4, &l, 4);
+}
+
+} // namespace
+
+TCipher_Blowfish::TCipher_Blowfish(const std::string& password, TProtection* chained) : TCipher(Class, chained)
+{
+    if (!password.empty())
+        InitKey(password, nullptr);
+}
+
+void TCipher_Blowfish::GetSizes(int32_t& blockSize, int32_t& maxKeySize, int32_t& contextSize)
+{
+    blockSize = kBlockSize;
+    maxKeySize = kMaxKeySize;
+    contextSize = kContextSize;
+}
+
+const uint8_t* TCipher_Blowfish::KnownAnswer() const
+{
+    // The test pattern encrypted in bcECB under its own first 16 bytes as key.
+    static const uint8_t answer[32] = {0x86, 0x6f, 0x5e, 0x72, 0xe5, 0x9a, 0x19, 0x51, 0x7e, 0xd7, 0x1b,
+                                       0xb6, 0x15, 0x6c, 0x44, 0x68, 0x7c, 0x25, 0xd9, 0x0f, 0x2d, 0x69,
+                                       0x2d, 0x8c, 0x72, 0x3d, 0x0f, 0xd9, 0x6a, 0x39, 0x03, 0x69};
+    return answer;
+}
+
+void TCipher_Blowfish::EncryptBlockNative(TCipher& cipher, void* block)
+{
+    blowfishBlock<swapNative, false>(static_cast<TCipher_Blowfish&>(cipher).ContextWords(),
+                                     static_cast<uint8_t*>(block));
+}
+
+void TCipher_Blowfish::DecryptBlockNative(TCipher& cipher, void* block)
+{
+    blowfishBlock<swapNative, true>(static_cast<TCipher_Blowfish&>(cipher).ContextWords(),
+                                    static_cast<uint8_t*>(block));
+}
+
+void TCipher_Blowfish::EncryptBlockCompat(TCipher& cipher, void* block)
+{
+    blowfishBlock<swapCompat, false>(static_cast<TCipher_Blowfish&>(cipher).ContextWords(),
+                                     static_cast<uint8_t*>(block));
+}
+
+void TCipher_Blowfish::DecryptBlockCompat(TCipher& cipher, void* block)
+{
+    blowfishBlock<swapCompat, true>(static_cast<TCipher_Blowfish&>(cipher).ContextWords(),
+                                    static_cast<uint8_t*>(block));
+}
+
+void TCipher_Blowfish::Init(const void* key, int32_t size, const void* vector)
+{
+    PrepareKey(size);
+    if (size <= 0 || !key)
+        return;
+    const auto* k = static_cast<const uint8_t*>(key);
+    uint32_t* schedule = ContextWords();
+    std::memcpy(schedule, blowfish_tables::InitialS, sizeof blowfish_tables::InitialS);
+    uint32_t* p = schedule + kPOffset;
+    std::memcpy(p, blowfish_tables::InitialP, sizeof blowfish_tables::InitialP);
+
+    for (int32_t i = 0, j = 0; i < 18; ++i) {
+        const uint32_t w = (uint32_t(k[j % size]) << 24) | (uint32_t(k[(j + 1) % size]) << 16) |
+                           (uint32_t(k[(j + 2) % size]) << 8) | uint32_t(k[(j + 3) % size]);
+        p[i] ^= w;
+        j = (j + 4) % size;
+    }
+
+    alignas(8) uint8_t x[8] = {};
+    const TByteSwap32Proc swap = ByteSwap32Proc;
+    auto next = [&](uint32_t& left, uint32_t& right) {
+        EncryptBlock(x);
+        uint32_t a, b;
+        std::memcpy(&a, x, 4);
+        std::memcpy(&b, x + 4, 4);
+        left = swap(a);
+        right = swap(b);
+    };
+    for (int i = 0; i < 9; ++i)
+        next(p[2 * i], p[2 * i + 1]);
+    for (int box = 0; box < 4; ++box) {
+        uint32_t* s = schedule + box * kSBoxWords;
+        for (int j = 0; j < 128; ++j)
+            next(s[2 * j], s[2 * j + 1]);
+    }
+    WipeBytes(x, sizeof x, 0);
+    SetupVector(vector);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registry and start-up
+
+TClassList& CipherRegistry()
+{
+    if (!CipherClassList)
+        CipherClassList = new TClassList();
+    return *CipherClassList;
+}
+
+bool RegisterCipherClass(const TCipherClass* cls, const std::string& name, const std::string& description)
+{
+    return RegisterClassEntry(CipherRegistry(), cls, name, description);
+}
+
+void PurgeCiphersOfModule(TModuleHandle module)
+{
+    if (CipherClassList)
+        PurgeClassesOfModule(*CipherClassList, module);
+}
+
+void CipherInitialize()
+{
+    if (CipherStarted)
+        return;
+    CipherStarted = true;
+    CryptUtilInitialize();
+    HashInitialize();
+    if (CpuFamily() <= 3) {
+        ReplaceVirtualMethod(TCipher_Blowfish::Class, &TCipher_Blowfish::EncryptBlockNative,
+                             &TCipher_Blowfish::EncryptBlockCompat);
+        ReplaceVirtualMethod(TCipher_Blowfish::Class, &TCipher_Blowfish::DecryptBlockNative,
+                             &TCipher_Blowfish::DecryptBlockCompat);
+    }
+    AddModuleUnloadHook(PurgeCiphersOfModule);
+    RegisterCipherClass(&TCipher_Blowfish::Class, std::string(), std::string());
+}
+
+void CipherFinalize()
+{
+    if (!CipherStarted)
+        return;
+    CipherStarted = false;
+    RemoveModuleUnloadHook(PurgeCiphersOfModule);
+    delete CipherClassList;
+    CipherClassList = nullptr;
+    CryptUtilFinalize();
+}
+
+namespace {
+
+struct CipherUnit
+{
+    CipherUnit() { CipherInitialize(); }
+    ~CipherUnit() { CipherFinalize(); }
+} cipherUnit;
+
+} // namespace

@@ -1,0 +1,197 @@
+#pragma once
+// The block cipher side of the cipher library: TCipher with its eight chaining modes, key set-up
+// from raw bytes or from a password through the key hash, wiping of key material, ECipherException,
+// the registry of cipher classes and the one concrete cipher, TCipher_Blowfish.
+
+#include "CryptUtil.h"
+#include "Hash.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+class TCipher;
+
+// ---------------------------------------------------------------------------------------------
+// Errors
+
+enum : int32_t
+{
+    ceKeySize = 2,   // key longer than the cipher takes, with StrictKeyLength set
+    ceNotReady = 3,  // used before a key was set
+    ceBlockSize = 4, // bcECB over a length that is not a whole number of blocks
+};
+
+class ECipherException final : public std::runtime_error
+{
+public:
+    ECipherException(const std::string& message, int32_t failureCode)
+        : std::runtime_error(message), m_failureCode(failureCode)
+    {
+    }
+    int32_t FailureCode() const noexcept { return m_failureCode; }
+
+private:
+    int32_t m_failureCode;
+};
+
+[[noreturn]] void RaiseCipherError(int32_t code, const std::string& message);
+
+// ---------------------------------------------------------------------------------------------
+// Cipher classes
+
+// The block routines of a cipher class, called through this table so that start-up can put
+// another routine in place (ReplaceVirtualMethod) without touching compiled code.
+using TBlockMethod = void (*)(TCipher& cipher, void* block);
+struct TCipherMethodTable
+{
+    enum Slot
+    {
+        EncryptBlockSlot,
+        DecryptBlockSlot,
+        SlotCount
+    };
+    std::array<TBlockMethod, SlotCount> Entries;
+};
+
+struct TCipherClass : TClass
+{
+    TCipher* (*Create)(const std::string& password, TProtection* chained);
+    void (*GetSizes)(int32_t& blockSize, int32_t& maxKeySize, int32_t& contextSize);
+    TCipherMethodTable* Methods;
+};
+
+// Scans cls's method table for oldMethod and puts newMethod in its place. The table is plain data
+// of this library, so no memory protection needs changing. False when the table has no such entry.
+bool ReplaceVirtualMethod(const TCipherClass& cls, TBlockMethod oldMethod, TBlockMethod newMethod) noexcept;
+
+// ---------------------------------------------------------------------------------------------
+// TCipher
+
+enum TBlockChaining : uint8_t
+{
+    bcXorChain = 0,
+    bcCBC = 1,
+    bcCFB8 = 2,
+    bcOFB8 = 3,
+    bcECB = 4,
+    bcXorChainMAC = 5,
+    bcCBCMAC = 6,
+    bcCFB8MAC = 7,
+};
+
+// Raise ceKeySize for an over-long key instead of cutting it; never set by the program.
+extern bool StrictKeyLength;
+
+class TCipher : public TProtection
+{
+public:
+    static const TCipherClass Class;
+    const TClass& ClassType() const noexcept override { return Class; }
+    const TCipherClass& CipherClass() const noexcept { return static_cast<const TCipherClass&>(ClassType()); }
+
+    void StartAction(TProtectionAction action) override;
+    void FinishAction(TProtectionAction action) override;
+    void ProcessChunk(void* data, int32_t size, TProtectionAction action) override;
+
+    // Key from a password: its key-hash digest (cut to the largest key) through Init.
+    void InitKey(const std::string& password, const void* vector = nullptr);
+    // Key from raw bytes and an initial vector of one block (none: the encryption of an all-0xFF
+    // block under the new key). A descendant calls PrepareKey first and SetupVector last.
+    virtual void Init(const void* key, int32_t size, const void* vector = nullptr);
+
+    // Run the current mode over size bytes; source and dest may be the same buffer.
+    void EncryptBuffer(const void* source, void* dest, int32_t size);
+    void DecryptBuffer(const void* source, void* dest, int32_t size);
+
+    void EncryptBlock(void* block) { FMethods->Entries[TCipherMethodTable::EncryptBlockSlot](*this, block); }
+    void DecryptBlock(void* block) { FMethods->Entries[TCipherMethodTable::DecryptBlockSlot](*this, block); }
+
+    virtual void ChangeFlag(int bit, bool on);
+    bool HasFlag(int bit) const noexcept { return (FStateFlags & (1u << bit)) != 0; }
+    virtual void ResetFeedback();
+    virtual void WipeState();
+    // The expected output of the library's self-test for this cipher.
+    virtual const uint8_t* KnownAnswer() const;
+    THash& KeyHash();
+
+    TBlockChaining FCipherMode = bcXorChain;
+
+    int32_t BlockSize() const noexcept { return FBlockSize; }
+    int32_t MaxKeySize() const noexcept { return FMaxKeySize; }
+    int32_t ContextSize() const noexcept { return FContextSize; }
+    const uint8_t* InitVector() const noexcept { return FInitVector.get(); }
+    const uint8_t* Feedback() const noexcept { return FChain.get(); }
+    const uint8_t* Scratch() const noexcept { return FScratch.get(); }
+    const uint8_t* Context() const noexcept { return reinterpret_cast<const uint8_t*>(FContext.get()); }
+
+    static constexpr int kKeyFromPasswordFlag = 0;
+    static constexpr int kInitializedFlag = 1;
+
+protected:
+    // The concrete class's constructor completes construction: it calls InitKey when it was given
+    // a password, which it can only do once the object is of its class.
+    TCipher(const TCipherClass& cls, TProtection* chained);
+    ~TCipher() override;
+
+    void PrepareKey(int32_t& size);
+    virtual void SetupVector(const void* vector);
+    uint32_t* ContextWords() noexcept { return FContext.get(); }
+
+private:
+    void runMode(const uint8_t* source, uint8_t* dest, int32_t size, bool decrypt);
+    void encryptFeedbackToScratch();
+    void shiftFeedback(uint8_t last);
+
+    THash* FKeyHash = nullptr;
+    const THashClass* FKeyHashClass = nullptr;
+    int32_t FMaxKeySize = 0;
+    int32_t FBlockSize = 0;
+    int32_t FContextSize = 0;
+    std::unique_ptr<uint8_t[]> FScratch;
+    std::unique_ptr<uint8_t[]> FInitVector;
+    std::unique_ptr<uint8_t[]> FChain;
+    std::unique_ptr<uint32_t[]> FContext;
+    uint32_t FStateFlags = 0;
+    TCipherMethodTable* FMethods;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Blowfish: 64-bit blocks, keys of 1 to 56 bytes, 16 rounds; block halves big-endian.
+
+class TCipher_Blowfish final : public TCipher
+{
+public:
+    static const TCipherClass Class;
+    const TClass& ClassType() const noexcept override { return Class; }
+
+    // Keyed through InitKey when password is not empty; otherwise not initialised.
+    explicit TCipher_Blowfish(const std::string& password = std::string(), TProtection* chained = nullptr);
+
+    static void GetSizes(int32_t& blockSize, int32_t& maxKeySize, int32_t& contextSize);
+    const uint8_t* KnownAnswer() const override;
+    // A key of 0 bytes (or a negative size) leaves the cipher not initialised.
+    void Init(const void* key, int32_t size, const void* vector = nullptr) override;
+
+    // The block routines: with the processor's byte reversal, and without it.
+    static void EncryptBlockNative(TCipher& cipher, void* block);
+    static void DecryptBlockNative(TCipher& cipher, void* block);
+    static void EncryptBlockCompat(TCipher& cipher, void* block);
+    static void DecryptBlockCompat(TCipher& cipher, void* block);
+
+    static constexpr int32_t kBlockSize = 8;
+    static constexpr int32_t kMaxKeySize = 56;
+    static constexpr int32_t kContextSize = 4168; // S0..S3 (4 x 256 words), then P[0..17]
+
+private:
+    ~TCipher_Blowfish() override = default;
+};
+
+bool RegisterCipherClass(const TCipherClass* cls, const std::string& name, const std::string& description);
+TClassList& CipherRegistry();
+
+void CipherInitialize();
+void CipherFinalize();
+void PurgeCiphersOfModule(TModuleHandle module);
