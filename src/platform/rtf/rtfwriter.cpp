@@ -1,7 +1,9 @@
 #include "rtfwriter.h"
 
 #include "codepage.h"
+#include "rtfscanner.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -23,7 +25,6 @@ struct FontKey
 {
     QString name;
     int charset;
-    bool operator==(const FontKey& o) const { return charset == o.charset && name == o.name; }
 };
 
 // What one run of text is written with.
@@ -70,11 +71,13 @@ private:
 
     int fontIndex(const FontKey& key)
     {
-        for (size_t i = 0; i < m_fonts.size(); ++i)
-            if (m_fonts[i] == key)
-                return static_cast<int>(i);
+        const auto k = qMakePair(key.name, key.charset);
+        const auto it = m_fontIndex.constFind(k);
+        if (it != m_fontIndex.constEnd())
+            return it.value();
+        m_fontIndex.insert(k, static_cast<int>(m_fonts.size()));
         m_fonts.push_back(key);
-        return static_cast<int>(m_fonts.size() - 1);
+        return static_cast<int>(m_fonts.size()) - 1;
     }
 
     int colorIndex(const QColor& color)
@@ -82,10 +85,11 @@ private:
         if (!color.isValid())
             return 0;
         const QRgb rgb = color.rgb() & 0xFFFFFF;
-        for (size_t i = 0; i < m_colors.size(); ++i)
-            if (m_colors[i] == rgb)
-                return static_cast<int>(i) + 1;
+        const auto it = m_colorIndex.constFind(rgb);
+        if (it != m_colorIndex.constEnd())
+            return it.value();
         m_colors.push_back(rgb);
+        m_colorIndex.insert(rgb, static_cast<int>(m_colors.size()));
         return static_cast<int>(m_colors.size());
     }
 
@@ -198,7 +202,10 @@ private:
         for (size_t i = 0; i < m_fonts.size(); ++i) {
             m_out += "{\\f" + QByteArray::number(static_cast<int>(i)) + "\\fnil\\fcharset" +
                      QByteArray::number(m_fonts[i].charset) + ' ';
-            escapedBytes(cp1252::fromUnicode(m_fonts[i].name));
+            const int codePage = detail::CodePage::ofCharset(m_fonts[i].charset);
+            m_hexBytes = codePage == 0 || codePage == 1252;
+            m_needSpace = false;
+            writeText(m_fonts[i].name);
             m_out += ";}";
         }
         m_out += "}\r\n";
@@ -277,7 +284,11 @@ private:
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
-            writeFormat(runFormatOf(fragment));
+            const RunFormat& format = runFormatOf(fragment);
+            writeFormat(format);
+            // \'hh means a byte of the font's code page: only a Windows-1252 font may have them
+            const int codePage = detail::CodePage::ofCharset(m_fonts[static_cast<size_t>(format.font)].charset);
+            m_hexBytes = codePage == 0 || codePage == 1252;
             writeText(fragment.text());
         }
         m_out += "\\par\r\n";
@@ -344,7 +355,7 @@ private:
                 continue;
             }
             unsigned char b = 0;
-            if (!QChar::isSurrogate(c) && cp1252::fromChar(c, b) && b >= 0x80) {
+            if (m_hexBytes && !QChar::isSurrogate(c) && cp1252::fromChar(c, b) && b >= 0x80) {
                 hexByte(b);
                 m_needSpace = false;
                 continue;
@@ -361,12 +372,15 @@ private:
     const WriteOptions& m_options;
     QByteArray m_out;
     std::vector<FontKey> m_fonts;
+    QHash<QPair<QString, int>, int> m_fontIndex;
     std::vector<QRgb> m_colors;
+    QHash<QRgb, int> m_colorIndex;
     bool m_hasBullets = false;
     int m_symbolFont = 0;
     std::vector<std::optional<RunFormat>> m_runCache;
     RunFormat m_written;
     bool m_needSpace = false;
+    bool m_hexBytes = true;
 };
 
 } // namespace

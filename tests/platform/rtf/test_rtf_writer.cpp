@@ -82,6 +82,24 @@ TEST(RtfWriter, EscapesTextAndLeavesOnlyAsciiInTheFile)
     }
 }
 
+TEST(RtfWriter, WritesHexBytesOnlyInWindows1252Fonts)
+{
+    // \'hh is a byte of the font's code page: under a Shift-JIS font it would read as something else
+    QTextDocument document;
+    QTextCharFormat japanese = format();
+    japanese.setFontFamilies({QString::fromUtf8("ＭＳ 明朝")});
+    japanese.setProperty(QTextFormat::UserProperty + 1, 128);
+    QTextCursor c(&document);
+    c.insertText(QString::fromUtf8("é“あ"), japanese);
+    c.insertText(QString::fromUtf8("é"), format());
+    const QByteArray rtf = rtf::write(document);
+    EXPECT_TRUE(rtf.contains("\\fcharset128 \\u-211 ?\\u-205 ? \\u26126 ?\\u26397 ?;}")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\u233 ?\\u8220 ?\\u12354 ?\\f1\\'e9\\par")) << rtf.constData();
+    QTextDocument back;
+    rtf::read(rtf, back);
+    EXPECT_EQ(dumpDocument(back), QString::fromUtf8("{f=ＭＳ 明朝,p=10}é“あ{f=Verdana,p=10}é"));
+}
+
 TEST(RtfWriter, WritesBulletsAsPnGroupsAndReadsThemBack)
 {
     QTextDocument document;
@@ -163,6 +181,11 @@ void expectSafe(const QByteArray& bytes)
     if (rtf::looksLikeRtf(bytes)) {
         ASSERT_EQ(plain, documentText(document)) << bytes.left(200).constData();
     }
+    // whatever was read, the writer's form of it reads back to the same form
+    const QByteArray written = rtf::write(document);
+    QTextDocument again;
+    ASSERT_TRUE(rtf::read(written, again));
+    ASSERT_EQ(rtf::write(again).toStdString(), written.toStdString()) << bytes.left(200).toStdString();
 }
 
 TEST(RtfRobustness, RandomBytesAreReadSafely)
@@ -193,6 +216,12 @@ TEST(RtfRobustness, EveryPrefixOfADocumentIsReadSafely)
 TEST(RtfRobustness, PathologicalInputsTakeLinearTime)
 {
     const int n = 400000;
+    QByteArray manyFonts, manyColours, manyRuns;
+    for (int i = 0; i < 5000; ++i) {
+        manyFonts += "{\\f" + QByteArray::number(i) + " Font" + QByteArray::number(i) + ";}";
+        manyColours += "\\red" + QByteArray::number(i % 256) + "\\green" + QByteArray::number(i / 256) + "\\blue7;";
+        manyRuns += "\\f" + QByteArray::number(i) + "\\cf" + QByteArray::number(i + 1) + " x";
+    }
     const QByteArray cases[] = {
         "{\\rtf1 " + QByteArray(n, '{') + "deep" + QByteArray(n, '}'),
         "{\\rtf1 " + QByteArray(n, '}'),
@@ -206,6 +235,7 @@ TEST(RtfRobustness, PathologicalInputsTakeLinearTime)
             QByteArray(n / 8, 'x').replace("x", "\\s1 ") + "}",
         "{\\rtf1 \\ansicpg932 " + QByteArray(n, '\x82') + "}",
         "{\\rtf1 " + QByteArray(n / 8, 'x').replace("x", "\\u8364?\\par") + "}",
+        "{\\rtf1 {\\fonttbl" + manyFonts + "}{\\colortbl ;" + manyColours + "}" + manyRuns + "}",
     };
     for (const QByteArray& bytes : cases) {
         QElapsedTimer timer;
