@@ -20,6 +20,7 @@
 #include "documentdump.h"
 #include "rtfplaintext.h"
 #include "rtfreader.h"
+#include "rtfwriter.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -259,6 +260,21 @@ TEST_F(RtfCorpus, EveryFileLoadsAndTheDocumentAgreesWithThePlainText)
         EXPECT_FALSE(plain.contains(QChar::ReplacementCharacter)) << "every byte decodes";
     }
     EXPECT_LT(timer.elapsed(), 5000) << "reading the whole corpus twice takes well under a second";
+}
+
+TEST_F(RtfCorpus, OurRtfOfEveryFileKeepsItsTextAndIsStable)
+{
+    for (const QString& file : s_files) {
+        SCOPED_TRACE(file.toStdString());
+        QTextDocument document;
+        rtf::read(corpus::read(file), document);
+        const QByteArray written = rtf::write(document);
+        QTextDocument back;
+        ASSERT_TRUE(rtf::read(written, back));
+        EXPECT_TRUE(documentText(back) == documentText(document));
+        EXPECT_TRUE(dumpDocument(back) == dumpDocument(document));
+        EXPECT_TRUE(rtf::write(back) == written);
+    }
 }
 
 TEST_F(RtfCorpus, PlainTextIsWhatPandocExtracts)
