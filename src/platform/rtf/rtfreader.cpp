@@ -89,7 +89,7 @@ public:
         if (m_state.c != m_runState || !m_runValid) {
             flushRun();
             m_runState = m_state.c;
-            m_runFormat = charFormatOf(m_runState);
+            m_runFormat = cachedCharFormatOf(m_runState);
             m_runValid = true;
         }
         m_run.push_back(unit);
@@ -200,8 +200,16 @@ public:
         }
     }
 
-    void font(int number, const QString& name, int charset) { m_fonts[number] = FontEntry{name, charset}; }
-    void colorTable(const std::vector<QColor>& colors) { m_colors = colors; }
+    void font(int number, const QString& name, int charset)
+    {
+        m_fonts[number] = FontEntry{name, charset};
+        m_formatCache.clear();
+    }
+    void colorTable(const std::vector<QColor>& colors)
+    {
+        m_colors = colors;
+        m_formatCache.clear();
+    }
     void numbering(ListKind kind) { m_state.p.list = kind; }
 
     void finish()
@@ -221,6 +229,18 @@ private:
     QColor colorAt(int index) const
     {
         return index > 0 && index < static_cast<int>(m_colors.size()) ? m_colors[static_cast<size_t>(index)] : QColor();
+    }
+
+    // Documents switch between few formats many times: each is built once.
+    const QTextCharFormat& cachedCharFormatOf(const CharState& c)
+    {
+        for (auto& [state, format] : m_formatCache)
+            if (state == c)
+                return format;
+        if (m_formatCache.size() >= 64)
+            m_formatCache.erase(m_formatCache.begin());
+        m_formatCache.emplace_back(c, charFormatOf(c));
+        return m_formatCache.back().second;
     }
 
     QTextCharFormat charFormatOf(const CharState& c) const
@@ -320,6 +340,7 @@ private:
     std::vector<QColor> m_colors;
     int m_defaultFont = -1;
 
+    std::vector<std::pair<CharState, QTextCharFormat>> m_formatCache;
     std::u16string m_run;
     QTextCharFormat m_runFormat;
     CharState m_runState;
