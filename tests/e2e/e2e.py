@@ -10,6 +10,7 @@ import json
 import os
 import signal
 import struct
+import subprocess
 import sys
 import time
 
@@ -256,6 +257,159 @@ def test_hide_and_exit(s):
     check(not quillory_tray_icons(s), "the tray icon stayed")
     check(settings_text(s).startswith(b"[Settings]\r\nPromptForName=1"), "the settings file")
     del menu
+
+
+def hide_to_tray(s, window):
+    """Hides the main window with its Hide button; returns the tray icon that appears."""
+    s.click(window, *HIDE_POINT)
+    wait_for("the main window to hide", lambda: not main_windows(s))
+    return wait_for("the tray icon", lambda: quillory_tray_icons(s))[0]
+
+
+def menu_windows(s, exclude=()):
+    """The program's popped-up menus (and submenus) on the screen."""
+    others = set(exclude) | set(note_windows(s)) | set(main_windows(s))
+    return [w for w in s.window_ids(["--onlyvisible", "--classname", "quillory"])
+            if w not in others and s.window_geometry(w)["height"] > 40]
+
+
+def note_windows(s):
+    return s.visible_windows("fNote")
+
+
+def keys(s, *names):
+    """Keys for the popped-up menu, which holds the keyboard."""
+    for name in names:
+        s.x(["xdotool", "key", name], check=True)
+        time.sleep(0.15)
+
+
+def open_tray_menu(s, icon):
+    s.click(icon, 10, 10, button=3)
+    menus = wait_for("the tray menu", lambda: menu_windows(s, exclude=(icon,)))
+    return menus
+
+
+def test_tray_left_click(s):
+    """The tray icon appears when the main window hides. With the first start's settings (Require
+    Double-Click ticked) a single left click does nothing and a double-click shows the main window
+    and removes the icon; with DoubleClick=0 a single left click shows it."""
+    _, window = start_first(s)
+    check(not quillory_tray_icons(s), "a tray icon beside the main window")
+    icon = hide_to_tray(s, window)
+    s.screenshot("tray_icon")
+    s.click(icon, 10, 10)
+    time.sleep(0.7)  # longer than a double-click takes
+    check(not main_windows(s), "a single click showed the main window although a double-click is required")
+    s.x(["xdotool", "mousemove", "--window", str(icon), "10", "10"], check=True)
+    s.x(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+    wait_for("the main window", lambda: main_windows(s))
+    wait_for("the tray icon to go", lambda: not quillory_tray_icons(s))
+    check(len(main_windows(s)) == 1, "more than one main window")
+
+    with Session(s.executable) as other:
+        other.write("quillory.ini", b"[Settings]\r\nStartMinimized=0\r\nDoubleClick=0\r\n")
+        _, window = start_first(other)
+        icon = hide_to_tray(other, window)
+        other.click(icon, 10, 10)
+        wait_for("the main window after a single click", lambda: main_windows(other))
+        wait_for("the tray icon to go", lambda: not quillory_tray_icons(other))
+
+
+def test_tray_menu(s):
+    """A right click on the tray icon opens the tray menu once; "Open Note" lists the notes by
+    category."""
+    s.write("categories.ini", b"Work\r\nHome\r\n")
+    s.write(os.path.join("Notes", "21010100000001.note"), note_file("Meeting notes", "Work", rich=True))
+    s.write(os.path.join("Notes", "21010100000002.note"), note_file("Passwords", "Work", encrypted=True))
+    s.write(os.path.join("Notes", "21010100000003.note"), note_file("Shopping list", "Home"))
+    s.write(os.path.join("Notes", "21010100000004.note"), note_file("Hello from Ann", "[Received] "))
+    _, window = start_first(s)
+    icon = hide_to_tray(s, window)
+    menus = open_tray_menu(s, icon)
+    time.sleep(0.3)
+    check(len(menu_windows(s, exclude=(icon,))) == 1, "the right click opened %d menus" % len(menus))
+    keys(s, "Down", "Right")  # "Open Note": its categories
+    wait_for("the categories", lambda: len(menu_windows(s, exclude=(icon,))) == 2)
+    keys(s, "Right")  # Work: its notes
+    wait_for("the notes of Work", lambda: len(menu_windows(s, exclude=(icon,))) == 3)
+    time.sleep(0.3)
+    s.screenshot("tray_menu_notes")
+    keys(s, "Escape", "Escape", "Escape")
+    wait_for("the menus to close", lambda: not menu_windows(s, exclude=(icon,)))
+    check(not main_windows(s) and not note_windows(s), "the menu opened a window")
+
+
+def test_new_note_in_category(s):
+    """"Create New Note in..." Home opens a new note window of category Home."""
+    _, window = start_first(s)
+    icon = hide_to_tray(s, window)
+    open_tray_menu(s, icon)
+    # "Create New Note in...": "Default Category", then (past the separator) Work, Home, Other.
+    keys(s, "Down", "Down", "Right")
+    wait_for("the categories", lambda: len(menu_windows(s, exclude=(icon,))) == 2)
+    keys(s, "Down", "Down", "Return")
+    note = wait_for("the note window", lambda: note_windows(s))
+    check(len(note) == 1, "%d note windows" % len(note))
+    check(not menu_windows(s, exclude=(icon,)), "the menu stayed")
+    check(not main_windows(s), "the main window showed")
+    time.sleep(0.3)
+    s.screenshot("new_note_in_home")
+
+
+def test_note_windows_from_command_line(s):
+    """"/NEW" and a note file's path on the command line open note windows; the path's window is
+    brought back, not opened twice."""
+    s.write(os.path.join("Notes", "21010100000001.note"), note_file("Shopping list", "Home"))
+    _, window = start_first(s, "/NEW")
+    wait_for("the new note's window", lambda: len(note_windows(s)) == 1)
+    path = s.path("Notes", "21010100000001.note")
+    code, _ = s.run_program(path)
+    check(code == 0, "second start with a path")
+    wait_for("the note's window", lambda: len(note_windows(s)) == 2)
+    code, _ = s.run_program(path)
+    check(code == 0, "second start with the path again")
+    time.sleep(0.5)
+    check(len(note_windows(s)) == 2, "the open note got a second window")
+    s.screenshot("note_windows")
+
+
+def test_no_tray_host(s):
+    """Without a tray host: one line in the log, no spinning; a second start still shows the main
+    window, and Hide leaves the program running."""
+    for name, process in s.processes:
+        if name == "trayer":
+            os.killpg(process.pid, signal.SIGTERM)
+            process.wait(timeout=5)
+    wait_for("the tray host to go", lambda: not s.window_ids(["--classname", "panel"]))
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    log_path = os.path.join(s.root, "stderr.txt")
+    with open(log_path, "wb") as log:
+        process = subprocess.Popen([s.program], env=s.env(), cwd=s.program_folder, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=log, start_new_session=True)
+    s.processes.append(("quillory", process))
+    s.wait_until_ready()
+
+    def cpu_seconds():
+        with open("/proc/%d/stat" % process.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    before = cpu_seconds()
+    time.sleep(2.5)  # past the tray host poll
+    check(process.poll() is None, "the program ended")
+    check(cpu_seconds() - before < 0.5, "the program spins without a tray host")
+    check(not main_windows(s), "the main window shows at a minimized start")
+    code, _ = s.run_program()
+    check(code == 0, "second start")
+    window = wait_for("the main window", lambda: main_windows(s))[0]
+    s.click(window, *HIDE_POINT)
+    wait_for("the main window to hide", lambda: not main_windows(s))
+    time.sleep(0.5)
+    check(process.poll() is None, "Hide without a tray ended the program")
+    with open(log_path, encoding="utf-8", errors="replace") as f:
+        lines = [line for line in f.read().splitlines() if "tray" in line.lower()]
+    check(len(lines) == 1, "tray lines in the log: %r" % lines)
 
 
 def test_screenshots(s):
