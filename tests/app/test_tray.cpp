@@ -158,6 +158,10 @@ private Q_SLOTS:
         auto w = makeHiddenWindow(m_notes);
         QVERIFY(!w->isVisible());
         QVERIFY(w->tray->isVisible());
+        // A tray host that comes back gets the visible icon again.
+        const int shown = trayOf(*w).showCount();
+        trayOf(*w).restartTrayHost();
+        QCOMPARE(trayOf(*w).showCount(), shown + 1);
         w->pcTabs->setCurrentIndex(TfMain::DefaultsPage);
         w->tsTabs->setSelectedIndex(TfMain::DefaultsPage);
         trayOf(*w).click(Qt::LeftButton); // Require Double-Click is ticked at first start
@@ -175,6 +179,8 @@ private Q_SLOTS:
         QVERIFY(!w->tray->isVisible());
         QCOMPARE(w->pcTabs->currentIndex(), int(TfMain::SettingsPage));
         QCOMPARE(w->tsTabs->selectedIndex(), int(TfMain::SettingsPage));
+        trayOf(*w).restartTrayHost();
+        QVERIFY(!trayOf(*w).isVisible());
         QVERIFY(m_notes.calls.isEmpty());
     }
 

@@ -361,7 +361,8 @@ def test_note_windows_from_command_line(s):
     """"/NEW" and a note file's path on the command line open note windows; the path's window is
     brought back, not opened twice."""
     s.write(os.path.join("Notes", "21010100000001.note"), note_file("Shopping list", "Home"))
-    _, window = start_first(s, "/NEW")
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    process, _ = start_first(s, "/NEW", shown=False)
     wait_for("the new note's window", lambda: len(note_windows(s)) == 1)
     path = s.path("Notes", "21010100000001.note")
     code, _ = s.run_program(path)
@@ -372,6 +373,14 @@ def test_note_windows_from_command_line(s):
     time.sleep(0.5)
     check(len(note_windows(s)) == 2, "the open note got a second window")
     s.screenshot("note_windows")
+
+    # Exit from the tray menu with the note windows open: the program ends cleanly.
+    icon = wait_for("the tray icon", lambda: quillory_tray_icons(s))[0]
+    open_tray_menu(s, icon)
+    keys(s, "Up", "Return")  # the last item, "Exit"
+    box = wait_for("the exit question", lambda: s.visible_windows("Quillory"))[0]
+    s.key(box, "alt+y")
+    check(process.wait(timeout=10) == 0, "the program did not end well")
 
 
 def test_no_tray_host(s):
