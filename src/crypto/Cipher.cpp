@@ -213,7 +213,33 @@ void TCipher::runMode(const uint8_t* source, uint8_t* dest, int32_t size, bool d
         const bool xorChain = FCipherMode == bcXorChain;
         const TBlockMethod encrypt = FMethods->Entries[TCipherMethodTable::EncryptBlockSlot];
         const TBlockMethod decryptBlock = FMethods->Entries[TCipherMethodTable::DecryptBlockSlot];
-        if (!decrypt) {
+        if (b == 8) {
+            // The 64-bit block of Blowfish: register and blocks as words, nothing out of line but
+            // the block routine.
+            uint64_t feedback;
+            std::memcpy(&feedback, f, 8);
+            const bool done = ChainBlocks(source, dest, whole, feedback, decrypt, xorChain);
+            for (int32_t i = 0; !done && i < whole; i += 8) {
+                uint64_t in;
+                std::memcpy(&in, source + i, 8);
+                uint64_t out;
+                if (!decrypt) {
+                    out = in ^ feedback;
+                    std::memcpy(dest + i, &out, 8);
+                    encrypt(*this, dest + i);
+                    std::memcpy(&out, dest + i, 8);
+                    feedback = xorChain ? feedback ^ out : out;
+                } else {
+                    std::memcpy(dest + i, &in, 8);
+                    decryptBlock(*this, dest + i);
+                    std::memcpy(&out, dest + i, 8);
+                    out ^= feedback;
+                    std::memcpy(dest + i, &out, 8);
+                    feedback = xorChain ? feedback ^ in : in;
+                }
+            }
+            std::memcpy(f, &feedback, 8);
+        } else if (!decrypt) {
             for (int32_t i = 0; i < whole; i += b) {
                 XorBytes(source + i, f, b, dest + i);
                 encrypt(*this, dest + i);
@@ -359,10 +385,9 @@ inline uint32_t swapCompat(uint32_t v)
     return ByteSwap32Compat(v);
 }
 
-// The two halves stay in registers for all 16 rounds; memory is touched only to load and store the
-// block and to read the schedule.
-template <uint32_t (*Swap)(uint32_t), bool Decrypt>
-inline void blowfishBlock(const uint32_t* __restrict schedule, uint8_t* block)
+// The 16 rounds on the two halves, which stay in registers throughout; memory is touched only to
+// read the schedule. On return l and r hold the output halves in block order.
+template <bool Decrypt> inline void blowfishRounds(const uint32_t* __restrict schedule, uint32_t& left, uint32_t& right)
 {
     const uint32_t* s0 = schedule;
     const uint32_t* s1 = schedule + kSBoxWords;
@@ -371,30 +396,53 @@ inline void blowfishBlock(const uint32_t* __restrict schedule, uint8_t* block)
     const uint32_t* p = schedule + kPOffset;
     auto f = [=](uint32_t x) { return ((s0[x >> 24] + s1[(x >> 16) & 0xFF]) ^ s2[(x >> 8) & 0xFF]) + s3[x & 0xFF]; };
 
+    uint32_t l = left, r = right;
+    if (!Decrypt) {
+        l ^= p[0];
+#pragma GCC unroll 8
+        for (int i = 1; i < 17; i += 2) {
+            // The subkey goes in first, off the path that waits for the table reads.
+            r = (r ^ p[i]) ^ f(l);
+            l = (l ^ p[i + 1]) ^ f(r);
+        }
+        r ^= p[17];
+    } else {
+        l ^= p[17];
+#pragma GCC unroll 8
+        for (int i = 16; i > 0; i -= 2) {
+            r = (r ^ p[i]) ^ f(l);
+            l = (l ^ p[i - 1]) ^ f(r);
+        }
+        r ^= p[0];
+    }
+    left = r;
+    right = l;
+}
+
+template <uint32_t (*Swap)(uint32_t), bool Decrypt>
+inline void blowfishBlock(const uint32_t* __restrict schedule, uint8_t* block)
+{
     uint32_t l, r;
     std::memcpy(&l, block, 4);
     std::memcpy(&r, block + 4, 4);
     l = Swap(l);
     r = Swap(r);
-    if (!Decrypt) {
-        l ^= p[0];
-        for (int i = 1; i < 17; i += 2) {
-            r ^= f(l) ^ p[i];
-            l ^= f(r) ^ p[i + 1];
-        }
-        r ^= p[17];
-    } else {
-        l ^= p[17];
-        for (int i = 16; i > 0; i -= 2) {
-            r ^= f(l) ^ p[i];
-            l ^= f(r) ^ p[i - 1];
-        }
-        r ^= p[0];
-    }
-    r = Swap(r);
+    blowfishRounds<Decrypt>(schedule, l, r);
     l = Swap(l);
-    std::memcpy(block, &r, 4);
-    std::memcpy(block + 4, &l, 4);
+    r = Swap(r);
+    std::memcpy(block, &l, 4);
+    std::memcpy(block + 4, &r, 4);
+}
+
+// A block as a 64-bit word in memory order and as its two big-endian halves.
+inline void splitBlock(uint64_t block, uint32_t& l, uint32_t& r)
+{
+    l = __builtin_bswap32(uint32_t(block));
+    r = __builtin_bswap32(uint32_t(block >> 32));
+}
+inline uint64_t joinBlock(uint32_t l, uint32_t r)
+{
+    return uint64_t(__builtin_bswap32(l)) | (uint64_t(__builtin_bswap32(r)) << 32);
 }
 
 } // namespace
@@ -445,6 +493,38 @@ void TCipher_Blowfish::DecryptBlockCompat(TCipher& cipher, void* block)
                                     static_cast<uint8_t*>(block));
 }
 
+bool TCipher_Blowfish::ChainBlocks(const uint8_t* source, uint8_t* dest, int32_t size, uint64_t& feedback, bool decrypt,
+                                   bool xorChain)
+{
+    // Only while the class's table holds the normal routines: a replaced routine is always used.
+    const auto& entries = Class.Methods->Entries;
+    if (entries[TCipherMethodTable::EncryptBlockSlot] != &EncryptBlockNative ||
+        entries[TCipherMethodTable::DecryptBlockSlot] != &DecryptBlockNative)
+        return false;
+    const uint32_t* schedule = ContextWords();
+    uint64_t f = feedback;
+    for (int32_t i = 0; i < size; i += 8) {
+        uint64_t in;
+        std::memcpy(&in, source + i, 8);
+        uint32_t l, r;
+        uint64_t out;
+        if (!decrypt) {
+            splitBlock(in ^ f, l, r);
+            blowfishRounds<false>(schedule, l, r);
+            out = joinBlock(l, r);
+            f = xorChain ? f ^ out : out;
+        } else {
+            splitBlock(in, l, r);
+            blowfishRounds<true>(schedule, l, r);
+            out = joinBlock(l, r) ^ f;
+            f = xorChain ? f ^ in : in;
+        }
+        std::memcpy(dest + i, &out, 8);
+    }
+    feedback = f;
+    return true;
+}
+
 void TCipher_Blowfish::Init(const void* key, int32_t size, const void* vector)
 {
     PrepareKey(size);
@@ -464,21 +544,33 @@ void TCipher_Blowfish::Init(const void* key, int32_t size, const void* vector)
     }
 
     alignas(8) uint8_t x[8] = {};
-    const TByteSwap32Proc swap = ByteSwap32Proc;
-    auto next = [&](uint32_t& left, uint32_t& right) {
-        EncryptBlock(x);
-        uint32_t a, b;
-        std::memcpy(&a, x, 4);
-        std::memcpy(&b, x + 4, 4);
-        left = swap(a);
-        right = swap(b);
-    };
-    for (int i = 0; i < 9; ++i)
-        next(p[2 * i], p[2 * i + 1]);
-    for (int box = 0; box < 4; ++box) {
-        uint32_t* s = schedule + box * kSBoxWords;
-        for (int j = 0; j < 128; ++j)
-            next(s[2 * j], s[2 * j + 1]);
+    const auto& entries = Class.Methods->Entries;
+    if (entries[TCipherMethodTable::EncryptBlockSlot] == &EncryptBlockNative) {
+        // The normal routine: X stays in registers as its two big-endian halves.
+        uint32_t l = 0, r = 0;
+        for (int i = 0; i < 18 + 4 * kSBoxWords; i += 2) {
+            blowfishRounds<false>(schedule, l, r);
+            uint32_t* words = i < 18 ? p + i : schedule + (i - 18);
+            words[0] = l;
+            words[1] = r;
+        }
+    } else {
+        const TByteSwap32Proc swap = ByteSwap32Proc;
+        auto next = [&](uint32_t& left, uint32_t& right) {
+            EncryptBlock(x);
+            uint32_t a, b;
+            std::memcpy(&a, x, 4);
+            std::memcpy(&b, x + 4, 4);
+            left = swap(a);
+            right = swap(b);
+        };
+        for (int i = 0; i < 9; ++i)
+            next(p[2 * i], p[2 * i + 1]);
+        for (int box = 0; box < 4; ++box) {
+            uint32_t* s = schedule + box * kSBoxWords;
+            for (int j = 0; j < 128; ++j)
+                next(s[2 * j], s[2 * j + 1]);
+        }
     }
     WipeBytes(x, sizeof x, 0);
     SetupVector(vector);

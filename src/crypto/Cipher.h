@@ -137,6 +137,12 @@ protected:
     ~TCipher() override;
 
     void PrepareKey(int32_t& size);
+    // Modes 0 and 1 over whole 8-byte blocks with the feedback register as a word in memory order,
+    // for a class that can do it faster than block by block; false leaves it to the base class.
+    virtual bool ChainBlocks(const uint8_t*, uint8_t*, int32_t, uint64_t&, bool /*decrypt*/, bool /*xorChain*/)
+    {
+        return false;
+    }
     virtual void SetupVector(const void* vector);
     uint32_t* ContextWords() noexcept { return FContext.get(); }
 
@@ -184,6 +190,10 @@ public:
     static constexpr int32_t kBlockSize = 8;
     static constexpr int32_t kMaxKeySize = 56;
     static constexpr int32_t kContextSize = 4168; // S0..S3 (4 x 256 words), then P[0..17]
+
+protected:
+    bool ChainBlocks(const uint8_t* source, uint8_t* dest, int32_t size, uint64_t& feedback, bool decrypt,
+                     bool xorChain) override;
 
 private:
     ~TCipher_Blowfish() override = default;

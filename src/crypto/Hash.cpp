@@ -273,11 +273,12 @@ void THash_MD5::Compress(const uint8_t* block)
         x[i] = load32le(block + 4 * i);
     uint32_t a = load32le(FState), b = load32le(FState + 4), c = load32le(FState + 8), d = load32le(FState + 12);
 
-    // F and G in the forms with one operation fewer: (z ^ (x & (y ^ z))) and (y ^ (z & (x ^ y))).
-#define MD5_STEP(f, a, b, c, d, k, t, s) a = b + rotl(a + f(b, c, d) + x[k] + t, s)
+    // Each step waits on b, the newest word: the forms below keep the operations that need it to
+    // one or two, the rest is done beforehand. G's two terms have no bit in common, so they add.
+#define MD5_STEP(f, a, b, c, d, k, t, s) a = b + rotl(a + x[k] + t + f(b, c, d), s)
 #define MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
-#define MD5_G(x, y, z) ((y) ^ ((z) & ((x) ^ (y))))
-#define MD5_H(x, y, z) ((x) ^ (y) ^ (z))
+#define MD5_G(x, y, z) (((y) & ~(z)) + ((x) & (z)))
+#define MD5_H(x, y, z) ((x) ^ ((y) ^ (z)))
 #define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
     MD5_STEP(MD5_F, a, b, c, d, 0, 0xd76aa478u, 7);
     MD5_STEP(MD5_F, d, a, b, c, 1, 0xe8c7b756u, 12);
