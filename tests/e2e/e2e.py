@@ -340,6 +340,27 @@ def test_tray_menu(s):
     check(not main_windows(s) and not note_windows(s), "the menu opened a window")
 
 
+def test_tray_buttons(s):
+    """Right button set to "New Note": a right click pops the menu up on the press and starts a new
+    note on the release. Middle button set to "Popup Menu": a middle click pops the menu up."""
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\nRightClick=1\r\nMiddleClick=2\r\n")
+    start_first(s, shown=False)
+    icon = wait_for("the tray icon", lambda: quillory_tray_icons(s))[0]
+    s.x(["xdotool", "mousemove", "--window", str(icon), "10", "10"], check=True)
+    s.x(["xdotool", "mousedown", "3"], check=True)
+    wait_for("the tray menu on the press", lambda: menu_windows(s, exclude=(icon,)))
+    check(not note_windows(s), "a note window before the release")
+    s.x(["xdotool", "mouseup", "3"], check=True)
+    wait_for("the new note's window", lambda: len(note_windows(s)) == 1)
+    keys(s, "Escape")
+    wait_for("the menu to close", lambda: not menu_windows(s, exclude=(icon,)))
+
+    s.click(icon, 10, 10, button=2)
+    wait_for("the tray menu on a middle click", lambda: menu_windows(s, exclude=(icon,)))
+    time.sleep(0.3)
+    check(len(note_windows(s)) == 1 and not main_windows(s), "the middle click opened a window")
+
+
 def test_new_note_in_category(s):
     """"Create New Note in..." Home opens a new note window of category Home."""
     _, window = start_first(s)
