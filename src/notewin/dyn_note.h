@@ -94,6 +94,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The designed layout.
+    static constexpr int kDesignedWidth = 280;
+    static constexpr int kDesignedHeight = 327;
+    static constexpr int kCaptionHeight = 21;
+    static constexpr int kOptionsHeight = 64;
+
+    void createComponents();
     void FormCreate();
     void FormShow();
     void bPinMouseDown(Qt::MouseButton button);
