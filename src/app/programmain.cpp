@@ -52,12 +52,11 @@ QStringList parametersOf(int argc, char** argv)
 // each stands), and none may outlive the application object.
 void freeOpenNoteWindows()
 {
+    // Each entry ends in its window's handle; two new notes may share a path.
     const QStringList entries = OpenNotes;
     for (const QString& entry : entries) {
-        NoteHandle handle = 0;
-        const QString path = entry.left(entry.lastIndexOf(QLatin1Char(',')));
-        if (FindOpenNote(path, handle))
-            delete NoteWindowFromHandle(handle);
+        const NoteHandle handle = entry.mid(entry.lastIndexOf(QLatin1Char(',')) + 1).toULongLong();
+        delete NoteWindowFromHandle(handle);
     }
 }
 
