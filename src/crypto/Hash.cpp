@@ -71,8 +71,10 @@ void THash::Finish()
 
 uint8_t* THash::Digest()
 {
-    // The base class has no digest of its own; its size is 0, so nothing is read or written here.
-    return const_cast<uint8_t*>(TestPattern());
+    // The base class has no digest of its own: its size is 0, and the placeholder is the pattern.
+    static uint8_t placeholder[kTestPatternSize];
+    std::memcpy(placeholder, TestPattern(), sizeof placeholder);
+    return placeholder;
 }
 
 void THash::NotifyProtection(bool starting)

@@ -486,3 +486,63 @@ TEST(Cipher, ActionsResetTheFeedbackAroundEveryRun)
 }
 
 } // namespace
+
+namespace {
+
+// Keeps a copy of every piece it is handed.
+class Tap final : public TProtection
+{
+public:
+    explicit Tap(std::string* seen) : m_seen(seen) {}
+    void ProcessChunk(void* data, int32_t size, TProtectionAction action) override
+    {
+        m_seen->append(static_cast<const char*>(data), size_t(size));
+        TProtection::ProcessChunk(data, size, action);
+    }
+
+private:
+    std::string* m_seen;
+};
+
+TEST(Cipher, AChainedObjectSeesThePlaintextBothWays)
+{
+    std::string seen;
+    TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish("pw", new Tap(&seen)));
+    cipher->FCipherMode = bcCBC;
+    const std::string encrypted = cipher->ProcessString("plain words", actEncode, sfCopy);
+    EXPECT_EQ(seen, "plain words");
+    seen.clear();
+    EXPECT_EQ(cipher->ProcessString(encrypted, actDecode, sfCopy), "plain words");
+    EXPECT_EQ(seen, "plain words");
+}
+
+TEST(Cipher, DigestKeepsTheFeedbackAndWipeRandomisesIt)
+{
+    TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish("pw"));
+    cipher->FCipherMode = bcCBC;
+    const Bytes iv(cipher->InitVector(), cipher->InitVector() + 8);
+    std::string data(16, 'd');
+    cipher->ProcessBuffer(data.data(), 16, actDigest); // encrypts in place, keeps the register
+    const Bytes afterDigest(cipher->Feedback(), cipher->Feedback() + 8);
+    EXPECT_NE(afterDigest, iv);
+    EXPECT_EQ(Bytes(data.begin() + 8, data.end()), afterDigest); // the last ciphertext block
+    cipher->ProcessBuffer(data.data(), 16, actWipe);
+    EXPECT_NE(Bytes(cipher->Feedback(), cipher->Feedback() + 8), iv);
+    cipher->ProcessBuffer(data.data(), 16, actEncode);
+    EXPECT_EQ(Bytes(cipher->Feedback(), cipher->Feedback() + 8), iv);
+}
+
+TEST(Cipher, TheKeyHashGoesWithTheCipher)
+{
+    THash* keyHash = nullptr;
+    {
+        TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish("pw"));
+        keyHash = &cipher->KeyHash();
+        EXPECT_EQ(&keyHash->ClassType(), &THash_MD5::Class);
+        EXPECT_EQ(keyHash->RefCount(), 1);
+        EXPECT_EQ(&cipher->KeyHash(), keyHash);
+    }
+    EXPECT_FALSE(IsLiveObject(keyHash, THash::Class));
+}
+
+} // namespace
