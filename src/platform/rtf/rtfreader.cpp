@@ -27,6 +27,7 @@ struct CharState
     bool underline = false;
     bool strike = false;
     std::int8_t vertical = 0; // 1 superscript, -1 subscript
+    std::int8_t capitals = 0; // 1 all capitals, 2 small capitals (shown so, stored as typed)
     int font = -1;
     int halfPoints = 24;
     int color = 0;
@@ -35,8 +36,8 @@ struct CharState
     bool operator==(const CharState& o) const
     {
         return bold == o.bold && italic == o.italic && underline == o.underline && strike == o.strike &&
-               vertical == o.vertical && font == o.font && halfPoints == o.halfPoints && color == o.color &&
-               background == o.background;
+               vertical == o.vertical && capitals == o.capitals && font == o.font && halfPoints == o.halfPoints &&
+               color == o.color && background == o.background;
     }
     bool operator!=(const CharState& o) const { return !(*this == o); }
 };
@@ -157,6 +158,12 @@ public:
         case Word::Nosupersub:
             c.vertical = 0;
             break;
+        case Word::Caps:
+            c.capitals = on ? 1 : 0;
+            break;
+        case Word::Scaps:
+            c.capitals = on ? 2 : 0;
+            break;
         case Word::Fs:
             if (hasParam && param > 0 && param <= 3276)
                 c.halfPoints = param;
@@ -262,6 +269,8 @@ private:
         if (c.vertical != 0)
             f.setVerticalAlignment(c.vertical > 0 ? QTextCharFormat::AlignSuperScript
                                                   : QTextCharFormat::AlignSubScript);
+        if (c.capitals != 0)
+            f.setFontCapitalization(c.capitals == 1 ? QFont::AllUppercase : QFont::SmallCaps);
         const QColor fg = colorAt(c.color);
         if (fg.isValid())
             f.setForeground(fg);

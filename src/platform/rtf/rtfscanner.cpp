@@ -182,6 +182,8 @@ constexpr WordEntry kWords[] = {
     {"super", Word::Super},
     {"sub", Word::Sub},
     {"nosupersub", Word::Nosupersub},
+    {"caps", Word::Caps},
+    {"scaps", Word::Scaps},
     {"fs", Word::Fs},
     {"cf", Word::Cf},
     {"cb", Word::Cb},

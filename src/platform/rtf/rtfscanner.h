@@ -91,6 +91,8 @@ enum class Word : std::uint8_t
     Super,
     Sub,
     Nosupersub,
+    Caps,
+    Scaps,
     Fs,
     Cf,
     Cb,

@@ -37,6 +37,7 @@ struct RunFormat
     bool underline = false;
     bool strike = false;
     int vertical = 0;
+    int capitals = 0;
     int color = 0;
     int highlight = 0;
 };
@@ -129,6 +130,9 @@ private:
         r.vertical = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
                      : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1
                                                                                 : 0;
+        r.capitals = f.fontCapitalization() == QFont::AllUppercase ? 1
+                     : f.fontCapitalization() == QFont::SmallCaps  ? 2
+                                                                   : 0;
         r.color = colorIndex(foregroundOf(f));
         r.highlight = colorIndex(backgroundOf(f));
         return r;
@@ -314,6 +318,8 @@ private:
             word(r.underline ? "\\ul" : "\\ulnone");
         if (r.strike != w.strike)
             word(r.strike ? "\\strike" : "\\strike0");
+        if (r.capitals != w.capitals)
+            word(r.capitals == 1 ? "\\caps" : r.capitals == 2 ? "\\scaps" : w.capitals == 1 ? "\\caps0" : "\\scaps0");
         if (r.vertical != w.vertical)
             word(r.vertical > 0 ? "\\super" : r.vertical < 0 ? "\\sub" : "\\nosupersub");
         w = r;

@@ -22,6 +22,10 @@ QString attributesOf(const QTextCharFormat& f)
         a << QStringLiteral("^");
     if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
         a << QStringLiteral("_");
+    if (f.fontCapitalization() == QFont::AllUppercase)
+        a << QStringLiteral("caps");
+    if (f.fontCapitalization() == QFont::SmallCaps)
+        a << QStringLiteral("scaps");
     const QString family = f.fontFamilies().toStringList().value(0);
     if (!family.isEmpty())
         a << QStringLiteral("f=") + family;

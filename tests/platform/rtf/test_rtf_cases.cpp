@@ -37,6 +37,8 @@ const ReadCase kReadCases[] = {
     {"character formatting",
      r("a\\b b\\i c\\b0\\i0\\ul d\\ulnone\\strike e\\strike0\\super f\\nosupersub\\sub g\\sub0 h"),
      u("{f=Arial}a{b,f=Arial}b{b,i,f=Arial}c{u,f=Arial}d{s,f=Arial}e{^,f=Arial}f{_,f=Arial}g{f=Arial}h")},
+    {"capitals are shown, not stored", r("\\caps Big\\caps0  \\scaps Small\\scaps0"),
+     u("{caps,f=Arial}Big{f=Arial} {scaps,f=Arial}Small")},
     {"toggles with 0, ul0 and uldb", r("\\b1 a\\b0 b\\uldb c\\ul0 d"),
      u("{b,f=Arial}a{f=Arial}b{u,f=Arial}c{f=Arial}d")},
     {"font, size and colours", r("\\fs20 small\\f1\\fs48 big\\f0\\cf1 red\\cf0 auto\\highlight2 marked"),
