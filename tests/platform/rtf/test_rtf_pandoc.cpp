@@ -136,7 +136,7 @@ std::vector<Paragraph> paragraphsOf(const QTextDocument& document)
         }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            // pandoc turns \\caps text into the capitals it shows (\\scaps text stays as a SmallCaps node)
+            // pandoc turns \caps text into the capitals it shows (\scaps text stays as a SmallCaps node)
             const bool capitals = f.fontCapitalization() == QFont::AllUppercase;
             const QString text = it.fragment().text();
             out.add(capitals ? text.toUpper() : text, f.fontWeight() >= QFont::DemiBold, f.fontItalic());
