@@ -2,17 +2,21 @@
 // Reads RTF as word processors and rich-edit controls write it into a QTextDocument.
 //
 // What is taken: the font, colour and style tables; bold, italic, underline, strike-out, super- and
-// subscript, font, size, colour and highlight; paragraph alignment (\ql \qc \qr \qj), indents, bullet
+// subscript, capitals and small capitals (shown so, the text kept as stored), font, size, colour and
+// highlight; paragraph alignment (\ql \qc \qr \qj), indents, bullet
 // paragraphs (\pn groups, \ls list references; the \pntext and \listtext number texts are skipped since
 // the list draws its own bullet); \par, \line, \tab and the character symbols (\emdash, \bullet, ...);
-// \'hh in the document's code page; \uN with \ucN; table cells and rows as paragraphs; field results
-// (\fldrslt) as text. What is skipped: ignorable \* destinations, pictures, objects, \bin data, headers,
-// footers, footnotes, field instructions, the info group and every other known non-text destination;
-// unknown control words are ignored. Unbalanced braces are tolerated. Any bytes are read in linear time
-// with bounded nesting; nothing a file holds can crash or hang the reader.
+// \'hh in the document's code page; \uN with \ucN; a table row as one paragraph, its cells ended by
+// tabs; field results (\fldrslt) as text. What is skipped: ignorable \* destinations, pictures, objects, \bin data,
+// headers, footers, footnotes, field instructions, the info group and every other known non-text destination; unknown
+// control words are ignored; hidden text (\v) is left out. Unbalanced braces are tolerated: what follows the document's
+// closing brace is ignored, missing closing braces are supplied. Any bytes are read in linear time; groups nested
+// deeper than 256 levels (no word processor writes them) are skipped with their content. Nothing a file holds can crash
+// or hang the reader.
 //
-// Code pages: \ansicpg (or \mac, \pc, \pca) for the document, overridden by the \fcharset or \cpg of
-// the current font. 1252 is built in; the other single-byte code pages (874, 1250-1258, 437, 850,
+// Code pages: \ansicpg (or \mac, \pc, \pca) for the document, overridden by the \cpg or \fcharset of
+// the current font (\fcharset0, ANSI, and 2, symbol, mean Windows-1252, as on Windows; \fcharset1 and
+// fonts without one follow the document). 1252 is built in; the other single-byte code pages (874, 1250-1258, 437, 850,
 // 10000, ...) and the DBCS ones (932, 936, 949, 950, and the Mac Japanese, Chinese and Korean ones read
 // as their Windows relatives) go through Qt's converter (ICU). A DBCS lead byte joins the next byte,
 // whether that comes as \'hh or as a plain character. A code page the converter does not know is read
