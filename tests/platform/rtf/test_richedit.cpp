@@ -178,6 +178,26 @@ private Q_SLOTS:
         QVERIFY(edit.rtfContent().contains("\\red0\\green0\\blue255;"));
     }
 
+    void formattingIsAChangeToo()
+    {
+        RichEdit edit;
+        edit.loadContent("one two");
+        QSignalSpy changed(&edit, &RichEdit::contentChanged);
+        selectRange(edit, 0, 3);
+        TextAttributes a;
+        a.italic = true;
+        edit.setSelectionAttributes(a, TextAttributes::Italic);
+        QVERIFY(changed.count() >= 1);
+        QVERIFY(edit.isModified());
+        edit.setModified(false);
+        const int before = static_cast<int>(changed.count());
+        edit.setParagraphAlignment(RichEdit::Alignment::Right);
+        edit.setParagraphBulleted(true);
+        QVERIFY(changed.count() > before);
+        QVERIFY(edit.isModified());
+        QCOMPARE(edit.plainText(), QStringLiteral("one two"));
+    }
+
     void coloursAreBgrValues()
     {
         QCOMPARE(RichEdit::colorToRgbValue(QColor(1, 2, 3)), 0x00030201u);
