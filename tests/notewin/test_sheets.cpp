@@ -79,6 +79,7 @@ private Q_SLOTS:
     void plainLinesInThenRtfOut();
     void editsSetModifiedButFillingDoesNot();
     void rightPressOpensMenuWithCutAndCopyDisabled();
+    void clipboardCommands();
     void fontAndColourDialogsChangeTheSelection();
     void textSheetTakesHostColoursAndKeepsLines();
 };
@@ -329,6 +330,27 @@ void TestSheets::fontAndColourDialogsChangeTheSelection()
     r.select(QStringLiteral("end"));
     QCOMPARE(r.sheet->Editor->selectionAttributes().fontName, before.fontName);
     QVERIFY(dialogs.allAnswered());
+}
+
+void TestSheets::clipboardCommands()
+{
+    HostedRich r;
+    r.sheet->SetContent({QByteArray("hello world")});
+    r.select(QStringLiteral("hello "));
+    QTest::mouseClick(r.sheet->bCut, Qt::LeftButton);
+    QCOMPARE(r.sheet->Editor->plainText(), QStringLiteral("world"));
+    QVERIFY(r.sheet->Modified);
+    r.caretInto(QStringLiteral("world"));
+    QTest::mouseClick(r.sheet->bPaste, Qt::LeftButton);
+    QCOMPARE(r.sheet->Editor->plainText(), QStringLiteral("wohello rld"));
+
+    r.sheet->miSelect->trigger();
+    QCOMPARE(r.sheet->Editor->textCursor().selectedText(), QStringLiteral("wohello rld"));
+    r.sheet->miCopy->trigger();
+    r.caretInto(QStringLiteral("rld"));
+    r.sheet->miPaste->trigger();
+    QVERIFY(r.sheet->Editor->plainText().contains(QStringLiteral("wohello rld")));
+    QCOMPARE(r.sheet->Editor->plainText().size(), 2 * QStringLiteral("wohello rld").size());
 }
 
 void TestSheets::textSheetTakesHostColoursAndKeepsLines()
