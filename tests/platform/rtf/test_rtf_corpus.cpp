@@ -14,8 +14,11 @@
 //   appends at the end (the rich edit leaves footnotes out).
 // - a table pandoc lays out with multi-line cells reads row by row of its grid, so for such a file the
 //   words are compared as a multiset.
-// Where pandoc itself is wrong the test says so and checks the text we expect instead.
+// Where pandoc itself is wrong the test says so and checks the text we expect instead; where the fault
+// is only that pandoc read another code page as Windows-1252 and the file uses that one code page
+// throughout, pandoc's text is turned back into the bytes it misread, decoded right, and must be ours.
 
+#include "codepage.h"
 #include "corpus.h"
 #include "documentdump.h"
 #include "rtfplaintext.h"
@@ -24,6 +27,7 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -46,6 +50,9 @@ struct Expectation
     Oracle oracle;
     const char* why;
     QStringList mustContain; // in our text, as it stands
+    // pandoc read the bytes as Windows-1252: turned back into bytes and decoded in this code page, its
+    // text must be ours (where the whole file is in that one code page)
+    const char* recodeAs = nullptr;
 };
 
 const std::map<QString, Expectation>& expectations()
@@ -85,7 +92,8 @@ const std::map<QString, Expectation>& expectations()
         {QStringLiteral("striprtf_ansicpg1250.rtf"),
          {Oracle::PandocWrong,
           "pandoc reads \\ansicpg1250 as Windows-1252",
-          {QStringLiteral("Proszę o zapoznanie się z poniższą klauzulą informacyjną.")}}},
+          {QStringLiteral("Proszę o zapoznanie się z poniższą klauzulą informacyjną.")},
+          "windows-1250"}},
         {QStringLiteral("striprtf_issue_29_good-640k.rtf"),
          {Oracle::PandocWrong,
           "pandoc reads \\ansicpg1251 as Windows-1252 (and writes the table as [table])",
@@ -97,11 +105,13 @@ const std::map<QString, Expectation>& expectations()
         {QStringLiteral("rtfjs_japanese-dbcs.rtf"),
          {Oracle::PandocWrong,
           "pandoc reads the Shift-JIS bytes of \\ansicpg932 as Windows-1252",
-          {QStringLiteral("（全角ひらがな）"), QStringLiteral("（全角カタカナ）")}}},
+          {QStringLiteral("（全角ひらがな）"), QStringLiteral("（全角カタカナ）"),
+           QStringLiteral("“Developing International Software”")}}},
         {QStringLiteral("rtfpipe_ParserTest_4-msftedit-sjis.rtf"),
          {Oracle::PandocWrong,
           "pandoc reads the Shift-JIS bytes of a \\fcharset128 font as Windows-1252",
-          {QStringLiteral("バージョンアップ注文書（銀行振込）")}}},
+          {QStringLiteral("バージョンアップ注文書（銀行振込）")},
+          "windows-932"}},
         {QStringLiteral("rtfpipe_ParserTest_6-textedit.rtf"),
          {Oracle::PandocWrong,
           "pandoc reads the Mac Japanese bytes of a \\fcharset78 font as Mac Roman",
@@ -161,6 +171,19 @@ QString withoutPandocMarkup(QString text)
         out.append(c);
     }
     return out;
+}
+
+// pandoc's text as the bytes it misread, decoded in the right code page.
+QString recoded(const QString& misread, const char* codec)
+{
+    QByteArray bytes;
+    for (QChar c : misread) {
+        unsigned char b = '?';
+        cp1252::fromChar(c.unicode(), b);
+        bytes += static_cast<char>(b);
+    }
+    QStringDecoder decoder(codec);
+    return decoder(bytes);
 }
 
 // Applied to both sides alike.
@@ -306,6 +329,10 @@ TEST_F(RtfCorpus, PlainTextIsWhatPandocExtracts)
         case Oracle::PandocWrong:
             EXPECT_NE(theirs, mine) << "pandoc now agrees: " << expected.why
                                     << " no longer holds; compare with it again";
+            if (expected.recodeAs) {
+                const QString mended = normalised(withoutPandocMarkup(recoded(it->second, expected.recodeAs)));
+                EXPECT_TRUE(mended == mine) << firstDifference(mended, mine);
+            }
             break;
         case Oracle::PandocFails:
             break;
