@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -69,6 +70,10 @@ void TestDlgPassword::modeSetsHeightAndEdits()
     // The buttons keep their distance from the bottom edge whatever the height.
     QCOMPARE(dialog.bOK->geometry().bottom(), dialog.pMain->height() - 13 - 1);
     QVERIFY(!dialog.bOK->isEnabled());
+    // Every character shows as "*".
+    QCOMPARE(dialog.ePass1->echoMode(), QLineEdit::Password);
+    QCOMPARE(dialog.ePass1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialog.ePass1),
+             int('*'));
 }
 
 void TestDlgPassword::confirmOkNeedsEqualNonEmptyTexts()
