@@ -280,6 +280,8 @@ void THash_MD5::Compress(const uint8_t* block)
 #define MD5_STEP(f, a, b, c, d, k, t, s) a = b + rotl(a + x[k] + t + f(b, c, d), s)
 #define MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
 #define MD5_G(x, y, z) (((y) & ~(z)) + ((x) & (z)))
+    // G's half without b joins the sum before the half that waits for b.
+#define MD5_STEP_G(a, b, c, d, k, t, s) a = b + rotl(((a + x[k] + t) + ((c) & ~(d))) + ((b) & (d)), s)
 #define MD5_H(x, y, z) ((x) ^ ((y) ^ (z)))
 #define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
     MD5_STEP(MD5_F, a, b, c, d, 0, 0xd76aa478u, 7);
@@ -299,22 +301,22 @@ void THash_MD5::Compress(const uint8_t* block)
     MD5_STEP(MD5_F, c, d, a, b, 14, 0xa679438eu, 17);
     MD5_STEP(MD5_F, b, c, d, a, 15, 0x49b40821u, 22);
 
-    MD5_STEP(MD5_G, a, b, c, d, 1, 0xf61e2562u, 5);
-    MD5_STEP(MD5_G, d, a, b, c, 6, 0xc040b340u, 9);
-    MD5_STEP(MD5_G, c, d, a, b, 11, 0x265e5a51u, 14);
-    MD5_STEP(MD5_G, b, c, d, a, 0, 0xe9b6c7aau, 20);
-    MD5_STEP(MD5_G, a, b, c, d, 5, 0xd62f105du, 5);
-    MD5_STEP(MD5_G, d, a, b, c, 10, 0x02441453u, 9);
-    MD5_STEP(MD5_G, c, d, a, b, 15, 0xd8a1e681u, 14);
-    MD5_STEP(MD5_G, b, c, d, a, 4, 0xe7d3fbc8u, 20);
-    MD5_STEP(MD5_G, a, b, c, d, 9, 0x21e1cde6u, 5);
-    MD5_STEP(MD5_G, d, a, b, c, 14, 0xc33707d6u, 9);
-    MD5_STEP(MD5_G, c, d, a, b, 3, 0xf4d50d87u, 14);
-    MD5_STEP(MD5_G, b, c, d, a, 8, 0x455a14edu, 20);
-    MD5_STEP(MD5_G, a, b, c, d, 13, 0xa9e3e905u, 5);
-    MD5_STEP(MD5_G, d, a, b, c, 2, 0xfcefa3f8u, 9);
-    MD5_STEP(MD5_G, c, d, a, b, 7, 0x676f02d9u, 14);
-    MD5_STEP(MD5_G, b, c, d, a, 12, 0x8d2a4c8au, 20);
+    MD5_STEP_G(a, b, c, d, 1, 0xf61e2562u, 5);
+    MD5_STEP_G(d, a, b, c, 6, 0xc040b340u, 9);
+    MD5_STEP_G(c, d, a, b, 11, 0x265e5a51u, 14);
+    MD5_STEP_G(b, c, d, a, 0, 0xe9b6c7aau, 20);
+    MD5_STEP_G(a, b, c, d, 5, 0xd62f105du, 5);
+    MD5_STEP_G(d, a, b, c, 10, 0x02441453u, 9);
+    MD5_STEP_G(c, d, a, b, 15, 0xd8a1e681u, 14);
+    MD5_STEP_G(b, c, d, a, 4, 0xe7d3fbc8u, 20);
+    MD5_STEP_G(a, b, c, d, 9, 0x21e1cde6u, 5);
+    MD5_STEP_G(d, a, b, c, 14, 0xc33707d6u, 9);
+    MD5_STEP_G(c, d, a, b, 3, 0xf4d50d87u, 14);
+    MD5_STEP_G(b, c, d, a, 8, 0x455a14edu, 20);
+    MD5_STEP_G(a, b, c, d, 13, 0xa9e3e905u, 5);
+    MD5_STEP_G(d, a, b, c, 2, 0xfcefa3f8u, 9);
+    MD5_STEP_G(c, d, a, b, 7, 0x676f02d9u, 14);
+    MD5_STEP_G(b, c, d, a, 12, 0x8d2a4c8au, 20);
 
     MD5_STEP(MD5_H, a, b, c, d, 5, 0xfffa3942u, 4);
     MD5_STEP(MD5_H, d, a, b, c, 8, 0x8771f681u, 11);
@@ -352,6 +354,7 @@ void THash_MD5::Compress(const uint8_t* block)
 #undef MD5_STEP
 #undef MD5_F
 #undef MD5_G
+#undef MD5_STEP_G
 #undef MD5_H
 #undef MD5_I
 
