@@ -98,7 +98,6 @@ public:
 
     void paragraph()
     {
-        flushRun();
         if (m_pendingBreak)
             breakParagraph();
         m_pendingPara = m_state.p;
@@ -291,11 +290,23 @@ private:
 
     void breakParagraph()
     {
+        m_pendingBreak = false;
+        // Most paragraphs are plain ones in the format of the text before them: they go into the run as
+        // paragraph separators, and the cursor makes their blocks as it inserts the run.
+        const bool plainBreak = m_runValid && m_state.c == m_runState && m_pendingPara.list == ListKind::None &&
+                                m_state.p.list == ListKind::None &&
+                                sameBlockFormat(m_pendingPara, m_blockStartedWith) &&
+                                sameBlockFormat(m_state.p, m_blockStartedWith);
+        if (plainBreak) {
+            m_run.push_back(u'\u2029');
+            m_list = nullptr;
+            return;
+        }
+        flushRun();
         finishParagraph(m_pendingPara);
         // the new block starts with the properties in force now, which usually are its final ones
         m_cursor.insertBlock(blockFormatOf(m_state.p), m_runValid ? m_runFormat : charFormatOf(m_state.c));
         m_blockStartedWith = m_state.p;
-        m_pendingBreak = false;
     }
 
     static QTextBlockFormat blockFormatOf(const ParaState& p)

@@ -649,8 +649,9 @@ private:
             return;
         case Word::U:
             if (hasParam) {
-                const int unit = param < 0 ? param + 65536 : param;
-                emitUnit(static_cast<char16_t>(unit & 0xFFFF));
+                const int unit = (param < 0 ? param + 65536 : param) & 0xFFFF;
+                if (unit >= 0x20 || unit == '\t') // control characters are no text, as bytes are not
+                    emitUnit(static_cast<char16_t>(unit));
                 m_skipUnits = m_state.uc;
             }
             return;
