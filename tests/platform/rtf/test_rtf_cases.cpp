@@ -79,6 +79,7 @@ const ReadCase kReadCases[] = {
     {"shift-jis font", r("\\f2 \\'82\\'a0\\'83e"), u("{f=MS Gothic}あテ")},
     {"gbk document", "{\\rtf1\\ansi\\ansicpg936 \\'c4\\'e3}", u("{}你")},
     {"raw 8-bit bytes", r("caf\xe9"), u("{f=Arial}café")},
+    {"control characters from u are no text", "{\\rtf1 a\\u10 ?b\\u0 ?\\u9 ?c}", u("{}ab\tc")},
     {"control bytes are no text", QByteArray("{\\rtf1 a\0b\x01\\'00\\'09c\x0b}", 22), u("{}ab\tc")},
     {"nested groups", r("{{{{{{{{{{deep}}}}}}}}}}"), u("{f=Arial}deep")},
     {"bin data with braces and backslashes", r("a{\\*\\pict\\bin6 }{\\}{ }b\\bin3 }}}c"), u("{f=Arial}abc")},
