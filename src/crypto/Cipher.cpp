@@ -502,26 +502,38 @@ bool TCipher_Blowfish::ChainBlocks(const uint8_t* source, uint8_t* dest, int32_t
         entries[TCipherMethodTable::DecryptBlockSlot] != &DecryptBlockNative)
         return false;
     const uint32_t* schedule = ContextWords();
-    uint64_t f = feedback;
+    // The register is kept as its two halves, so that the chain from one block to the next is one
+    // xor; the byte reversals of input and output stay off it.
+    uint32_t fl, fr;
+    splitBlock(feedback, fl, fr);
     for (int32_t i = 0; i < size; i += 8) {
-        uint64_t in;
-        std::memcpy(&in, source + i, 8);
+        uint32_t inL, inR;
+        std::memcpy(&inL, source + i, 4);
+        std::memcpy(&inR, source + i + 4, 4);
+        inL = __builtin_bswap32(inL);
+        inR = __builtin_bswap32(inR);
         uint32_t l, r;
-        uint64_t out;
         if (!decrypt) {
-            splitBlock(in ^ f, l, r);
+            l = inL ^ fl;
+            r = inR ^ fr;
             blowfishRounds<false>(schedule, l, r);
-            out = joinBlock(l, r);
-            f = xorChain ? f ^ out : out;
+            fl = xorChain ? fl ^ l : l;
+            fr = xorChain ? fr ^ r : r;
         } else {
-            splitBlock(in, l, r);
+            l = inL;
+            r = inR;
             blowfishRounds<true>(schedule, l, r);
-            out = joinBlock(l, r) ^ f;
-            f = xorChain ? f ^ in : in;
+            l ^= fl;
+            r ^= fr;
+            fl = xorChain ? fl ^ inL : inL;
+            fr = xorChain ? fr ^ inR : inR;
         }
-        std::memcpy(dest + i, &out, 8);
+        l = __builtin_bswap32(l);
+        r = __builtin_bswap32(r);
+        std::memcpy(dest + i, &l, 4);
+        std::memcpy(dest + i + 4, &r, 4);
     }
-    feedback = f;
+    feedback = joinBlock(fl, fr);
     return true;
 }
 
