@@ -214,8 +214,8 @@ void TCipher::runMode(const uint8_t* source, uint8_t* dest, int32_t size, bool d
         const TBlockMethod encrypt = FMethods->Entries[TCipherMethodTable::EncryptBlockSlot];
         const TBlockMethod decryptBlock = FMethods->Entries[TCipherMethodTable::DecryptBlockSlot];
         if (b == 8) {
-            // The 64-bit block of Blowfish: register and blocks as words, nothing out of line but
-            // the block routine.
+            // Eight-byte blocks: register and blocks as words, nothing out of line but the block
+            // routine, unless the class chains them faster itself.
             uint64_t feedback;
             std::memcpy(&feedback, f, 8);
             const bool done = ChainBlocks(source, dest, whole, feedback, decrypt, xorChain);
