@@ -110,6 +110,7 @@ public:
     static inline std::ptrdiff_t digestOffset = -1;
     static inline bool digestWasZero = false;
 
+    static void* operator new(std::size_t size) { return ::operator new(size); }
     static void operator delete(void* memory)
     {
         const auto* digest = static_cast<const uint8_t*>(memory) + digestOffset;
