@@ -17,11 +17,12 @@ class TCipher;
 // ---------------------------------------------------------------------------------------------
 // Errors
 
+// FailureCode values of ECipherException, with their messages in CryptConst.
 enum : int32_t
 {
-    ceKeySize = 2,   // key longer than the cipher takes, with StrictKeyLength set
-    ceNotReady = 3,  // used before a key was set
-    ceBlockSize = 4, // bcECB over a length that is not a whole number of blocks
+    ceKeySize = 2,   // sInvalidKeySize: a key longer than the cipher takes, with StrictKeyLength set
+    ceNotReady = 3,  // sNotInitialized: used before a key was set
+    ceBlockSize = 4, // sNotWholeBlocks: bcECB over a length that is not a whole number of blocks
 };
 
 class ECipherException final : public std::runtime_error
@@ -58,6 +59,7 @@ struct TCipherMethodTable
 
 struct TCipherClass : TClass
 {
+    // Makes a cipher of the class, keyed when password is not empty; none for an abstract class.
     TCipher* (*Create)(const std::string& password, TProtection* chained);
     void (*GetSizes)(int32_t& blockSize, int32_t& maxKeySize, int32_t& contextSize);
     TCipherMethodTable* Methods;
