@@ -385,16 +385,31 @@ inline uint32_t swapCompat(uint32_t v)
     return ByteSwap32Compat(v);
 }
 
+// The third byte of x as an index. With the bit-field extract instruction it takes one step
+// instead of two, and it lies on the path every round waits for.
+template <bool Bextr> inline uint32_t thirdByte(uint32_t x)
+{
+#if defined(__x86_64__)
+    if (Bextr) {
+        uint32_t out;
+        __asm__("bextr %2, %1, %0" : "=r"(out) : "r"(x), "r"(0x0810u) : "cc");
+        return out;
+    }
+#endif
+    return (x >> 16) & 0xFF;
+}
+
 // The 16 rounds on the two halves, which stay in registers throughout; memory is touched only to
-// read the schedule. On return l and r hold the output halves in block order.
-template <bool Decrypt> inline void blowfishRounds(const uint32_t* __restrict schedule, uint32_t& left, uint32_t& right)
+// read the schedule. On return left and right hold the output halves in block order.
+template <bool Decrypt, bool Bextr = false>
+inline void blowfishRounds(const uint32_t* __restrict schedule, uint32_t& left, uint32_t& right)
 {
     const uint32_t* s0 = schedule;
     const uint32_t* s1 = schedule + kSBoxWords;
     const uint32_t* s2 = schedule + 2 * kSBoxWords;
     const uint32_t* s3 = schedule + 3 * kSBoxWords;
     const uint32_t* p = schedule + kPOffset;
-    auto f = [=](uint32_t x) { return ((s0[x >> 24] + s1[(x >> 16) & 0xFF]) ^ s2[(x >> 8) & 0xFF]) + s3[x & 0xFF]; };
+    auto f = [=](uint32_t x) { return ((s0[x >> 24] + s1[thirdByte<Bextr>(x)]) ^ s2[(x >> 8) & 0xFF]) + s3[x & 0xFF]; };
 
     uint32_t l = left, r = right;
     if (!Decrypt) {
@@ -419,7 +434,7 @@ template <bool Decrypt> inline void blowfishRounds(const uint32_t* __restrict sc
     right = l;
 }
 
-template <uint32_t (*Swap)(uint32_t), bool Decrypt>
+template <uint32_t (*Swap)(uint32_t), bool Decrypt, bool Bextr = false>
 inline void blowfishBlock(const uint32_t* __restrict schedule, uint8_t* block)
 {
     uint32_t l, r;
@@ -427,7 +442,7 @@ inline void blowfishBlock(const uint32_t* __restrict schedule, uint8_t* block)
     std::memcpy(&r, block + 4, 4);
     l = Swap(l);
     r = Swap(r);
-    blowfishRounds<Decrypt>(schedule, l, r);
+    blowfishRounds<Decrypt, Bextr>(schedule, l, r);
     l = Swap(l);
     r = Swap(r);
     std::memcpy(block, &l, 4);
@@ -481,6 +496,18 @@ void TCipher_Blowfish::DecryptBlockNative(TCipher& cipher, void* block)
                                     static_cast<uint8_t*>(block));
 }
 
+void TCipher_Blowfish::EncryptBlockBextr(TCipher& cipher, void* block)
+{
+    blowfishBlock<swapNative, false, true>(static_cast<TCipher_Blowfish&>(cipher).ContextWords(),
+                                           static_cast<uint8_t*>(block));
+}
+
+void TCipher_Blowfish::DecryptBlockBextr(TCipher& cipher, void* block)
+{
+    blowfishBlock<swapNative, true, true>(static_cast<TCipher_Blowfish&>(cipher).ContextWords(),
+                                          static_cast<uint8_t*>(block));
+}
+
 void TCipher_Blowfish::EncryptBlockCompat(TCipher& cipher, void* block)
 {
     blowfishBlock<swapCompat, false>(static_cast<TCipher_Blowfish&>(cipher).ContextWords(),
@@ -493,17 +520,14 @@ void TCipher_Blowfish::DecryptBlockCompat(TCipher& cipher, void* block)
                                     static_cast<uint8_t*>(block));
 }
 
-bool TCipher_Blowfish::ChainBlocks(const uint8_t* source, uint8_t* dest, int32_t size, uint64_t& feedback, bool decrypt,
-                                   bool xorChain)
+namespace {
+
+// Modes 0 and 1 over whole blocks. The register is kept as its two halves, so that the chain from
+// one block to the next is one xor; the byte reversals of input and output stay off it.
+template <bool Bextr>
+void chainBlocks(const uint32_t* schedule, const uint8_t* source, uint8_t* dest, int32_t size, uint64_t& feedback,
+                 bool decrypt, bool xorChain)
 {
-    // Only while the class's table holds the normal routines: a replaced routine is always used.
-    const auto& entries = Class.Methods->Entries;
-    if (entries[TCipherMethodTable::EncryptBlockSlot] != &EncryptBlockNative ||
-        entries[TCipherMethodTable::DecryptBlockSlot] != &DecryptBlockNative)
-        return false;
-    const uint32_t* schedule = ContextWords();
-    // The register is kept as its two halves, so that the chain from one block to the next is one
-    // xor; the byte reversals of input and output stay off it.
     uint32_t fl, fr;
     splitBlock(feedback, fl, fr);
     for (int32_t i = 0; i < size; i += 8) {
@@ -516,13 +540,13 @@ bool TCipher_Blowfish::ChainBlocks(const uint8_t* source, uint8_t* dest, int32_t
         if (!decrypt) {
             l = inL ^ fl;
             r = inR ^ fr;
-            blowfishRounds<false>(schedule, l, r);
+            blowfishRounds<false, Bextr>(schedule, l, r);
             fl = xorChain ? fl ^ l : l;
             fr = xorChain ? fr ^ r : r;
         } else {
             l = inL;
             r = inR;
-            blowfishRounds<true>(schedule, l, r);
+            blowfishRounds<true, Bextr>(schedule, l, r);
             l ^= fl;
             r ^= fr;
             fl = xorChain ? fl ^ inL : inL;
@@ -534,6 +558,36 @@ bool TCipher_Blowfish::ChainBlocks(const uint8_t* source, uint8_t* dest, int32_t
         std::memcpy(dest + i + 4, &r, 4);
     }
     feedback = joinBlock(fl, fr);
+}
+
+// The key set-up's 521 encryptions of X, which stays in registers as its two big-endian halves.
+template <bool Bextr> void fillSchedule(uint32_t* schedule)
+{
+    uint32_t* p = schedule + kPOffset;
+    uint32_t l = 0, r = 0;
+    for (int i = 0; i < 18 + 4 * kSBoxWords; i += 2) {
+        blowfishRounds<false, Bextr>(schedule, l, r);
+        uint32_t* words = i < 18 ? p + i : schedule + (i - 18);
+        words[0] = l;
+        words[1] = r;
+    }
+}
+
+} // namespace
+
+bool TCipher_Blowfish::ChainBlocks(const uint8_t* source, uint8_t* dest, int32_t size, uint64_t& feedback, bool decrypt,
+                                   bool xorChain)
+{
+    // Only for the class's own pairs of routines; any other routine in the table is always used.
+    const auto& entries = Class.Methods->Entries;
+    const TBlockMethod encrypt = entries[TCipherMethodTable::EncryptBlockSlot];
+    const TBlockMethod decryptBlock = entries[TCipherMethodTable::DecryptBlockSlot];
+    if (encrypt == &EncryptBlockNative && decryptBlock == &DecryptBlockNative)
+        chainBlocks<false>(ContextWords(), source, dest, size, feedback, decrypt, xorChain);
+    else if (encrypt == &EncryptBlockBextr && decryptBlock == &DecryptBlockBextr)
+        chainBlocks<true>(ContextWords(), source, dest, size, feedback, decrypt, xorChain);
+    else
+        return false;
     return true;
 }
 
@@ -556,16 +610,11 @@ void TCipher_Blowfish::Init(const void* key, int32_t size, const void* vector)
     }
 
     alignas(8) uint8_t x[8] = {};
-    const auto& entries = Class.Methods->Entries;
-    if (entries[TCipherMethodTable::EncryptBlockSlot] == &EncryptBlockNative) {
-        // The normal routine: X stays in registers as its two big-endian halves.
-        uint32_t l = 0, r = 0;
-        for (int i = 0; i < 18 + 4 * kSBoxWords; i += 2) {
-            blowfishRounds<false>(schedule, l, r);
-            uint32_t* words = i < 18 ? p + i : schedule + (i - 18);
-            words[0] = l;
-            words[1] = r;
-        }
+    const TBlockMethod encrypt = Class.Methods->Entries[TCipherMethodTable::EncryptBlockSlot];
+    if (encrypt == &EncryptBlockNative) {
+        fillSchedule<false>(schedule);
+    } else if (encrypt == &EncryptBlockBextr) {
+        fillSchedule<true>(schedule);
     } else {
         const TByteSwap32Proc swap = ByteSwap32Proc;
         auto next = [&](uint32_t& left, uint32_t& right) {
@@ -621,6 +670,11 @@ void CipherInitialize()
                              &TCipher_Blowfish::EncryptBlockCompat);
         ReplaceVirtualMethod(TCipher_Blowfish::Class, &TCipher_Blowfish::DecryptBlockNative,
                              &TCipher_Blowfish::DecryptBlockCompat);
+    } else if (CpuHasBitFieldExtract()) {
+        ReplaceVirtualMethod(TCipher_Blowfish::Class, &TCipher_Blowfish::EncryptBlockNative,
+                             &TCipher_Blowfish::EncryptBlockBextr);
+        ReplaceVirtualMethod(TCipher_Blowfish::Class, &TCipher_Blowfish::DecryptBlockNative,
+                             &TCipher_Blowfish::DecryptBlockBextr);
     }
     AddModuleUnloadHook(PurgeCiphersOfModule);
     RegisterCipherClass(&TCipher_Blowfish::Class, std::string(), std::string());

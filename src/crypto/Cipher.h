@@ -183,9 +183,12 @@ public:
     // A key of 0 bytes (or a negative size) leaves the cipher not initialised.
     void Init(const void* key, int32_t size, const void* vector = nullptr) override;
 
-    // The block routines: with the processor's byte reversal, and without it.
+    // The block routines: with the processor's byte reversal, the same with its bit-field extract
+    // (start-up puts them in place where the processor has it), and without either.
     static void EncryptBlockNative(TCipher& cipher, void* block);
     static void DecryptBlockNative(TCipher& cipher, void* block);
+    static void EncryptBlockBextr(TCipher& cipher, void* block);
+    static void DecryptBlockBextr(TCipher& cipher, void* block);
     static void EncryptBlockCompat(TCipher& cipher, void* block);
     static void DecryptBlockCompat(TCipher& cipher, void* block);
 

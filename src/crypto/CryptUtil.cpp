@@ -190,6 +190,16 @@ int32_t DetectCpuFamily() noexcept
 #endif
 }
 
+bool CpuHasBitFieldExtract() noexcept
+{
+#if defined(__x86_64__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ebx & (1u << 3)) != 0;
+#else
+    return false;
+#endif
+}
+
 uint32_t ByteSwap32(uint32_t value) noexcept
 {
     return __builtin_bswap32(value);

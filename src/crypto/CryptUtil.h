@@ -129,6 +129,9 @@ int32_t CpuFamily() noexcept;
 // read); elsewhere 4, since the compiler's byte reversal is correct and fast on every target.
 int32_t DetectCpuFamily() noexcept;
 
+// True when the processor has the bit-field extract instruction (x86 BMI1).
+bool CpuHasBitFieldExtract() noexcept;
+
 using TByteSwap32Proc = uint32_t (*)(uint32_t value);
 using TByteSwapBlockProc = void (*)(const uint32_t* source, uint32_t* dest, int32_t count);
 extern TByteSwap32Proc ByteSwap32Proc;

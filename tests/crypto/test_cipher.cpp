@@ -10,6 +10,9 @@ using namespace cryptotest;
 
 namespace {
 
+// A block routine that no table holds.
+void ByteSwapFree(TCipher&, void*) {}
+
 TRef<TCipher_Blowfish> blowfish(const Bytes& key, TBlockChaining mode = bcECB, const uint8_t* vector = nullptr)
 {
     TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish());
@@ -177,43 +180,64 @@ TEST(Blowfish, CompatibleRoutinesAgreeWithNormalOnes)
         auto cipher = blowfish(key);
         Bytes a = randomBytes(rng, 8);
         Bytes b = a;
+        Bytes c = a;
         TCipher_Blowfish::EncryptBlockNative(*cipher, a.data());
         TCipher_Blowfish::EncryptBlockCompat(*cipher, b.data());
         ASSERT_EQ(a, b);
+        if (CpuHasBitFieldExtract()) {
+            TCipher_Blowfish::EncryptBlockBextr(*cipher, c.data());
+            ASSERT_EQ(a, c);
+            TCipher_Blowfish::DecryptBlockBextr(*cipher, c.data());
+        }
         TCipher_Blowfish::DecryptBlockNative(*cipher, a.data());
         TCipher_Blowfish::DecryptBlockCompat(*cipher, b.data());
         ASSERT_EQ(a, b);
+        if (CpuHasBitFieldExtract()) {
+            ASSERT_EQ(a, c);
+        }
     }
     EXPECT_EQ(ByteSwap32(0x12345678u), 0x78563412u);
     EXPECT_EQ(ByteSwap32Compat(0x12345678u), 0x78563412u);
 }
 
-// Start-up on an old processor puts the compatible routines in the class's table; the key set-up
-// then runs through them too and gives the same schedule.
-TEST(Blowfish, ReplacedBlockRoutinesGiveTheSameResults)
+// Start-up puts the routines for the processor in the class's table: the compatible ones on an
+// old processor, the bit-field extract ones where it has that instruction. The key set-up and every
+// mode then run through them and give the same results.
+TEST(Blowfish, StartUpChoosesTheBlockRoutinesAndAllGiveTheSameResults)
 {
+    auto& entries = TCipher_Blowfish::Class.Methods->Entries;
+    const TBlockMethod startEncrypt = entries[0];
+    const TBlockMethod startDecrypt = entries[1];
+    EXPECT_EQ(startEncrypt,
+              CpuHasBitFieldExtract() ? &TCipher_Blowfish::EncryptBlockBextr : &TCipher_Blowfish::EncryptBlockNative);
+
     const Bytes key = fromHex(kChainKey);
     const Bytes data = fromHex(kChainData);
-    ASSERT_TRUE(ReplaceVirtualMethod(TCipher_Blowfish::Class, &TCipher_Blowfish::EncryptBlockNative,
-                                     &TCipher_Blowfish::EncryptBlockCompat));
-    ASSERT_TRUE(ReplaceVirtualMethod(TCipher_Blowfish::Class, &TCipher_Blowfish::DecryptBlockNative,
-                                     &TCipher_Blowfish::DecryptBlockCompat));
-    EXPECT_EQ(TCipher_Blowfish::Class.Methods->Entries[0], &TCipher_Blowfish::EncryptBlockCompat);
-    SelectCpuRoutines(3);
-    EXPECT_EQ(ByteSwap32Proc, &ByteSwap32Compat);
-    auto cipher = blowfish(key, bcCBC, fromHex(kChainVector).data());
-    const std::string viaCompat = toHex(encrypt(*cipher, data));
-    cipher->ResetFeedback();
-    const std::string backViaCompat = toHex(decrypt(*cipher, fromHex(kChainCbc)));
+    struct Pair
+    {
+        TBlockMethod encrypt;
+        TBlockMethod decrypt;
+        int32_t family;
+    };
+    for (const Pair& pair : {Pair{&TCipher_Blowfish::EncryptBlockCompat, &TCipher_Blowfish::DecryptBlockCompat, 3},
+                             Pair{&TCipher_Blowfish::EncryptBlockNative, &TCipher_Blowfish::DecryptBlockNative, 6},
+                             Pair{&TCipher_Blowfish::EncryptBlockBextr, &TCipher_Blowfish::DecryptBlockBextr, 6}}) {
+        if (pair.encrypt == &TCipher_Blowfish::EncryptBlockBextr && !CpuHasBitFieldExtract())
+            continue;
+        ASSERT_TRUE(ReplaceVirtualMethod(TCipher_Blowfish::Class, entries[0], pair.encrypt));
+        ASSERT_TRUE(ReplaceVirtualMethod(TCipher_Blowfish::Class, entries[1], pair.decrypt));
+        SelectCpuRoutines(pair.family);
+        auto cipher = blowfish(key, bcCBC, fromHex(kChainVector).data());
+        EXPECT_EQ(toHex(encrypt(*cipher, data)), kChainCbc);
+        cipher->ResetFeedback();
+        EXPECT_EQ(toHex(decrypt(*cipher, fromHex(kChainCbc))), kChainData);
+        auto ecb = blowfish(fromHex(kEcbVectors[9][0]));
+        EXPECT_EQ(toHex(encrypt(*ecb, fromHex(kEcbVectors[9][1]))), kEcbVectors[9][2]);
+    }
     SelectCpuRoutines(DetectCpuFamily());
-    ReplaceVirtualMethod(TCipher_Blowfish::Class, &TCipher_Blowfish::EncryptBlockCompat,
-                         &TCipher_Blowfish::EncryptBlockNative);
-    ReplaceVirtualMethod(TCipher_Blowfish::Class, &TCipher_Blowfish::DecryptBlockCompat,
-                         &TCipher_Blowfish::DecryptBlockNative);
-    EXPECT_EQ(viaCompat, kChainCbc);
-    EXPECT_EQ(backViaCompat, kChainData);
-    EXPECT_FALSE(ReplaceVirtualMethod(TCipher_Blowfish::Class, &TCipher_Blowfish::EncryptBlockCompat,
-                                      &TCipher_Blowfish::EncryptBlockNative));
+    ReplaceVirtualMethod(TCipher_Blowfish::Class, entries[0], startEncrypt);
+    ReplaceVirtualMethod(TCipher_Blowfish::Class, entries[1], startDecrypt);
+    EXPECT_FALSE(ReplaceVirtualMethod(TCipher_Blowfish::Class, &ByteSwapFree, &TCipher_Blowfish::EncryptBlockNative));
 }
 
 TEST(Blowfish, KeyBytesAreUsedCyclicallyAndCutAtFiftySixBytes)
