@@ -270,18 +270,17 @@ void THash_MD4::Compress(const uint8_t* block)
 
 void THash_MD5::Compress(const uint8_t* block)
 {
-    uint32_t x[16];
-    for (int i = 0; i < 16; ++i)
-        x[i] = load32le(block + 4 * i);
+    // The message words are read where they lie, each when its step needs it.
+    auto x = [block](int k) { return load32le(block + 4 * k); };
     uint32_t a = load32le(FState), b = load32le(FState + 4), c = load32le(FState + 8), d = load32le(FState + 12);
 
     // Each step waits on b, the newest word: the forms below keep the operations that need it to
     // one or two, the rest is done beforehand. G's two terms have no bit in common, so they add.
-#define MD5_STEP(f, a, b, c, d, k, t, s) a = b + rotl(a + x[k] + t + f(b, c, d), s)
+#define MD5_STEP(f, a, b, c, d, k, t, s) a = b + rotl(a + x(k) + t + f(b, c, d), s)
 #define MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
 #define MD5_G(x, y, z) (((y) & ~(z)) + ((x) & (z)))
     // G's half without b joins the sum before the half that waits for b.
-#define MD5_STEP_G(a, b, c, d, k, t, s) a = b + rotl(((a + x[k] + t) + ((c) & ~(d))) + ((b) & (d)), s)
+#define MD5_STEP_G(a, b, c, d, k, t, s) a = b + rotl(((a + x(k) + t) + ((c) & ~(d))) + ((b) & (d)), s)
 #define MD5_H(x, y, z) ((x) ^ ((y) ^ (z)))
 #define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
     MD5_STEP(MD5_F, a, b, c, d, 0, 0xd76aa478u, 7);
