@@ -111,7 +111,7 @@ LiveObjects& liveObjects()
 
 } // namespace
 
-const TClass TCountedObject::Class = {"TObject", nullptr};
+const TClass TCountedObject::Class = {"TCountedObject", nullptr};
 
 EInvalidPointer::EInvalidPointer() : std::runtime_error(CryptConst::sInvalidPointer) {}
 
