@@ -1,11 +1,8 @@
 #include "notebodycipher.h"
 
-#include <stdexcept>
+#include <OrvikCrypt.h>
 
 QByteArray EncryptedNoteBody(const QByteArray& text, const QByteArray& password)
 {
-    (void)text;
-    (void)password;
-    // Until the cipher library is linked, refuse rather than write the text in the clear.
-    throw std::runtime_error("Note encryption is not available");
+    return EncryptNoteText(text, password);
 }

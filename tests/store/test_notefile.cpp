@@ -166,20 +166,6 @@ TEST_F(NoteFile, ALockedNoteWrittenWithoutPasswordKeepsItsStoredDigits)
     FreeNoteRecord(rec);
 }
 
-// Until the cipher library is linked the encrypted branch refuses; the point here is that the body
-// is prepared before the file is touched, so the refusal leaves the earlier file as it was.
-TEST_F(NoteFile, AFailureWhilePreparingTheBodyLeavesTheFileUntouched)
-{
-    const QString path = folder() + QStringLiteral("prep.note");
-    TNoteRecord rec = sampleRecord();
-    rec.Encrypted = false;
-    WriteNoteFile(rec, path);
-    const QByteArray before = readBytes(path);
-    rec.Encrypted = true;
-    EXPECT_THROW(WriteNoteFile(rec, path, "secret"), std::runtime_error);
-    EXPECT_EQ(readBytes(path), before);
-}
-
 TEST_F(NoteFile, SetNoteCategoryChangesOnlyTheCategoryField)
 {
     for (const bool encrypted : {false, true}) {
