@@ -414,6 +414,14 @@ FileDialogState& TfMain::saveDialogState()
     return dlgSave;
 }
 
+QList<QByteArray> TfMain::categoryNames() const
+{
+    QList<QByteArray> names;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        names.append(NodeName(tree->topLevelItem(i)));
+    return names;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Window
 

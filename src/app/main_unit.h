@@ -98,6 +98,7 @@ public:
     void rebuildNotesTree() override;
     bool promptForName() const override;
     FileDialogState& saveDialogState() override;
+    QList<QByteArray> categoryNames() const override;
 
     // The components other parts of the program use.
     QTreeWidget* tree = nullptr;

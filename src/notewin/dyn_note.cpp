@@ -395,15 +395,6 @@ bool TfNote::eNameKeyPress(int key)
     return true;
 }
 
-void TfNote::eNameChange(const QString& text)
-{
-    if (m_writingName)
-        return;
-    Modified = true;
-    Note.Name = CountedString(cp1252::fromUnicode(text));
-    lCaption->setText(cp1252::toUnicode(Note.Name));
-}
-
 void TfNote::lCaptionMouseDown(Qt::MouseButton button, QPoint pos)
 {
     if (button == Qt::LeftButton) {
@@ -441,31 +432,4 @@ void TfNote::lCaptionDblClick()
         sizingFrame->setActive(false);
         ResizeMode = false;
     }
-}
-
-void TfNote::bCloseClick()
-{
-    ClosedByUser = true;
-    close();
-}
-
-void TfNote::closeEvent(QCloseEvent* event)
-{
-    destroySheet();
-    UnregisterOpenNote(Note.FileName, Modified);
-    FreeNoteRecord(Note);
-    event->accept();
-}
-
-// A pinned note is raised above the others again whenever another application's window has become
-// active; moving between the program's own windows leaves it alone.
-void TfNote::tCheckTimer()
-{
-    QWidget* active = windowbehaviour::activeProgramWindow();
-    if (active != LastActiveWindow) {
-        LastActiveWindow = active;
-        if (!active)
-            ApplyOnTop();
-    }
-    tCheck->start();
 }

@@ -4,6 +4,7 @@
 
 #include "manager.h"
 
+#include <dialogs.h>
 #include <misc.h>
 
 #include <QSize>
@@ -79,7 +80,28 @@ public:
     void RefreshGlyphs();
 
     void lCaptionDblClick();
+
+    // Takes the editor's content and the window's geometry into Note and writes the note file unless
+    // its text is blank; rebuilds the notes tree when Modified is set. Store errors propagate.
+    void SaveNote();
+    // The 100 ms tick: a save check on every eleventh tick, then the on-top re-assertion. A failed
+    // save leaves the timer stopped.
+    void tCheckTimer();
+    // Milliseconds the timer has added up since its last save check (the timer's tag).
+    int checkMilliseconds() const { return m_checkTag; }
+
+    // The commands. Store and conversion errors propagate to the caller (the button handlers pass
+    // them to the error box).
     void bCloseClick();
+    void bFormatClick();
+    void bFontClick();
+    void bCategoryClick();
+    void bLoadClick();
+    void bSendClick();
+
+    // The open and font dialogs' state, kept between uses.
+    FileDialogState dlgOpen;
+    FontDialogState dlgFont;
 
     // The editor of the current sheet, or null.
     QWidget* sheetEditor() const;
@@ -111,7 +133,10 @@ private:
     void lCaptionMouseDown(Qt::MouseButton button, QPoint pos);
     void eNameChange(const QString& text);
     bool eNameKeyPress(int key);
-    void tCheckTimer();
+    void connectCommands();
+    void loadTextFile(const QString& path);
+    void loadNoteFile(const QString& path);
+    bool sheetModified() const;
 
     void applyOnTop(bool pinned);
     void rollUpOrDown();
@@ -125,6 +150,11 @@ private:
     bool m_shownOnce = false;   // the caption label's tag
     bool m_writingName = false; // the name edit's tag
     bool m_lockClickFollows = false;
+    int m_checkTag = 0;
+    // Above 0 while a command has put a new body into Note and the sheet is not yet rebuilt from it:
+    // no save check may take the old editor's content then.
+    int m_noSave = 0;
+    friend class NoSaveStretch;
 };
 
 // A flat button's glyph from GlyphTable: its tag, plus one when it is a toggled toggle button.

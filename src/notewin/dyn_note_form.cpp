@@ -164,8 +164,7 @@ void TfNote::createComponents()
     connect(lCaption, &SchemeControl::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { lCaptionMouseDown(button, pos); });
     connect(lCaption, &SchemeControl::doubleClicked, this, &TfNote::lCaptionDblClick);
-    connect(bClose, &SchemeControl::clicked, this, &TfNote::bCloseClick);
     connect(eName, &QLineEdit::textChanged, this, &TfNote::eNameChange);
     eName->installEventFilter(this);
-    connect(tCheck, &QTimer::timeout, this, &TfNote::tCheckTimer);
+    connectCommands();
 }

@@ -2,6 +2,8 @@
 // The open-note list and the operations through which the rest of the program opens, creates,
 // closes, reopens and deletes notes, each note named by the path of its file.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,8 @@ public:
     // The main window's save dialog (title, filter, chosen filter, folder, file name as last used),
     // which the note export shares with the main window.
     virtual FileDialogState& saveDialogState() = 0;
+    // The texts of the tree's category roots, in tree order (the received category included).
+    virtual QList<QByteArray> categoryNames() const = 0;
 };
 
 void SetMainWindowServices(MainWindowServices* services);

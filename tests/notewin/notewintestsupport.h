@@ -22,10 +22,12 @@ public:
     void rebuildNotesTree() override { ++rebuilds; }
     bool promptForName() const override { return prompt; }
     FileDialogState& saveDialogState() override { return saveDialog; }
+    QList<QByteArray> categoryNames() const override { return categories; }
 
     int rebuilds = 0;
     bool prompt = false;
     FileDialogState saveDialog;
+    QList<QByteArray> categories;
 };
 
 // Starts the store in a fresh temporary program folder for the lifetime of the object.

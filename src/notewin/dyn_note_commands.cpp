@@ -1,0 +1,347 @@
+#include "dyn_note.h"
+
+#include "dlg_category.h"
+#include "dlg_password.h"
+#include "frame_sheetRich.h"
+#include "frame_sheettext.h"
+
+#include <OrvikCrypt.h>
+#include <codepage.h>
+#include <richedit.h>
+#include <schemebevellabel.h>
+#include <schemebutton.h>
+#include <schemeflatbutton.h>
+#include <schemepanel.h>
+#include <windowbehaviour.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <exception>
+
+// Saving, the window's timer, closing and the commands of the options panel.
+
+// While one lives, the window's timer runs no save check.
+class NoSaveStretch final
+{
+public:
+    explicit NoSaveStretch(TfNote& window) : m_window(window) { ++m_window.m_noSave; }
+    ~NoSaveStretch() { --m_window.m_noSave; }
+    NoSaveStretch(const NoSaveStretch&) = delete;
+    NoSaveStretch& operator=(const NoSaveStretch&) = delete;
+
+private:
+    TfNote& m_window;
+};
+
+namespace {
+
+constexpr int kSaveCheckAfter = 1000;
+constexpr int kNoteFilesFilter = 1;
+
+const QString kOpenFilter = QStringLiteral("Notes (*.note)|*.note|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+
+// Nothing but blanks and control characters (codes 32 and below).
+bool isBlank(const QByteArray& text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) > 32)
+            return false;
+    }
+    return true;
+}
+
+// What the application's default handler does with an error that reaches the event loop, done
+// here so that no exception has to cross the toolkit's event dispatch.
+template <typename Handler> void reportingErrors(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        Dialogs::instance().error(QString::fromUtf8(error.what()));
+    }
+}
+
+// A record read for a moment; its body list goes with it.
+struct ScratchRecord final
+{
+    ScratchRecord() = default;
+    ~ScratchRecord() { FreeNoteRecord(rec); }
+    ScratchRecord(const ScratchRecord&) = delete;
+    ScratchRecord& operator=(const ScratchRecord&) = delete;
+    TNoteRecord rec;
+};
+
+} // namespace
+
+void TfNote::connectCommands()
+{
+    dlgOpen.filter = kOpenFilter;
+    dlgOpen.filterIndex = kNoteFilesFilter;
+
+    const auto command = [this](void (TfNote::*handler)()) {
+        return [this, handler] { reportingErrors([this, handler] { (this->*handler)(); }); };
+    };
+    connect(tCheck, &QTimer::timeout, this, command(&TfNote::tCheckTimer));
+    connect(bClose, &SchemeControl::clicked, this, command(&TfNote::bCloseClick));
+    connect(bFormat, &SchemeControl::clicked, this, command(&TfNote::bFormatClick));
+    connect(bFont, &SchemeControl::clicked, this, command(&TfNote::bFontClick));
+    connect(bCategory, &SchemeControl::clicked, this, command(&TfNote::bCategoryClick));
+    connect(bLoad, &SchemeControl::clicked, this, command(&TfNote::bLoadClick));
+    connect(bSend, &SchemeControl::clicked, this, command(&TfNote::bSendClick));
+}
+
+bool TfNote::sheetModified() const
+{
+    return (RichSheet && RichSheet->Modified) || (TextSheet && TextSheet->Modified);
+}
+
+void TfNote::SaveNote()
+{
+    if (RichSheet)
+        RichSheet->Modified = false;
+    if (TextSheet)
+        TextSheet->Modified = false;
+
+    if (RichSheet) {
+        NoteBody body;
+        RichSheet->GetContent(body, false);
+        Note.Body = std::move(body);
+    } else if (TextSheet) {
+        Note.Body = TextSheet->Lines();
+    }
+    if (!Note.hasBody() || Note.Body->isEmpty())
+        return;
+
+    Note.Left = x();
+    Note.Top = y();
+    Note.Width = width();
+    if (pMain->isVisibleTo(this) && pMain->height() > 0)
+        pMain->setTag(pMain->height());
+    // Neither an open options panel nor a roll-up changes the stored height.
+    Note.Height = pCaption->height() + pMain->tag();
+    Note.RolledUp = !pMain->isVisibleTo(this);
+    if (RichSheet)
+        Note.Toolbar = RichSheet->ToolbarVisible;
+
+    // A blank plain note is not written: its file keeps the last text that was not.
+    if (!isBlank(NoteBodyText(Note)))
+        WriteNoteFile(Note, Note.FileName, Password);
+
+    if (Modified)
+        RefreshNotesTree();
+    Modified = false;
+}
+
+void TfNote::tCheckTimer()
+{
+    tCheck->stop();
+    m_checkTag += tCheck->interval();
+    if (m_checkTag > kSaveCheckAfter && m_noSave == 0) {
+        m_checkTag = 0;
+        // A failing save leaves the handler here, and the timer stopped.
+        if (sheetModified() || Modified)
+            SaveNote();
+    }
+
+    // A pinned note is raised above the others again whenever another application's window has
+    // become active; moving between the program's own windows leaves it alone.
+    QWidget* active = windowbehaviour::activeProgramWindow();
+    if (active != LastActiveWindow) {
+        LastActiveWindow = active;
+        if (!active)
+            ApplyOnTop();
+    }
+    tCheck->start();
+}
+
+void TfNote::bCloseClick()
+{
+    ClosedByUser = true;
+    try {
+        SaveNote();
+    } catch (...) {
+        // The window stays open; a later close from elsewhere must not try to save again.
+        ClosedByUser = false;
+        throw;
+    }
+    close();
+}
+
+void TfNote::closeEvent(QCloseEvent* event)
+{
+    if (!Note.hasBody()) {
+        event->accept();
+        return;
+    }
+    if (ClosedByUser) {
+        try {
+            SaveNote();
+        } catch (const std::exception& error) {
+            ClosedByUser = false;
+            event->ignore();
+            Dialogs::instance().error(QString::fromUtf8(error.what()));
+            return;
+        }
+    }
+    destroySheet();
+    UnregisterOpenNote(Note.FileName, Modified);
+    FreeNoteRecord(Note);
+    event->accept();
+}
+
+void TfNote::eNameChange(const QString& text)
+{
+    if (m_writingName)
+        return;
+    Modified = true;
+    Note.Name = CountedString(cp1252::fromUnicode(text));
+    lCaption->setText(cp1252::toUnicode(Note.Name));
+}
+
+void TfNote::bFormatClick()
+{
+    if (!RichSheet && !TextSheet)
+        return;
+    NoteBody body;
+    if (RichSheet) {
+        RichSheet->GetContent(body, true);
+        if (!JoinNoteLines(body).isEmpty()) {
+            const MessageAnswer answer = Dialogs::instance().message(
+                MessageKind::Warning, QStringLiteral("Switching to Plain Text will discard all formatting. Continue?"),
+                MessageButtons::YesNo, QString());
+            if (answer != MessageAnswer::Yes)
+                return;
+        }
+    } else {
+        body = TextSheet->Lines();
+    }
+    {
+        NoSaveStretch stretch(*this);
+        Note.Body = std::move(body);
+        Modified = true;
+        Note.RichText = !Note.RichText;
+        RebuildSheet();
+    }
+    SaveNote();
+}
+
+void TfNote::bFontClick()
+{
+    if (!TextSheet)
+        return;
+    QFont font(cp1252::toUnicode(Note.FontName));
+    if (Note.FontSize > 0)
+        font.setPointSize(Note.FontSize);
+    dlgFont.font = font;
+    dlgFont.color = RichEdit::colorFromRgbValue(Note.FontColor);
+    if (!Dialogs::instance().chooseFont(dlgFont))
+        return;
+
+    Note.FontName = CountedString(cp1252::fromUnicode(dlgFont.font.family()));
+    Note.FontColor = RichEdit::colorToRgbValue(dlgFont.color);
+    if (dlgFont.font.pointSize() > 0)
+        Note.FontSize = dlgFont.font.pointSize();
+
+    // Only name, size and colour are taken, not the styles.
+    QFont memoFont = TextSheet->Log->font();
+    memoFont.setFamily(cp1252::toUnicode(Note.FontName));
+    if (Note.FontSize > 0)
+        memoFont.setPointSize(Note.FontSize);
+    TextSheet->Log->setFont(memoFont);
+    QPalette palette = TextSheet->Log->palette();
+    palette.setColor(QPalette::Text, RichEdit::colorFromRgbValue(Note.FontColor));
+    TextSheet->Log->setPalette(palette);
+    SaveNote();
+}
+
+void TfNote::bCategoryClick()
+{
+    TdlgCategory dialog;
+    dialog.Category = Note.Category;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Note.Category = CountedString(dialog.Category);
+    lCategory->setText(cp1252::toUnicode(Note.Category));
+    // The tree built now still shows the old category; the next save check writes the file and
+    // builds it again.
+    RefreshNotesTree();
+    Modified = true;
+}
+
+void TfNote::bLoadClick()
+{
+    if (!isBlank(NoteBodyText(Note)) &&
+        Dialogs::instance().confirm(
+            QStringLiteral("Warning: Loading a note will discard the current note. Proceed?")) == MessageAnswer::No)
+        return;
+    if (!Dialogs::instance().openFile(dlgOpen))
+        return;
+    if (dlgOpen.filterIndex == kNoteFilesFilter)
+        loadNoteFile(dlgOpen.fileName);
+    else
+        loadTextFile(dlgOpen.fileName);
+}
+
+void TfNote::loadTextFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileOpenError(path, file.errorString());
+    const QByteArray text = file.readAll();
+    {
+        NoSaveStretch stretch(*this);
+        SetNoteBodyText(Note, text);
+        Modified = true;
+        RebuildSheet();
+    }
+    QApplication::processEvents();
+    SaveNote();
+    QApplication::processEvents();
+}
+
+void TfNote::loadNoteFile(const QString& path)
+{
+    Modified = true;
+    ScratchRecord scratch;
+    LoadNoteFile(path, scratch.rec);
+
+    QByteArray password;
+    if (scratch.rec.Encrypted) {
+        password = AskPassword(false);
+        if (password.isEmpty())
+            return;
+        // Digits that are not numbers raise the conversion error; the window's note stays as it is.
+        const QByteArray text = DecryptNoteText(NoteBodyText(scratch.rec), password);
+        if (text == QByteArray(NoteTextMarker)) {
+            Dialogs::instance().error(QStringLiteral("Invalid Password"));
+            return;
+        }
+        SetNoteBodyText(scratch.rec, text);
+    }
+
+    NoSaveStretch stretch(*this);
+    // The loaded note goes into this window's own file.
+    TNoteRecord loaded = scratch.rec;
+    loaded.FileName = Note.FileName;
+    CopyNoteRecord(loaded, Note);
+    Password = password;
+    try {
+        WriteNoteFile(Note, Note.FileName, Password);
+    } catch (...) {
+        // The editor must show the loaded note all the same, or a later save would write the old
+        // editor's text under the loaded note's header.
+        LoadFromNote(false);
+        throw;
+    }
+    LoadFromNote(false);
+}
+
+void TfNote::bSendClick()
+{
+    Dialogs::instance().error(QStringLiteral("Not Implemented Yet\r\n(check website listed on About tab)"));
+}

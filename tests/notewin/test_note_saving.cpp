@@ -1,0 +1,683 @@
+#include "notewintestsupport.h"
+
+#include "dlg_category.h"
+#include "frame_sheetRich.h"
+#include "frame_sheettext.h"
+#include "noteunlock.h"
+
+#include <filesizelimit.h>
+#include <richedit.h>
+#include <schemebevellabel.h>
+#include <schemebutton.h>
+#include <schemeflatbutton.h>
+#include <schemepanel.h>
+#include <scripteddialogs.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// The window OpenNoteWindow registered last.
+TfNote* lastOpened()
+{
+    if (OpenNotes.isEmpty())
+        return nullptr;
+    const QString& entry = OpenNotes.last();
+    return NoteWindowFromHandle(entry.mid(entry.lastIndexOf(QLatin1Char(',')) + 1).toULongLong());
+}
+
+TfNote* newNote(bool rich)
+{
+    DefaultNote.RichText = rich;
+    NewNote(QString());
+    return lastOpened();
+}
+
+bool isOpen(const QString& path)
+{
+    NoteHandle handle = 0;
+    return FindOpenNote(path, handle);
+}
+
+// One tick of the window's timer, driven by the test; the real timer stays stopped.
+void tick(TfNote* w, int count = 1)
+{
+    for (int i = 0; i < count; ++i) {
+        w->tCheckTimer();
+        w->tCheck->stop();
+    }
+}
+
+// Ticks until a save check has just run, so that the next one comes eleven ticks later.
+void tickToCheck(TfNote* w)
+{
+    w->tCheck->stop();
+    while (w->checkMilliseconds() != 0)
+        tick(w);
+}
+
+// The note file as it is on disk.
+struct StoredNote
+{
+    TNoteRecord rec;
+    QByteArray text;
+};
+
+StoredNote stored(const QString& path)
+{
+    StoredNote note;
+    LoadNoteFile(path, note.rec);
+    note.text = NoteBodyText(note.rec);
+    FreeNoteRecord(note.rec);
+    return note;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void typeInto(TfNote* w, const QString& text)
+{
+    QTest::keyClicks(w->sheetEditor(), text);
+}
+
+} // namespace
+
+class TestNoteSaving final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<NoteWindowEnvironment>();
+        m_boxes = std::make_unique<ScriptedDialogs>();
+    }
+    void cleanup()
+    {
+        QVERIFY(m_boxes->allAnswered());
+        m_boxes.reset();
+        m_env.reset();
+        DefaultNote = InitialDefaultNote();
+    }
+
+    void typingSavesOnTheEleventhTickWithoutRebuild();
+    void typingIsOnDiskWithinASecondOnTheRunningTimer();
+    void nameChangeWritesAndRebuilds();
+    void newNoteClosedAtOnce_data();
+    void newNoteClosedAtOnce();
+    void clearedPlainNoteKeepsLastText();
+    void closeFromElsewhereDoesNotSave();
+    void resizeModeGeometryLeavesOptionsPanelOut();
+    void rolledUpNoteStoresUnrolledHeight();
+    void richToPlainAsksOnlyWithText_data();
+    void richToPlainAsksOnlyWithText();
+    void plainToRichKeepsTheLines();
+    void fontButtonSetsPlainFontWithoutRebuild();
+    void loadEncryptedNoteFile_data();
+    void loadEncryptedNoteFile();
+    void loadTextFile_data();
+    void loadTextFile();
+    void loadAsksBeforeDiscardingStoredText();
+    void noSaveCheckWhileLoadedNoteIsLaidOut();
+    void sendButtonOnlyTells();
+    void categoryButtonChangesCategory();
+    void failedTimerSaveStopsTimerAndXKeepsWindow();
+    void folderThatCannotBeMadeFailsSave();
+    void readOnlyFolderFailsSave();
+
+private:
+    std::unique_ptr<NoteWindowEnvironment> m_env;
+    std::unique_ptr<ScriptedDialogs> m_boxes;
+};
+
+void TestNoteSaving::typingSavesOnTheEleventhTickWithoutRebuild()
+{
+    TfNote* w = newNote(false);
+    const QString path = w->Note.FileName;
+    tickToCheck(w);
+    typeInto(w, QStringLiteral("hello"));
+    tick(w, 10);
+    QCOMPARE(w->checkMilliseconds(), 1000);
+    QVERIFY(!QFile::exists(path));
+    tick(w);
+    QCOMPARE(w->checkMilliseconds(), 0);
+    QCOMPARE(stored(path).text, QByteArray("hello\r\n"));
+    QCOMPARE(m_env->mainWindow.rebuilds, 0);
+    QVERIFY(!w->TextSheet->Modified);
+
+    // Nothing changed since: the next check writes nothing.
+    QFile::remove(path);
+    tick(w, 11);
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestNoteSaving::typingIsOnDiskWithinASecondOnTheRunningTimer()
+{
+    TfNote* w = newNote(false);
+    const QString path = w->Note.FileName;
+    QVERIFY(w->tCheck->isActive());
+    typeInto(w, QStringLiteral("on disk"));
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 2000);
+    QVERIFY2(clock.elapsed() <= 1300, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(stored(path).text, QByteArray("on disk\r\n"));
+    QVERIFY(w->tCheck->isActive());
+}
+
+void TestNoteSaving::nameChangeWritesAndRebuilds()
+{
+    const QString path = m_env->writeNote(QStringLiteral("named.note"), [](TNoteRecord& n) {
+        n.Name = "Old";
+        n.Body = NoteBody{"text"};
+    });
+    OpenNoteWindow(path, QString(), true);
+    TfNote* w = lastOpened();
+    tickToCheck(w);
+    w->eName->setText(QStringLiteral("New name"));
+    QVERIFY(w->Modified);
+    QCOMPARE(w->lCaption->text(), QStringLiteral("New name"));
+    tick(w, 11);
+    QCOMPARE(stored(path).rec.Name, QByteArray("New name"));
+    QCOMPARE(stored(path).text, QByteArray("text\r\n"));
+    QCOMPARE(m_env->mainWindow.rebuilds, 1);
+    QVERIFY(!w->Modified);
+    tick(w, 11);
+    QCOMPARE(m_env->mainWindow.rebuilds, 1);
+}
+
+void TestNoteSaving::newNoteClosedAtOnce_data()
+{
+    QTest::addColumn<bool>("rich");
+    QTest::newRow("plain leaves no file") << false;
+    QTest::newRow("rich leaves its RTF") << true;
+}
+
+void TestNoteSaving::newNoteClosedAtOnce()
+{
+    QFETCH(bool, rich);
+    TfNote* w = newNote(rich);
+    const QString path = w->Note.FileName;
+    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QVERIFY(!isOpen(path));
+    QVERIFY(NoteWindowEnvironment::openWindows().isEmpty());
+    QCOMPARE(QFile::exists(path), rich);
+    if (rich) {
+        const StoredNote note = stored(path);
+        QVERIFY(note.text.startsWith("{\\rtf"));
+        QVERIFY(note.rec.RichText);
+    }
+}
+
+void TestNoteSaving::clearedPlainNoteKeepsLastText()
+{
+    TfNote* w = newNote(false);
+    const QString path = w->Note.FileName;
+    typeInto(w, QStringLiteral("keep me"));
+    tick(w, 11);
+    QCOMPARE(stored(path).text, QByteArray("keep me\r\n"));
+    w->TextSheet->Log->selectAll();
+    QTest::keyClick(w->TextSheet->Log, Qt::Key_Delete);
+    typeInto(w, QStringLiteral("   "));
+    QVERIFY(w->TextSheet->Modified);
+    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QVERIFY(!isOpen(path));
+    QCOMPARE(stored(path).text, QByteArray("keep me\r\n"));
+}
+
+void TestNoteSaving::closeFromElsewhereDoesNotSave()
+{
+    const QString path =
+        m_env->writeNote(QStringLiteral("kept.note"), [](TNoteRecord& n) { n.Body = NoteBody{"as stored"}; });
+    const QByteArray before = fileBytes(path);
+    OpenNoteWindow(path, QString(), true);
+    TfNote* w = lastOpened();
+    typeInto(w, QStringLiteral("unsaved "));
+    w->eName->setText(QStringLiteral("unsaved name"));
+    CloseNoteWindow(path, 0);
+    QVERIFY(!isOpen(path));
+    QCOMPARE(fileBytes(path), before);
+    // The tree is rebuilt for the name change that never reached the file.
+    QCOMPARE(m_env->mainWindow.rebuilds, 1);
+}
+
+void TestNoteSaving::resizeModeGeometryLeavesOptionsPanelOut()
+{
+    const QString path = m_env->writeNote(QStringLiteral("sized.note"), [](TNoteRecord& n) {
+        n.Left = 10;
+        n.Top = 20;
+        n.Width = 300;
+        n.Height = 300;
+        n.Body = NoteBody{"text"};
+    });
+    OpenNoteWindow(path, QString(), true);
+    TfNote* w = lastOpened();
+    w->lCaptionDblClick();
+    QVERIFY(w->ResizeMode);
+    w->resize(350, 260);
+    w->move(30, 40);
+    QTest::mousePress(w->bOptions, Qt::LeftButton);
+    QVERIFY(w->pOptions->isVisible());
+    QCOMPARE(w->height(), 260 + 64);
+
+    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QVERIFY(!isOpen(path));
+    const TNoteRecord rec = stored(path).rec;
+    QCOMPARE(QRect(rec.Left, rec.Top, rec.Width, rec.Height), QRect(30, 40, 350, 260));
+    QVERIFY(!rec.RolledUp);
+}
+
+void TestNoteSaving::rolledUpNoteStoresUnrolledHeight()
+{
+    const QString path = m_env->writeNote(QStringLiteral("rolled.note"), [](TNoteRecord& n) {
+        n.Width = 300;
+        n.Height = 300;
+        n.Body = NoteBody{"text"};
+    });
+    OpenNoteWindow(path, QString(), true);
+    TfNote* w = lastOpened();
+    QTest::mousePress(w->lCaption, Qt::RightButton);
+    QCOMPARE(w->height(), 21);
+    tickToCheck(w);
+    w->eName->setText(QStringLiteral("rolled"));
+    tick(w, 11);
+    TNoteRecord rec = stored(path).rec;
+    QCOMPARE(rec.Height, 300);
+    QVERIFY(rec.RolledUp);
+
+    // Rolled down again, the body height is stored as it is.
+    QTest::mousePress(w->lCaption, Qt::RightButton);
+    w->resize(300, 250);
+    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    rec = stored(path).rec;
+    QCOMPARE(rec.Height, 250);
+    QVERIFY(!rec.RolledUp);
+}
+
+void TestNoteSaving::richToPlainAsksOnlyWithText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer"); // -1: no question expected
+    QTest::addColumn<bool>("switched");
+    QTest::newRow("empty editor asks nothing") << QString() << -1 << true;
+    QTest::newRow("text, Yes") << QStringLiteral("words") << int(MessageAnswer::Yes) << true;
+    QTest::newRow("text, No") << QStringLiteral("words") << int(MessageAnswer::No) << false;
+    QTest::newRow("text, box closed") << QStringLiteral("words") << int(MessageAnswer::Closed) << false;
+}
+
+void TestNoteSaving::richToPlainAsksOnlyWithText()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, switched);
+    TfNote* w = newNote(true);
+    const QString path = w->Note.FileName;
+    tickToCheck(w);
+    typeInto(w, typed);
+    if (answer >= 0)
+        m_boxes->answer(MessageAnswer(answer));
+    w->bFormatClick();
+
+    if (answer >= 0) {
+        QCOMPARE(m_boxes->shown().size(), 1);
+        const ScriptedDialogs::Shown& box = m_boxes->shown().first();
+        QCOMPARE(box.messageKind, MessageKind::Warning);
+        QCOMPARE(box.buttons, MessageButtons::YesNo);
+        QCOMPARE(box.text, QStringLiteral("Switching to Plain Text will discard all formatting. Continue?"));
+    } else {
+        QVERIFY(m_boxes->shown().isEmpty());
+    }
+    QCOMPARE(w->Note.RichText, !switched);
+    QCOMPARE(w->TextSheet != nullptr, switched);
+    QCOMPARE(w->RichSheet != nullptr, !switched);
+    if (!switched) {
+        QCOMPARE(w->RichSheet->Editor->plainText(), typed);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(m_env->mainWindow.rebuilds, 0);
+    } else if (!typed.isEmpty()) {
+        QCOMPARE(w->TextSheet->Log->toPlainText(), typed);
+        const StoredNote note = stored(path);
+        QCOMPARE(note.text, typed.toLatin1() + "\r\n");
+        QVERIFY(!note.rec.RichText);
+        QCOMPARE(m_env->mainWindow.rebuilds, 1);
+        QVERIFY(!w->Modified);
+    } else {
+        // An empty plain note is not saved; the format change waits for text.
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(w->Modified);
+    }
+}
+
+void TestNoteSaving::plainToRichKeepsTheLines()
+{
+    TfNote* w = newNote(false);
+    const QString path = w->Note.FileName;
+    typeInto(w, QStringLiteral("one"));
+    QTest::keyClick(w->sheetEditor(), Qt::Key_Return);
+    typeInto(w, QStringLiteral("two"));
+    w->bFormatClick();
+    QVERIFY(m_boxes->shown().isEmpty());
+    QVERIFY(w->RichSheet);
+    QCOMPARE(w->RichSheet->Editor->plainText(), QStringLiteral("one\ntwo"));
+    QCOMPARE(w->lFormat->text(), QStringLiteral("Formatted Text"));
+    const StoredNote note = stored(path);
+    QVERIFY(note.rec.RichText);
+    QVERIFY(note.text.startsWith("{\\rtf"));
+    QCOMPARE(m_env->mainWindow.rebuilds, 1);
+}
+
+void TestNoteSaving::fontButtonSetsPlainFontWithoutRebuild()
+{
+    TfNote* w = newNote(false);
+    const QString path = w->Note.FileName;
+    typeInto(w, QStringLiteral("text"));
+    QVERIFY(!w->bFont->isHidden());
+
+    m_boxes->cancelFont();
+    w->bFontClick();
+    QVERIFY(!QFile::exists(path));
+
+    FontDialogState chosen;
+    chosen.font = QFont(QStringLiteral("Courier New"), 14);
+    chosen.font.setBold(true);
+    chosen.color = QColor(0x10, 0x20, 0x30);
+    m_boxes->answerFont(chosen);
+    w->bFontClick();
+    const TNoteRecord rec = stored(path).rec;
+    QCOMPARE(rec.FontName, QByteArray("Courier New"));
+    QCOMPARE(rec.FontSize, 14);
+    QCOMPARE(rec.FontColor, 0x302010u);
+    QCOMPARE(w->TextSheet->Log->font().pointSize(), 14);
+    QVERIFY(!w->TextSheet->Log->font().bold());
+    QCOMPARE(w->TextSheet->Log->palette().color(QPalette::Text), QColor(0x10, 0x20, 0x30));
+    QCOMPARE(m_env->mainWindow.rebuilds, 0);
+}
+
+void TestNoteSaving::loadEncryptedNoteFile_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("right password") << QStringLiteral("Sesame") << true;
+    QTest::newRow("wrong password") << QStringLiteral("sesame") << false;
+}
+
+void TestNoteSaving::loadEncryptedNoteFile()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, right);
+    const QString source = m_env->writeNote(
+        QStringLiteral("source.note"),
+        [](TNoteRecord& n) {
+            n.Name = "Loaded";
+            n.Category = "Work";
+            n.Encrypted = true;
+            n.Width = 333;
+            n.Height = 222;
+            n.Body = NoteBody{"the secret", "plan"};
+        },
+        QByteArray("Sesame"));
+
+    TfNote* w = newNote(false);
+    const QString own = w->Note.FileName;
+    const QByteArray nameBefore = w->Note.Name;
+    m_boxes->answerFile(source, 1);
+    if (!right)
+        m_boxes->answer(MessageAnswer::Ok);
+    answerPasswordDialog(typed);
+    w->bLoadClick();
+
+    QCOMPARE(w->Note.FileName, own);
+    if (!right) {
+        QCOMPARE(m_boxes->messageTexts(), QStringList{QStringLiteral("Invalid Password")});
+        QCOMPARE(w->Note.Name, nameBefore);
+        QVERIFY(!w->Note.Encrypted);
+        QVERIFY(!QFile::exists(own));
+        return;
+    }
+    QCOMPARE(w->Note.Name, QByteArray("Loaded"));
+    QCOMPARE(w->Password, QByteArray("Sesame"));
+    QVERIFY(w->bLock->isToggled());
+    QCOMPARE(w->lCategory->text(), QStringLiteral("Work"));
+    QCOMPARE(w->size(), QSize(333, 222));
+    QCOMPARE(w->TextSheet->Log->toPlainText(), QStringLiteral("the secret\nplan"));
+    // The window's own file holds the loaded note, locked again with its password.
+    const StoredNote note = stored(own);
+    QVERIFY(note.rec.Encrypted);
+    QCOMPARE(note.rec.Name, QByteArray("Loaded"));
+    QCOMPARE(DecryptNoteBody(note.text, "Sesame"), std::optional<QByteArray>("the secret\r\nplan\r\n"));
+    QVERIFY(QFile::exists(source));
+    // The tree learns of the load at the next save check.
+    QVERIFY(w->Modified);
+    tickToCheck(w);
+    tick(w, 11);
+    QCOMPARE(m_env->mainWindow.rebuilds, 1);
+}
+
+void TestNoteSaving::loadTextFile_data()
+{
+    QTest::addColumn<bool>("rich");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("rich note shows it formatted") << true << QStringLiteral("Big news");
+    QTest::newRow("plain note shows the source") << false << QStringLiteral("{\\rtf1\\ansi {\\b Big} news}");
+}
+
+void TestNoteSaving::loadTextFile()
+{
+    QFETCH(bool, rich);
+    QFETCH(QString, shown);
+    const QString source = m_env->folder() + QStringLiteral("letter.rtf");
+    {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi {\\b Big} news}\r\n");
+    }
+    TfNote* w = newNote(rich);
+    const QString own = w->Note.FileName;
+    m_boxes->answerFile(source, 3);
+    w->bLoadClick();
+    QCOMPARE(m_boxes->shown().first().filter,
+             QStringLiteral("Notes (*.note)|*.note|Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
+    if (rich)
+        QCOMPARE(w->RichSheet->Editor->plainText(), shown);
+    else
+        QCOMPARE(w->TextSheet->Log->toPlainText(), shown);
+    QVERIFY(QFile::exists(own));
+    QCOMPARE(m_env->mainWindow.rebuilds, 1);
+    QVERIFY(!w->Modified);
+}
+
+void TestNoteSaving::loadAsksBeforeDiscardingStoredText()
+{
+    const QString path =
+        m_env->writeNote(QStringLiteral("full.note"), [](TNoteRecord& n) { n.Body = NoteBody{"keep"}; });
+    OpenNoteWindow(path, QString(), true);
+    TfNote* w = lastOpened();
+    m_boxes->answer(MessageAnswer::No);
+    w->bLoadClick();
+    QCOMPARE(m_boxes->messageTexts(),
+             QStringList{QStringLiteral("Warning: Loading a note will discard the current note. Proceed?")});
+    QCOMPARE(m_boxes->shown().first().messageKind, MessageKind::Confirmation);
+    QCOMPARE(w->TextSheet->Log->toPlainText(), QStringLiteral("keep"));
+
+    // Any answer but No goes on; a cancelled open dialog still stops.
+    m_boxes->answer(MessageAnswer::Closed);
+    m_boxes->cancelFile();
+    w->bLoadClick();
+    QCOMPARE(w->TextSheet->Log->toPlainText(), QStringLiteral("keep"));
+    QVERIFY(!w->Modified);
+}
+
+void TestNoteSaving::noSaveCheckWhileLoadedNoteIsLaidOut()
+{
+    const QString source = m_env->writeNote(QStringLiteral("other.note"), [](TNoteRecord& n) {
+        n.Name = "Other";
+        n.Body = NoteBody{"loaded body"};
+    });
+    TfNote* w = newNote(false);
+    const QString own = w->Note.FileName;
+    tickToCheck(w);
+    tick(w, 10);
+    typeInto(w, QStringLiteral("old editor text"));
+    // A tick that comes while the window lays the loaded note out.
+    int tagInside = -1;
+    QTimer::singleShot(0, w, [w, &tagInside] {
+        w->tCheckTimer();
+        tagInside = w->checkMilliseconds();
+    });
+    m_boxes->answerFile(source, 1);
+    w->bLoadClick();
+    QCOMPARE(tagInside, 1100);
+    QCOMPARE(stored(own).text, QByteArray("loaded body\r\n"));
+    QCOMPARE(w->TextSheet->Log->toPlainText(), QStringLiteral("loaded body"));
+    // The check held back runs at the next tick, with the new sheet.
+    tick(w);
+    QCOMPARE(w->checkMilliseconds(), 0);
+    QCOMPARE(stored(own).text, QByteArray("loaded body\r\n"));
+    QCOMPARE(stored(own).rec.Name, QByteArray("Other"));
+}
+
+void TestNoteSaving::sendButtonOnlyTells()
+{
+    TfNote* w = newNote(false);
+    m_boxes->answer(MessageAnswer::Ok);
+    QTest::mouseClick(w->bSend, Qt::LeftButton);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().first().messageKind, MessageKind::Error);
+    QCOMPARE(m_boxes->shown().first().text,
+             QStringLiteral("Not Implemented Yet\r\n(check website listed on About tab)"));
+    QVERIFY(!w->Modified);
+    QVERIFY(!QFile::exists(w->Note.FileName));
+}
+
+void TestNoteSaving::categoryButtonChangesCategory()
+{
+    m_env->mainWindow.categories = {"Other", "Work", "[Received] "};
+    const QString path = m_env->writeNote(QStringLiteral("cat.note"), [](TNoteRecord& n) {
+        n.Category = "Other";
+        n.Body = NoteBody{"text"};
+    });
+    OpenNoteWindow(path, QString(), true);
+    TfNote* w = lastOpened();
+    tickToCheck(w);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TdlgCategory*>(QApplication::activeModalWidget());
+        QVERIFY2(dialog, "no category dialog showed");
+        QCOMPARE(dialog->lista->count(), 2);
+        const QRect item = dialog->lista->visualItemRect(dialog->lista->item(1));
+        QTest::mouseDClick(dialog->lista->viewport(), Qt::LeftButton, {}, item.center());
+    });
+    w->bCategoryClick();
+    QCOMPARE(w->Note.Category, QByteArray("Work"));
+    QCOMPARE(w->lCategory->text(), QStringLiteral("Work"));
+    QVERIFY(w->Modified);
+    QCOMPARE(m_env->mainWindow.rebuilds, 1);
+    QCOMPARE(stored(path).rec.Category, QByteArray("Other"));
+    tick(w, 11);
+    QCOMPARE(stored(path).rec.Category, QByteArray("Work"));
+    QCOMPARE(m_env->mainWindow.rebuilds, 2);
+
+    // Cancel keeps the category.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TdlgCategory*>(QApplication::activeModalWidget());
+        QVERIFY2(dialog, "no category dialog showed");
+        QTest::mouseClick(dialog->bCancel, Qt::LeftButton);
+    });
+    w->bCategoryClick();
+    QCOMPARE(w->Note.Category, QByteArray("Work"));
+    QVERIFY(!w->Modified);
+}
+
+void TestNoteSaving::failedTimerSaveStopsTimerAndXKeepsWindow()
+{
+    TfNote* w = newNote(false);
+    const QString path = w->Note.FileName;
+    typeInto(w, QStringLiteral("first"));
+    tick(w, 11);
+    const QByteArray before = fileBytes(path);
+    QVERIFY(!before.isEmpty());
+    w->eName->setText(QStringLiteral("renamed"));
+    typeInto(w, QStringLiteral(" second"));
+    {
+        FileSizeLimit limit(100);
+        m_boxes->answer(MessageAnswer::Ok);
+        w->tCheck->start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes->shown().size(), 1, 3000);
+        QCOMPARE(m_boxes->shown().first().messageKind, MessageKind::Error);
+        QCOMPARE(m_boxes->shown().first().text, QStringLiteral("Stream write error"));
+        QVERIFY(!w->tCheck->isActive());
+        QTest::qWait(300);
+        QVERIFY(!w->tCheck->isActive());
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QCOMPARE(fileBytes(path), before);
+        QVERIFY(w->Modified);
+        QCOMPARE(w->Note.Name, QByteArray("renamed"));
+        QCOMPARE(m_env->mainWindow.rebuilds, 0);
+
+        // X reports the failure again and leaves the window open.
+        m_boxes->answer(MessageAnswer::Ok);
+        QTest::mouseClick(w->bClose, Qt::LeftButton);
+        QCOMPARE(m_boxes->messageTexts(),
+                 QStringList({QStringLiteral("Stream write error"), QStringLiteral("Stream write error")}));
+        QVERIFY(isOpen(path));
+        QVERIFY(!w->ClosedByUser);
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QDir(NotesFolder()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+    }
+    // Once writing works again, X saves and closes.
+    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QVERIFY(!isOpen(path));
+    QCOMPARE(stored(path).text, QByteArray("first second\r\n"));
+    QCOMPARE(stored(path).rec.Name, QByteArray("renamed"));
+    QCOMPARE(m_env->mainWindow.rebuilds, 1);
+}
+
+void TestNoteSaving::folderThatCannotBeMadeFailsSave()
+{
+    QDir(NotesFolder()).removeRecursively();
+    {
+        QFile blocker(m_env->folder() + QStringLiteral("Notes"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    TfNote* w = newNote(false);
+    const QString path = w->Note.FileName;
+    typeInto(w, QStringLiteral("nowhere to go"));
+    QVERIFY_THROWS_EXCEPTION(NoteFileError, tick(w, 11));
+    QVERIFY(!w->tCheck->isActive());
+    m_boxes->answer(MessageAnswer::Ok);
+    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QVERIFY(!m_boxes->shown().first().text.isEmpty());
+    QVERIFY(isOpen(path));
+    QVERIFY(QFileInfo(m_env->folder() + QStringLiteral("Notes")).isFile());
+}
+
+void TestNoteSaving::readOnlyFolderFailsSave()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    TfNote* w = newNote(false);
+    const QString path = w->Note.FileName;
+    typeInto(w, QStringLiteral("first"));
+    tick(w, 11);
+    const QByteArray before = fileBytes(path);
+    QFile::setPermissions(NotesFolder(), QFile::ReadOwner | QFile::ExeOwner);
+    typeInto(w, QStringLiteral(" more"));
+    m_boxes->answer(MessageAnswer::Ok);
+    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QFile::setPermissions(NotesFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QVERIFY(m_boxes->shown().first().text.startsWith(QStringLiteral("Cannot create file")));
+    QVERIFY(isOpen(path));
+    QCOMPARE(fileBytes(path), before);
+}
+
+QTEST_MAIN(TestNoteSaving)
+#include "test_note_saving.moc"
