@@ -44,12 +44,41 @@ def counted(text):
     return bytes([len(data)]) + data + bytes(255 - len(data))
 
 
-def note_file(name, category, rich=False, encrypted=False, body=b"text\r\n"):
+NOTE_HEADER_SIZE = 817
+
+
+def note_file(name, category, rich=False, encrypted=False, body=b"text\r\n", rolled_up=False, on_top=False,
+              toolbar=False, bounds=(-1, -1, 310, 300), font=("Verdana", 8, 0)):
+    """A .note file byte by byte: the 817-byte header (counted strings of a length byte and 255
+    bytes, little-endian integers, IEEE doubles, five flag bytes), then the body."""
+    font_name, font_size, font_color = font
     header = counted(name) + counted(category) + struct.pack("<i", 0) + struct.pack("<dd", 45000.5, 45000.5)
-    header += counted("Verdana") + struct.pack("<iI", 8, 0)
-    header += bytes([0, 0, 0, 1 if rich else 0, 1 if encrypted else 0]) + struct.pack("<iiii", -1, -1, 310, 300)
-    assert len(header) == 817
+    header += counted(font_name) + struct.pack("<iI", font_size, font_color)
+    header += bytes([int(rolled_up), int(on_top), int(toolbar), int(rich), int(encrypted)])
+    header += struct.pack("<iiii", *bounds)
+    assert len(header) == NOTE_HEADER_SIZE
     return header + body
+
+
+def parse_note(data):
+    """The fields of a .note file; fails on a file that is no whole note."""
+    check(len(data) >= NOTE_HEADER_SIZE, "a note file of %d bytes, shorter than its header" % len(data))
+
+    def text(offset):
+        n = data[offset]
+        return data[offset + 1:offset + 1 + n].decode("cp1252", errors="replace")
+
+    flags = data[796:801]
+    check(all(b in (0, 1) for b in flags), "flag bytes %r" % flags)
+    left, top, width, height = struct.unpack_from("<iiii", data, 801)
+    return {
+        "name": text(0), "category": text(256), "font": text(532),
+        "created": struct.unpack_from("<dd", data, 516),
+        "rolled_up": bool(flags[0]), "on_top": bool(flags[1]), "toolbar": bool(flags[2]),
+        "rich": bool(flags[3]), "encrypted": bool(flags[4]),
+        "bounds": (left, top, width, height),
+        "body": data[NOTE_HEADER_SIZE:],
+    }
 
 
 # -- helpers over a session -----------------------------------------------------------------------
@@ -442,6 +471,283 @@ def test_no_tray_host(s):
     check(len(lines) == 1, "tray lines in the log: %r" % lines)
 
 
+# -- note windows --------------------------------------------------------------------------------------
+
+LOCKED_NOTE_TOOL = None  # e2e_locked_note, built beside the program
+SCREEN = (1024, 768)
+CAPTION_HEIGHT = 21
+OPTIONS_HEIGHT = 64
+
+RICH_BODY = (b"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Verdana;}}{\\colortbl ;\\red200\\green0\\blue0;}\r\n"
+             b"\\f0\\fs20 Agenda: {\\b bold words}, {\\i italics} and {\\cf1 red}\\par\r\n"
+             b"\\pard\\qc centred line\\par\r\n}\r\n")
+
+
+def bounds(s, window):
+    g = s.window_geometry(window)
+    return (g["x"], g["y"], g["width"], g["height"])
+
+
+def wait_bounds(s, window, expected, what, timeout=5.0):
+    """Until the window's (x, y, width, height) match expected, where None matches anything."""
+    seen = [None]
+
+    def matches():
+        seen[0] = bounds(s, window)
+        return all(e is None or e == v for e, v in zip(expected, seen[0]))
+
+    try:
+        wait_for(what, matches, timeout=timeout)
+    except TestFailure:
+        raise TestFailure("%s: the window is at %r, not %r" % (what, seen[0], tuple(expected)))
+    return seen[0]
+
+
+def open_note_by_path(s, path):
+    """Opens a note file with a second start; returns its new window."""
+    before = set(note_windows(s))
+    code, _ = s.run_program(path)
+    check(code == 0, "second start with %s ended with %d" % (path, code))
+    return wait_for("the window of " + os.path.basename(path),
+                    lambda: [w for w in note_windows(s) if w not in before])[0]
+
+
+def window_region(s, window, x, y, width, height):
+    g = s.window_geometry(window)
+    return s.region(g["x"] + x, g["y"] + y, width, height)
+
+
+def count_pixels(pixels, colour):
+    return sum(1 for p in pixels if colour(p))
+
+
+def is_red(p):
+    return p[0] > 180 and p[1] < 90 and p[2] < 90
+
+
+def is_yellow(p):
+    return p[0] > 180 and p[1] > 180 and p[2] < 90
+
+
+def window_state(s, window):
+    return s.x(["xprop", "-id", str(window), "_NET_WM_STATE"])
+
+
+def right_press(s, window, x, y):
+    s.x(["xdotool", "mousemove", "--window", str(window), str(x), str(y)], check=True)
+    time.sleep(0.1)
+    s.x(["xdotool", "mousedown", "3"], check=True)
+    s.x(["xdotool", "mouseup", "3"], check=True)
+
+
+def double_click(s, window, x, y):
+    s.x(["xdotool", "mousemove", "--window", str(window), str(x), str(y)], check=True)
+    time.sleep(0.1)
+    s.x(["xdotool", "click", "--repeat", "2", "--delay", "60", "1"], check=True)
+
+
+def drag(s, window, x, y, dx, dy):
+    """Presses the left button at (x, y) of window, moves by (dx, dy) in steps and releases."""
+    s.x(["xdotool", "mousemove", "--window", str(window), str(x), str(y)], check=True)
+    time.sleep(0.1)
+    s.x(["xdotool", "mousedown", "1"], check=True)
+    for step in range(1, 6):
+        time.sleep(0.05)
+        s.x(["xdotool", "mousemove_relative", "--", str(dx // 5), str(dy // 5)], check=True)
+    time.sleep(0.15)
+    s.x(["xdotool", "mouseup", "1"], check=True)
+
+
+def type_into(s, window, text, delay=20):
+    s.x(["xdotool", "windowactivate", "--sync", str(window)])
+    s.x(["xdotool", "windowfocus", "--sync", str(window)])
+    time.sleep(0.1)
+    s.x(["xdotool", "type", "--delay", str(delay), text], check=True, timeout=30)
+
+
+def program_windows(s):
+    return s.window_ids(["--onlyvisible", "--classname", "quillory"])
+
+
+def password_dialogs(s, height):
+    return [w for w in program_windows(s) if bounds(s, w)[2:] == (320, height)]
+
+
+def locked_note_tool(*args, check_exit=True):
+    check(LOCKED_NOTE_TOOL, "no --locked-note-tool given")
+    result = subprocess.run([LOCKED_NOTE_TOOL] + list(args), capture_output=True, timeout=10)
+    if check_exit and result.returncode != 0:
+        raise TestFailure("e2e_locked_note %s: %s" % (args[0], result.stderr.decode(errors="replace")))
+    return result
+
+
+def test_new_note_centred(s):
+    """"/NEW" handed over to the running program shows a new note window with the defaults, 310 x
+    300, centred on the screen; nothing is written before anything is typed."""
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    start_first(s, shown=False)
+    code, seconds = s.run_program("/NEW")
+    check(code == 0, "second start with /NEW ended with %d" % code)
+    check(seconds < 3, "the second start took %.1f s" % seconds)
+    window = wait_for("the new note's window", lambda: note_windows(s))
+    check(len(window) == 1, "%d note windows" % len(window))
+    window = window[0]
+    width, height = 310, 300
+    wait_bounds(s, window, ((SCREEN[0] - width) // 2, (SCREEN[1] - height) // 2, width, height), "the new note")
+    out = s.x(["xdotool", "getwindowgeometry", str(window)])
+    check("Geometry: %dx%d" % (width, height) in out, "xdotool sees " + out.strip())
+    check("_NET_WM_STATE_SKIP_TASKBAR" in window_state(s, window), "the note window has a taskbar entry")
+    check("_NET_WM_STATE_ABOVE" not in window_state(s, window), "a new note is pinned")
+    check(not main_windows(s), "the main window showed")
+    time.sleep(0.3)
+    s.screenshot("new_note_centred", window)
+    notes = os.listdir(s.path("Notes")) if os.path.isdir(s.path("Notes")) else []
+    check(not [n for n in notes if n.endswith(".note")], "a new empty note was written: %r" % notes)
+
+
+def test_note_window_looks(s):
+    """Note windows as the user sees them: plain, rich with the toolbar shown and hidden, read-only
+    (received), rolled up, pinned and in resize mode."""
+    plain_body = b"Milk\r\nBread\r\nCoffee beans\r\nA line long enough to wrap at the window's right edge\r\n"
+    fixtures = {
+        "plain": note_file("Shopping list", "Home", body=plain_body, bounds=(20, 20, 260, 200),
+                           font=("DejaVu Sans", 10, 0x800000)),
+        "rich_toolbar": note_file("Meeting", "Work", rich=True, toolbar=True, body=RICH_BODY,
+                                  bounds=(300, 20, 320, 200)),
+        "rich_no_toolbar": note_file("Meeting (no toolbar)", "Work", rich=True, body=RICH_BODY,
+                                     bounds=(640, 20, 320, 200)),
+        "received": note_file("From Ann", "[Received] ", rich=True, toolbar=True, body=RICH_BODY,
+                              bounds=(20, 300, 320, 200)),
+        "modes": note_file("Modes", "Other", body=b"Roll me up, pin me, resize me\r\n", bounds=(400, 300, 260, 200)),
+    }
+    paths = {}
+    for number, (key, data) in enumerate(fixtures.items(), 1):
+        paths[key] = s.path("Notes", "2101010000000%d.note" % number)
+        s.write(paths[key], data)
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    start_first(s, shown=False)
+    windows = {}
+    for key, data in fixtures.items():
+        windows[key] = open_note_by_path(s, paths[key])
+        wait_bounds(s, windows[key], parse_note(data)["bounds"], "the %s note" % key)
+    time.sleep(0.5)  # let them paint
+
+    # The X of a read-only note is red; elsewhere it is yellow.
+    for key, window in windows.items():
+        width = bounds(s, window)[2]
+        close = window_region(s, window, width - 28, 1, 21, 18)
+        red, yellow = count_pixels(close, is_red), count_pixels(close, is_yellow)
+        if key == "received":
+            check(red > 10 and yellow < 5, "the read-only note's X: %d red, %d yellow pixels" % (red, yellow))
+        else:
+            check(yellow > 10 and red < 5, "the %s note's X: %d red, %d yellow pixels" % (key, red, yellow))
+        s.screenshot("note_" + key, window)
+
+    # Under the caption: the toolbar (29 high), the hidden toolbar's strip, or (read-only) neither.
+    tops = {key: window_region(s, windows[key], 0, CAPTION_HEIGHT, 300, 29)
+            for key in ("rich_toolbar", "rich_no_toolbar", "received")}
+    check(tops["rich_toolbar"] != tops["rich_no_toolbar"], "the toolbar looks the same shown and hidden")
+    check(tops["received"] != tops["rich_toolbar"], "the read-only rich note shows the toolbar")
+    check(tops["received"] != tops["rich_no_toolbar"], "the read-only rich note shows the hidden toolbar's strip")
+
+    # Typing into the read-only note changes nothing on disk.
+    received_before = s.read(paths["received"])
+    type_into(s, windows["received"], "xyz")
+    time.sleep(1.5)
+    check(s.read(paths["received"]) == received_before, "typing into a read-only note changed its file")
+
+    modes = windows["modes"]
+    x, y, width, height = bounds(s, modes)
+    # A right press on the caption rolls the note up to its caption bar, a second one down again.
+    right_press(s, modes, 100, 10)
+    wait_bounds(s, modes, (x, y, width, CAPTION_HEIGHT), "the rolled-up note")
+    time.sleep(0.3)
+    s.screenshot("note_rolled_up", modes)
+    right_press(s, modes, 100, 10)
+    wait_bounds(s, modes, (x, y, width, height), "the rolled-down note")
+
+    # The pin button pins the note on the press: kept above, with the pushed-in pin.
+    pin_before = window_region(s, modes, 0, 1, 21, 19)
+    s.click(modes, 10, 10)
+    wait_for("the pinned note to be kept above", lambda: "_NET_WM_STATE_ABOVE" in window_state(s, modes))
+    time.sleep(0.3)
+    check(window_region(s, modes, 0, 1, 21, 19) != pin_before, "the pin button looks the same pinned")
+    s.screenshot("note_pinned", modes)
+
+    # A double click on the caption enters resize mode: the frame's corner resizes the window and the
+    # caption still moves it. Another double click leaves it.
+    double_click(s, modes, 100, 10)
+    time.sleep(0.4)
+    s.screenshot("note_resize_mode", modes)
+    drag(s, modes, width - 2, height - 2, 60, 40)
+    wait_bounds(s, modes, (x, y, width + 60, height + 40), "the note resized by its frame's corner")
+    drag(s, modes, 100, 10, -50, -30)
+    wait_bounds(s, modes, (x - 50, y - 30, width + 60, height + 40), "the note moved by its caption in resize mode")
+    time.sleep(0.3)
+    s.screenshot("note_resized", modes)
+    double_click(s, modes, 100, 10)
+    time.sleep(0.4)
+    drag(s, modes, width + 58, height + 38, 40, 40)
+    time.sleep(0.5)
+    check(bounds(s, modes)[2:] == (width + 60, height + 40), "the corner still resizes after resize mode ended")
+    check("_NET_WM_STATE_ABOVE" in window_state(s, modes), "the note lost its pin")
+
+
+def test_locked_note_by_path(s):
+    """Opening a locked note file by its path asks for its password: a wrong one gives "Invalid
+    Password" and no window, the right one shows the note with its text."""
+    path = s.path("Notes", "21010100000009.note")
+    os.makedirs(s.path("Notes"))
+    locked_note_tool("write", path, "s3cret pass", "Bank details", "Account 1234\nPIN in the drawer")
+    stored = parse_note(s.read("Notes/21010100000009.note"))
+    check(stored["encrypted"], "the fixture is not locked")
+    digits = stored["body"]
+    check(digits.endswith(b"\r\n") and digits[:-2].isdigit() and len(digits[:-2]) % 3 == 0,
+          "the fixture's body is no digits line: %r" % digits[:60])
+    check(b"Account" not in digits, "the fixture's text is in the clear")
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    start_first(s, shown=False)
+
+    def ask(password):
+        # The hand-over is handled once the dialog is answered, so the second start runs meanwhile.
+        second = s.spawn("quillory (second start)", [s.program, path], cwd=s.program_folder)
+        dialog = wait_for("the password dialog", lambda: password_dialogs(s, 110))[0]
+        check(not note_windows(s), "a note window before the password was given")
+        g = bounds(s, dialog)
+        check(g[:2] == ((SCREEN[0] - 320) // 2, (SCREEN[1] - 133) // 2), "the password dialog is at %r" % (g,))
+        time.sleep(0.2)
+        s.screenshot("password_dialog", dialog)
+        type_into(s, dialog, password)
+        s.x(["xdotool", "key", "Return"], check=True)
+        return second
+
+    second = ask("wrong pass")
+    wait_for("the Invalid Password box", lambda: dialog_log(s))
+    check(dialog_log(s) == [{"kind": "Error", "caption": "Quillory", "text": "Invalid Password", "buttons": "Ok"}],
+          "boxes: %r" % dialog_log(s))
+    box = wait_for("the box on the screen", lambda: s.visible_windows("Quillory"))[0]
+    s.key(box, "Return")
+    check(second.wait(timeout=10) == 0, "the second start did not end well")
+    wait_for("the dialogs to go", lambda: not password_dialogs(s, 110) and not s.visible_windows("Quillory"))
+    check(not note_windows(s), "a wrong password opened a window")
+
+    second = ask("s3cret pass")
+    window = wait_for("the unlocked note's window", lambda: note_windows(s))[0]
+    check(second.wait(timeout=10) == 0, "the second start did not end well")
+    wait_bounds(s, window, (100, 80, 310, 300), "the unlocked note")
+    check(len(dialog_log(s)) == 1, "boxes: %r" % dialog_log(s))
+    time.sleep(0.4)
+    s.screenshot("locked_note_unlocked", window)
+    # Its text is drawn in black in the body (the font colour 0 of the fixture).
+    body = window_region(s, window, 0, CAPTION_HEIGHT + 2, 310, 40)
+    dark = count_pixels(body, lambda p: max(p) < 60)
+    check(dark > 40, "the unlocked note's body shows no text (%d dark pixels)" % dark)
+    # The lock button shows the closed padlock, outlined in yellow.
+    lock = window_region(s, window, 310 - 70, 1, 21, 19)
+    check(count_pixels(lock, is_yellow) > 3, "the lock button does not show the closed padlock")
+    check(s.read("Notes/21010100000009.note")[NOTE_HEADER_SIZE:] == digits, "opening rewrote the locked note")
+
+
 def test_screenshots(s):
     """Screenshots of the main window on each page (with --screenshots)."""
     s.write(os.path.join("Notes", "21010100000001.note"), note_file("Shopping list", "Home"))
@@ -468,7 +774,10 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--test", required=True, choices=sorted(TESTS))
     parser.add_argument("--screenshots")
+    parser.add_argument("--locked-note-tool")
     args = parser.parse_args()
+    global LOCKED_NOTE_TOOL
+    LOCKED_NOTE_TOOL = args.locked_note_tool
 
     def out_of_time(*_):
         raise TestFailure("the test ran out of time")

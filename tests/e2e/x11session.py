@@ -179,13 +179,29 @@ class Session:
         time.sleep(0.1)
         self.x(["xdotool", "key", "--clearmodifiers"] + list(keys), check=True)
 
-    def screenshot(self, name):
+    def screenshot(self, name, window=None, margin=8):
+        """The screen, or with window only that window and a margin around it, as name.png."""
         if not self.keep:
             return None
         os.makedirs(self.keep, exist_ok=True)
         path = os.path.join(self.keep, name + ".png")
-        self.x(["import", "-window", "root", path], check=True, timeout=20)
+        crop = []
+        if window is not None:
+            g = self.window_geometry(window)
+            left, top = max(0, g["x"] - margin), max(0, g["y"] - margin)
+            crop = ["-crop", "%dx%d+%d+%d" % (g["width"] + 2 * margin, g["height"] + 2 * margin, left, top),
+                    "+repage"]
+        self.x(["import", "-window", "root"] + crop + [path], check=True, timeout=20)
         return path
+
+    def region(self, x, y, width, height):
+        """The screen's pixels in a rectangle, row by row, as a list of (r, g, b)."""
+        data = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, x, y),
+                               "+repage", "-depth", "8", "rgb:-"],
+                              env=self.env(), capture_output=True, timeout=20).stdout
+        if len(data) != width * height * 3:
+            raise TestFailure("a screen grab of %dx%d+%d+%d gave %d bytes" % (width, height, x, y, len(data)))
+        return [tuple(data[i:i + 3]) for i in range(0, len(data), 3)]
 
     def pixel(self, x, y):
         """The colour of one screen pixel as (r, g, b)."""
