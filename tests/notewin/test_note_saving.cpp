@@ -5,6 +5,8 @@
 #include "frame_sheettext.h"
 #include "noteunlock.h"
 
+#include <OrvikCrypt.h>
+
 #include <filesizelimit.h>
 #include <richedit.h>
 #include <schemebevellabel.h>
@@ -12,6 +14,7 @@
 #include <schemeflatbutton.h>
 #include <schemepanel.h>
 #include <scripteddialogs.h>
+#include <windowbehaviour.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -123,11 +126,13 @@ private Q_SLOTS:
     void fontButtonSetsPlainFontWithoutRebuild();
     void loadEncryptedNoteFile_data();
     void loadEncryptedNoteFile();
+    void loadNoteFileWithDamagedDigits();
     void loadTextFile_data();
     void loadTextFile();
     void loadAsksBeforeDiscardingStoredText();
     void noSaveCheckWhileLoadedNoteIsLaidOut();
     void sendButtonOnlyTells();
+    void pinnedNoteRaisedAgainOnlyForOtherApplications();
     void categoryButtonChangesCategory();
     void failedTimerSaveStopsTimerAndXKeepsWindow();
     void folderThatCannotBeMadeFailsSave();
@@ -461,6 +466,26 @@ void TestNoteSaving::loadEncryptedNoteFile()
     QCOMPARE(m_env->mainWindow.rebuilds, 1);
 }
 
+void TestNoteSaving::loadNoteFileWithDamagedDigits()
+{
+    // Stored without a password, the body is written as it is: not a digit string.
+    const QString source = m_env->writeNote(QStringLiteral("damaged.note"), [](TNoteRecord& n) {
+        n.Name = "Damaged";
+        n.Encrypted = true;
+        n.Body = NoteBody{"12x456"};
+    });
+    TfNote* w = newNote(false);
+    typeInto(w, QStringLiteral("mine"));
+    m_boxes->answerFile(source, 1);
+    answerPasswordDialog(QStringLiteral("Sesame"));
+    QVERIFY_THROWS_EXCEPTION(EConvertError, w->bLoadClick());
+    QVERIFY(m_boxes->messageTexts().isEmpty());
+    QVERIFY(w->Note.Name != QByteArray("Damaged"));
+    QVERIFY(!w->Note.Encrypted);
+    QCOMPARE(w->TextSheet->Log->toPlainText(), QStringLiteral("mine"));
+    QVERIFY(!QFile::exists(w->Note.FileName));
+}
+
 void TestNoteSaving::loadTextFile_data()
 {
     QTest::addColumn<bool>("rich");
@@ -555,6 +580,30 @@ void TestNoteSaving::sendButtonOnlyTells()
              QStringLiteral("Not Implemented Yet\r\n(check website listed on About tab)"));
     QVERIFY(!w->Modified);
     QVERIFY(!QFile::exists(w->Note.FileName));
+}
+
+void TestNoteSaving::pinnedNoteRaisedAgainOnlyForOtherApplications()
+{
+    TfNote* pinned = newNote(false);
+    TfNote* other = newNote(false);
+    QTest::mousePress(pinned->bPin, Qt::LeftButton);
+    QVERIFY(windowbehaviour::isKeptAbove(pinned));
+
+    // The focus moves to another window of the program: nothing is asserted.
+    QApplication::setActiveWindow(other);
+    windowbehaviour::setKeepAbove(pinned, false);
+    tick(pinned);
+    QCOMPARE(pinned->LastActiveWindow, static_cast<QWidget*>(other));
+    QVERIFY(!windowbehaviour::isKeptAbove(pinned));
+
+    // Another application becomes active: the pinned note is placed on top again, once.
+    QApplication::setActiveWindow(nullptr);
+    tick(pinned);
+    QCOMPARE(pinned->LastActiveWindow, nullptr);
+    QVERIFY(windowbehaviour::isKeptAbove(pinned));
+    windowbehaviour::setKeepAbove(pinned, false);
+    tick(pinned);
+    QVERIFY(!windowbehaviour::isKeptAbove(pinned));
 }
 
 void TestNoteSaving::categoryButtonChangesCategory()
