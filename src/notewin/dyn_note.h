@@ -134,6 +134,9 @@ private:
     void eNameChange(const QString& text);
     bool eNameKeyPress(int key);
     void connectCommands();
+    // Runs a command of a button, its errors shown in the error box; while a new body is being put
+    // in place, the command waits until that is done.
+    void runCommand(void (TfNote::*handler)());
     void loadTextFile(const QString& path);
     void loadNoteFile(const QString& path);
     bool sheetModified() const;

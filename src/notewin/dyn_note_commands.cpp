@@ -83,16 +83,23 @@ void TfNote::connectCommands()
     dlgOpen.filter = kOpenFilter;
     dlgOpen.filterIndex = kNoteFilesFilter;
 
-    const auto command = [this](void (TfNote::*handler)()) {
-        return [this, handler] { reportingErrors([this, handler] { (this->*handler)(); }); };
-    };
-    connect(tCheck, &QTimer::timeout, this, command(&TfNote::tCheckTimer));
+    const auto command = [this](void (TfNote::*handler)()) { return [this, handler] { runCommand(handler); }; };
+    connect(tCheck, &QTimer::timeout, this, [this] { reportingErrors([this] { tCheckTimer(); }); });
     connect(bClose, &SchemeControl::clicked, this, command(&TfNote::bCloseClick));
     connect(bFormat, &SchemeControl::clicked, this, command(&TfNote::bFormatClick));
     connect(bFont, &SchemeControl::clicked, this, command(&TfNote::bFontClick));
     connect(bCategory, &SchemeControl::clicked, this, command(&TfNote::bCategoryClick));
     connect(bLoad, &SchemeControl::clicked, this, command(&TfNote::bLoadClick));
     connect(bSend, &SchemeControl::clicked, this, command(&TfNote::bSendClick));
+}
+
+void TfNote::runCommand(void (TfNote::*handler)())
+{
+    if (m_noSave > 0) {
+        QTimer::singleShot(0, this, [this, handler] { runCommand(handler); });
+        return;
+    }
+    reportingErrors([this, handler] { (this->*handler)(); });
 }
 
 bool TfNote::sheetModified() const
@@ -176,6 +183,12 @@ void TfNote::closeEvent(QCloseEvent* event)
 {
     if (!Note.hasBody()) {
         event->accept();
+        return;
+    }
+    // Not while a new body is being put in place: the window closes once that is done.
+    if (m_noSave > 0) {
+        event->ignore();
+        QTimer::singleShot(0, this, [this] { close(); });
         return;
     }
     if (ClosedByUser) {

@@ -557,6 +557,8 @@ void TestNoteSaving::noSaveCheckWhileLoadedNoteIsLaidOut()
         w->tCheckTimer();
         tagInside = w->checkMilliseconds();
     });
+    // So does a click on X: it waits until the loaded note is in place.
+    QTimer::singleShot(0, w, [w] { QTest::mouseClick(w->bClose, Qt::LeftButton); });
     m_boxes->answerFile(source, 1);
     w->bLoadClick();
     QCOMPARE(tagInside, 1100);
@@ -567,6 +569,9 @@ void TestNoteSaving::noSaveCheckWhileLoadedNoteIsLaidOut()
     QCOMPARE(w->checkMilliseconds(), 0);
     QCOMPARE(stored(own).text, QByteArray("loaded body\r\n"));
     QCOMPARE(stored(own).rec.Name, QByteArray("Other"));
+    QVERIFY(isOpen(own));
+    QTRY_VERIFY(!isOpen(own));
+    QCOMPARE(stored(own).text, QByteArray("loaded body\r\n"));
 }
 
 void TestNoteSaving::sendButtonOnlyTells()
