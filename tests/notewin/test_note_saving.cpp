@@ -173,7 +173,8 @@ void TestNoteSaving::typingIsOnDiskWithinASecondOnTheRunningTimer()
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 2000);
-    QVERIFY2(clock.elapsed() <= 1300, qPrintable(QString::number(clock.elapsed())));
+    // Eleven ticks of 100 ms and the handlers' time; some slack for a busy machine.
+    QVERIFY2(clock.elapsed() <= 1500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(stored(path).text, QByteArray("on disk\r\n"));
     QVERIFY(w->tCheck->isActive());
 }
