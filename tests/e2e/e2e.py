@@ -8,6 +8,8 @@ keyboard, and checks what shows on the screen and what lands on disk.
 import argparse
 import json
 import os
+import random
+import re
 import signal
 import struct
 import subprocess
@@ -695,7 +697,8 @@ def test_note_window_looks(s):
 
 def test_locked_note_by_path(s):
     """Opening a locked note file by its path asks for its password: a wrong one gives "Invalid
-    Password" and no window, the right one shows the note with its text."""
+    Password" and no window, the right one shows the note with its text, which is saved encrypted
+    again when typed into."""
     path = s.path("Notes", "21010100000009.note")
     os.makedirs(s.path("Notes"))
     locked_note_tool("write", path, "s3cret pass", "Bank details", "Account 1234\nPIN in the drawer")
@@ -746,6 +749,172 @@ def test_locked_note_by_path(s):
     lock = window_region(s, window, 310 - 70, 1, 21, 19)
     check(count_pixels(lock, is_yellow) > 3, "the lock button does not show the closed padlock")
     check(s.read("Notes/21010100000009.note")[NOTE_HEADER_SIZE:] == digits, "opening rewrote the locked note")
+
+    # Typed into, the note is saved encrypted again under its password, with the text it showed.
+    s.key(window, "ctrl+End")
+    type_into(s, window, " ok")
+    expected = b"Account 1234\r\nPIN in the drawer ok\r\n"
+
+    def saved_again():
+        result = locked_note_tool("read", path, "s3cret pass", check_exit=False)
+        return result.returncode == 0 and result.stdout == expected
+
+    wait_for("the locked note saved with the typed text", saved_again, timeout=2.5)
+    saved = parse_note(s.read("Notes/21010100000009.note"))
+    check(saved["encrypted"] and saved["body"][:-2].isdigit() and b"Account" not in saved["body"],
+          "the saved note is not locked: %r" % saved["body"][:60])
+
+
+def note_files(s):
+    folder = s.path("Notes")
+    if not os.path.isdir(folder):
+        return {}
+    found = {}
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".note"):
+            with open(os.path.join(folder, name), "rb") as f:
+                found[name] = f.read()
+    return found
+
+
+def wait_for_note(s, what, predicate, timeout):
+    """Until the notes folder holds exactly one note file and predicate(its fields) holds."""
+    last = [None]
+
+    def saved():
+        files = note_files(s)
+        if len(files) != 1:
+            last[0] = sorted(files)
+            return None
+        note = parse_note(next(iter(files.values())))
+        last[0] = note["body"][:300]
+        return note if predicate(note) else None
+
+    try:
+        return wait_for(what, saved, timeout=timeout)
+    except TestFailure:
+        raise TestFailure("%s: the notes folder holds %r" % (what, last[0]))
+
+
+def last_bold_control(rtf):
+    """Whether the last \b control word in rtf turns bold on (\b) or off (\b0); None without one."""
+    found = re.findall(rb"\\b(0?)(?![a-z0-9])", rtf)
+    return None if not found else found[-1] == b""
+
+
+def test_typing_saves_note(s):
+    """A new note typed into is on disk within 2 s with that text; switched to rich text with the
+    options panel's Switch button and a few words made bold with the toolbar's Bold button, its
+    file holds RTF with \b. The stored
+    height leaves the open options panel out."""
+    # The first run's settings (black Verdana, plain notes), with the toolbar for rich notes ticked.
+    s.write("quillory.ini", FIRST_RUN_SETTINGS.replace(b"Toolbar=0", b"Toolbar=1"))
+    start_first(s, shown=False)
+    code, _ = s.run_program("/NEW")
+    check(code == 0, "second start with /NEW")
+    window = wait_for("the new note's window", lambda: note_windows(s))[0]
+    x, y, width, height = wait_bounds(s, window, ((SCREEN[0] - 310) // 2, (SCREEN[1] - 300) // 2, 310, 300),
+                                      "the new note")
+    # The new note opens with its options panel and the focus on the name (Prompt for Name): Enter
+    # there closes the panel and hands the focus to the editor.
+    s.key(window, "Return")
+    wait_bounds(s, window, (x, y, width, height - OPTIONS_HEIGHT), "the note without its options panel")
+    type_into(s, window, "Hello from the e2e test")
+    typed = time.monotonic()
+    s.screenshot("typed_plain", window)
+    note = wait_for_note(s, "the typed note on disk", lambda n: n["body"] == b"Hello from the e2e test\r\n", 2.0)
+    check(time.monotonic() - typed < 2.0, "the note took %.1f s to reach the disk" % (time.monotonic() - typed))
+    check(not note["rich"] and note["category"] == "Other", "the saved note: %r" % note)
+    check(note["bounds"] == (x, y, width, height - OPTIONS_HEIGHT), "stored bounds %r" % (note["bounds"],))
+
+    # Options panel, then "Switch": a plain note becomes rich without a question.
+    width = bounds(s, window)[2]
+    s.click(window, width - 38, 10)
+    wait_bounds(s, window, (x, y, width, height), "the note with its options panel")
+    s.click(window, width - 81 + 34, CAPTION_HEIGHT + 24 + 8)
+    time.sleep(0.3)
+    for box in s.visible_windows("Quillory"):  # a question, should one come: go on with the switch
+        s.key(box, "alt+y")
+    note = wait_for_note(s, "the note switched to rich text",
+                         lambda n: n["rich"] and n["body"].startswith(b"{\\rtf"), 3.0)
+    check(b"Hello from the e2e test" in note["body"], "the switch lost the text: %r" % note["body"][:300])
+    check(note["bounds"][3] == height - OPTIONS_HEIGHT,
+          "the stored height %d holds the options panel" % note["bounds"][3])
+    time.sleep(0.3)
+    s.screenshot("switched_to_rich", window)
+
+    check(note["toolbar"], "the rich note's toolbar is not stored as shown")
+
+    # Options panel closed again; a few words typed at the end, selected, and the toolbar's Bold
+    # button. (Bold with nothing selected changes the editor's default attributes, not a word.)
+    s.click(window, width - 38, 10)
+    wait_bounds(s, window, (x, y, width, height - OPTIONS_HEIGHT), "the note without its options panel")
+    s.click(window, 150, 150)
+    s.key(window, "ctrl+End")
+    type_into(s, window, " and bold words")
+    s.key(window, "shift+ctrl+Left", "shift+ctrl+Left", "shift+ctrl+Left")
+    s.click(window, 119, CAPTION_HEIGHT + 14)
+    typed = time.monotonic()
+    def bold_words(n):
+        return b"and bold words" in n["body"] and last_bold_control(n["body"].split(b"and bold words")[0])
+
+    note = wait_for_note(s, "the bold words on disk", bold_words, 2.0)
+    check(time.monotonic() - typed < 2.0, "the bold words took %.1f s to reach the disk" % (time.monotonic() - typed))
+    body = note["body"]
+    check(last_bold_control(body[:body.index(b"and bold words")]) is True, "the words are not bold:\n%r" % body)
+    check(last_bold_control(body[:body.index(b"Hello from")]) is not True, "the earlier text turned bold:\n%r" % body)
+    check(dialog_log(s) == [], "boxes: %r" % dialog_log(s))
+    time.sleep(0.3)
+    s.screenshot("bold_words", window)
+
+
+def test_kill_while_saving(s):
+    """The program killed (SIGKILL) at random moments, or in the middle of a save, while it saves a
+    large note over and over never leaves a note file cut short: every .note file parses, the note
+    keeps its text, and what a save leaves behind never passes for a note."""
+    lines = [b"line %05d of a long note, so that every save has a lot to write" % i for i in range(30000)]
+    original = b"".join(line + b"\r\n" for line in lines)
+    name = "21010100000001.note"
+    s.write(os.path.join("Notes", name), note_file("Long note", "Work", body=original, bounds=(100, 100, 400, 300)))
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    seed = int(os.environ.get("QUILLORY_E2E_SEED", time.time_ns() % 100000))
+    rng = random.Random(seed)
+    path = s.path("Notes", name)
+    typed_rounds = 0
+    for round_number in range(5):
+        process = s.start_program(path)
+        window = wait_for("the note's window", lambda: note_windows(s), timeout=10)[0]
+        s.key(window, "ctrl+End")
+        text = "round%d-" % round_number + "typing " * 40
+        typist = s.spawn("xdotool type", ["xdotool", "type", "--delay", "12", text])
+        deadline = time.monotonic() + rng.uniform(1.5, 2.6)
+        if round_number % 2:
+            # Every other round the kill comes the moment a save's file shows beside the note.
+            while time.monotonic() < deadline and os.listdir(s.path("Notes")) == [name]:
+                time.sleep(0.0005)
+        else:
+            time.sleep(deadline - time.monotonic())
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait(timeout=5)
+        os.killpg(typist.pid, signal.SIGKILL)
+        typist.wait(timeout=5)
+        wait_for("the killed program's window to go", lambda: not note_windows(s))
+
+        entries = sorted(os.listdir(s.path("Notes")))
+        notes = note_files(s)
+        check(list(notes) == [name], "round %d (seed %d): note files %r" % (round_number, seed, entries))
+        note = parse_note(notes[name])
+        check(note["name"] == "Long note" and note["bounds"][2:] == (400, 300),
+              "round %d (seed %d): the header %r" % (round_number, seed, {k: note[k] for k in ("name", "bounds")}))
+        body = note["body"]
+        check(body.startswith(original[:-2]) and body.endswith(b"\r\n"),
+              "round %d (seed %d): a note of %d bytes lost its text" % (round_number, seed, len(notes[name])))
+        if b"round%d-" % round_number in body:
+            typed_rounds += 1
+        for entry in entries:
+            if entry != name:  # an unfinished save's leftover: never named like a note
+                check(not entry.lower().endswith(".note"), "a leftover passes for a note: %s" % entry)
+    check(typed_rounds >= 2, "only %d of 5 rounds saved what was typed (seed %d)" % (typed_rounds, seed))
 
 
 def test_screenshots(s):
