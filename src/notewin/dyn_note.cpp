@@ -342,8 +342,11 @@ void TfNote::bLockMouseUp(Qt::MouseButton button, QPoint pos)
 
 void TfNote::bLockClick()
 {
+    BusyStretch busy(*this);
     if (Note.Encrypted) {
         Password = AskPassword(true);
+        if (closed())
+            return;
         if (Password.isEmpty())
             Note.Encrypted = false;
     }

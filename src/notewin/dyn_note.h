@@ -157,7 +157,31 @@ private:
     // Above 0 while a command has put a new body into Note and the sheet is not yet rebuilt from it:
     // no save check may take the old editor's content then.
     int m_noSave = 0;
+    // Above 0 while a command or the lock button runs; it may wait in a modal dialog, during which
+    // the window can be closed from elsewhere. The window is then freed only once it returns.
+    int m_busy = 0;
+    bool m_freeWhenIdle = false;
+    // The window was closed: its record is freed and a waiting command must not go on.
+    bool closed() const { return !Note.hasBody(); }
     friend class NoSaveStretch;
+    friend class BusyStretch;
+};
+
+// While one lives, a close of the window does not free it; the last one to end frees a closed window.
+class BusyStretch final
+{
+public:
+    explicit BusyStretch(TfNote& window) : m_window(window) { ++m_window.m_busy; }
+    ~BusyStretch()
+    {
+        if (--m_window.m_busy == 0 && m_window.m_freeWhenIdle)
+            m_window.deleteLater();
+    }
+    BusyStretch(const BusyStretch&) = delete;
+    BusyStretch& operator=(const BusyStretch&) = delete;
+
+private:
+    TfNote& m_window;
 };
 
 // A flat button's glyph from GlyphTable: its tag, plus one when it is a toggled toggle button.

@@ -99,6 +99,7 @@ void TfNote::runCommand(void (TfNote::*handler)())
         QTimer::singleShot(0, this, [this, handler] { runCommand(handler); });
         return;
     }
+    BusyStretch busy(*this);
     reportingErrors([this, handler] { (this->*handler)(); });
 }
 
@@ -204,6 +205,11 @@ void TfNote::closeEvent(QCloseEvent* event)
     destroySheet();
     UnregisterOpenNote(Note.FileName, Modified);
     FreeNoteRecord(Note);
+    if (m_busy > 0) {
+        // Freed now, the window would vanish under the command still waiting in its dialog.
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        m_freeWhenIdle = true;
+    }
     event->accept();
 }
 
@@ -227,7 +233,7 @@ void TfNote::bFormatClick()
             const MessageAnswer answer = Dialogs::instance().message(
                 MessageKind::Warning, QStringLiteral("Switching to Plain Text will discard all formatting. Continue?"),
                 MessageButtons::YesNo, QString());
-            if (answer != MessageAnswer::Yes)
+            if (answer != MessageAnswer::Yes || closed())
                 return;
         }
     } else {
@@ -252,7 +258,7 @@ void TfNote::bFontClick()
         font.setPointSize(Note.FontSize);
     dlgFont.font = font;
     dlgFont.color = RichEdit::colorFromRgbValue(Note.FontColor);
-    if (!Dialogs::instance().chooseFont(dlgFont))
+    if (!Dialogs::instance().chooseFont(dlgFont) || closed())
         return;
 
     Note.FontName = CountedString(cp1252::fromUnicode(dlgFont.font.family()));
@@ -276,7 +282,7 @@ void TfNote::bCategoryClick()
 {
     TdlgCategory dialog;
     dialog.Category = Note.Category;
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || closed())
         return;
     Note.Category = CountedString(dialog.Category);
     lCategory->setText(cp1252::toUnicode(Note.Category));
@@ -292,7 +298,7 @@ void TfNote::bLoadClick()
         Dialogs::instance().confirm(
             QStringLiteral("Warning: Loading a note will discard the current note. Proceed?")) == MessageAnswer::No)
         return;
-    if (!Dialogs::instance().openFile(dlgOpen))
+    if (closed() || !Dialogs::instance().openFile(dlgOpen) || closed())
         return;
     if (dlgOpen.filterIndex == kNoteFilesFilter)
         loadNoteFile(dlgOpen.fileName);
@@ -326,7 +332,7 @@ void TfNote::loadNoteFile(const QString& path)
     QByteArray password;
     if (scratch.rec.Encrypted) {
         password = AskPassword(false);
-        if (password.isEmpty())
+        if (password.isEmpty() || closed())
             return;
         // Digits that are not numbers raise the conversion error; the window's note stays as it is.
         const QByteArray text = DecryptNoteText(NoteBodyText(scratch.rec), password);

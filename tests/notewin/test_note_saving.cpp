@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 #include <memory>
 #include <unistd.h>
@@ -127,6 +128,7 @@ private Q_SLOTS:
     void loadEncryptedNoteFile_data();
     void loadEncryptedNoteFile();
     void loadNoteFileWithDamagedDigits();
+    void noteDeletedWhileLoadWaitsForPassword();
     void loadTextFile_data();
     void loadTextFile();
     void loadAsksBeforeDiscardingStoredText();
@@ -732,6 +734,41 @@ void TestNoteSaving::readOnlyFolderFailsSave()
     QVERIFY(m_boxes->shown().first().text.startsWith(QStringLiteral("Cannot create file")));
     QVERIFY(isOpen(path));
     QCOMPARE(fileBytes(path), before);
+}
+
+// The password dialog of a load runs its own event loop; a delete of the note from elsewhere then
+// closes the window. The load must not go on in the closed window: the deleted file stays deleted,
+// and the window is freed only once the command has returned.
+void TestNoteSaving::noteDeletedWhileLoadWaitsForPassword()
+{
+    const QString own = m_env->writeNote(QStringLiteral("own.note"), [](TNoteRecord& n) { n.Body = NoteBody{"keep"}; });
+    const QString locked = m_env->writeNote(
+        QStringLiteral("locked.note"),
+        [](TNoteRecord& n) {
+            n.Body = NoteBody{"secret"};
+            n.Encrypted = true;
+        },
+        "pw");
+    OpenNoteWindow(own, QString(), true);
+    QPointer<TfNote> w = lastOpened();
+    QVERIFY(w);
+
+    m_boxes->answer(MessageAnswer::Yes); // discard the current note
+    m_boxes->answerFile(locked, 1);
+    m_boxes->answer(MessageAnswer::Yes); // delete the note
+    bool deleted = false;
+    QTimer::singleShot(0, [&] {
+        deleted = DeleteNote(own);
+        answerPasswordDialog(QStringLiteral("pw"));
+    });
+    Q_EMIT w->bLoad->clicked();
+
+    QVERIFY(deleted);
+    QVERIFY(!QFile::exists(own));
+    QVERIFY(!isOpen(own));
+    QVERIFY(w); // still there while the command unwinds
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(w.isNull());
 }
 
 QTEST_MAIN(TestNoteSaving)
