@@ -885,7 +885,9 @@ def test_kill_while_saving(s):
         process = s.start_program(path)
         window = wait_for("the note's window", lambda: note_windows(s), timeout=10)[0]
         s.key(window, "ctrl+End")
-        text = "round%d-" % round_number + "typing " * 40
+        # Capitals only: the note's own text has none, so what was typed can be told from it.
+        marker = "ROUND" + "ABCDE"[round_number]
+        text = marker + "TYPING" * 40
         typist = s.spawn("xdotool type", ["xdotool", "type", "--delay", "12", text])
         deadline = time.monotonic() + rng.uniform(1.5, 2.6)
         if round_number % 2:
@@ -898,6 +900,9 @@ def test_kill_while_saving(s):
         process.wait(timeout=5)
         os.killpg(typist.pid, signal.SIGKILL)
         typist.wait(timeout=5)
+        # A typist killed between a key's press and release leaves it held, repeating into the next
+        # round's window.
+        s.x(["xdotool", "keyup", "Shift_L", "Shift_R"] + sorted(set(text.lower())), check=True)
         wait_for("the killed program's window to go", lambda: not note_windows(s))
 
         entries = sorted(os.listdir(s.path("Notes")))
@@ -907,9 +912,10 @@ def test_kill_while_saving(s):
         check(note["name"] == "Long note" and note["bounds"][2:] == (400, 300),
               "round %d (seed %d): the header %r" % (round_number, seed, {k: note[k] for k in ("name", "bounds")}))
         body = note["body"]
-        check(body.startswith(original[:-2]) and body.endswith(b"\r\n"),
-              "round %d (seed %d): a note of %d bytes lost its text" % (round_number, seed, len(notes[name])))
-        if b"round%d-" % round_number in body:
+        check(re.sub(rb"[A-Z]", b"", body) == original,
+              "round %d (seed %d): a note of %d bytes lost its text: %r ... %r"
+              % (round_number, seed, len(notes[name]), body[:80], body[-80:]))
+        if marker.encode() in body:
             typed_rounds += 1
         for entry in entries:
             if entry != name:  # an unfinished save's leftover: never named like a note
