@@ -137,8 +137,17 @@ void TfNote::SaveNote()
         Note.Toolbar = RichSheet->ToolbarVisible;
 
     // A blank plain note is not written: its file keeps the last text that was not.
-    if (!isBlank(NoteBodyText(Note)))
-        WriteNoteFile(Note, Note.FileName, Password);
+    if (!isBlank(NoteBodyText(Note))) {
+        if (Note.Encrypted && Password.isEmpty()) {
+            // A lock still waiting for its password (the save check runs during the dialog) holds
+            // plain text: a file marked locked over plain text could never be opened again.
+            TNoteRecord unlocked = Note;
+            unlocked.Encrypted = false;
+            WriteNoteFile(unlocked, Note.FileName);
+        } else {
+            WriteNoteFile(Note, Note.FileName, Password);
+        }
+    }
 
     if (Modified)
         RefreshNotesTree();

@@ -129,6 +129,7 @@ private Q_SLOTS:
     void loadEncryptedNoteFile();
     void loadNoteFileWithDamagedDigits();
     void noteDeletedWhileLoadWaitsForPassword();
+    void saveWhileLockAwaitsPasswordStaysOpenable();
     void loadTextFile_data();
     void loadTextFile();
     void loadAsksBeforeDiscardingStoredText();
@@ -769,6 +770,27 @@ void TestNoteSaving::noteDeletedWhileLoadWaitsForPassword()
     QVERIFY(w); // still there while the command unwinds
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(w.isNull());
+}
+
+// Pressing the lock marks the note locked before its password is asked; a save check that comes
+// in between (the timer runs during the dialog) has no password and must not write a file marked
+// locked over plain text, which no password would open.
+void TestNoteSaving::saveWhileLockAwaitsPasswordStaysOpenable()
+{
+    TfNote* w = newNote(false);
+    const QString path = w->Note.FileName;
+    tickToCheck(w);
+    typeInto(w, QStringLiteral("hello"));
+    Q_EMIT w->bLock->mouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QVERIFY(w->Note.Encrypted);
+    tick(w, 11);
+    const StoredNote note = stored(path);
+    QVERIFY(!note.rec.Encrypted);
+    QCOMPARE(note.text, QByteArray("hello\r\n"));
+
+    // Released outside the button, the press gives no password and the note stays unlocked.
+    Q_EMIT w->bLock->mouseUp(Qt::LeftButton, Qt::NoModifier, QPoint(-1, -1));
+    QVERIFY(!w->Note.Encrypted);
 }
 
 QTEST_MAIN(TestNoteSaving)
