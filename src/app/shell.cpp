@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -199,15 +200,19 @@ void HandOverServer::finish(QLocalSocket* socket)
     if (auto* timer = socket->findChild<QTimer*>())
         timer->stop();
     const QByteArray text = collected.toByteArray().left(kMaxTextBytes);
+    // The peer is answered and the socket freed also when the handler fails (a note path that
+    // cannot be opened): its error goes on to the application's handler, the peer need not wait.
+    const auto done = qScopeGuard([socket] {
+        if (socket->state() == QLocalSocket::ConnectedState) {
+            socket->write(&kAcknowledgement, 1);
+            socket->flush();
+            socket->disconnectFromServer();
+        }
+        socket->deleteLater();
+    });
     // Gone before its text ended: the text as far as it came, like a message of that length.
     if (m_handler)
         m_handler(text);
-    if (socket->state() == QLocalSocket::ConnectedState) {
-        socket->write(&kAcknowledgement, 1);
-        socket->flush();
-        socket->disconnectFromServer();
-    }
-    socket->deleteLater();
 }
 
 } // namespace shell

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <future>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -171,6 +172,33 @@ TEST_F(PrivateFolder, AStaleSocketIsReplaced)
     auto sent = std::async(std::launch::async, [where] { return shell::SendText(where, "/SHOW", 5000); });
     EXPECT_TRUE(await(sent));
     EXPECT_EQ(received, QList<QByteArray>{QByteArray("/SHOW")});
+}
+
+TEST_F(PrivateFolder, AFailingHandlerStillAnswersThePeer)
+{
+    shell::HandOverServer server([](const QByteArray&) { throw std::runtime_error("Cannot open file"); });
+    ASSERT_TRUE(server.listen(folder(), nullptr));
+    const QString where = folder();
+    auto sent = std::async(std::launch::async, [where] {
+        bool acknowledged = false;
+        QElapsedTimer clock;
+        clock.start();
+        shell::SendText(where, "/tmp/missing.note ", 5000, &acknowledged);
+        return acknowledged && clock.elapsed() < 4000;
+    });
+    // The handler's error reaches the loop that ran it, as it reaches the application's handler.
+    int errors = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready && clock.elapsed() < 20000) {
+        try {
+            app().processEvents(QEventLoop::AllEvents, 5);
+        } catch (const std::runtime_error&) {
+            ++errors;
+        }
+    }
+    EXPECT_TRUE(sent.get());
+    EXPECT_EQ(errors, 1);
 }
 
 TEST_F(PrivateFolder, NoReceiverMeansNothingIsSent)
