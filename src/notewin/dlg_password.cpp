@@ -65,6 +65,9 @@ TdlgPassword::TdlgPassword(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgPassword"));
     windowbehaviour::makeFrameless(this);
+    // Asked for while a pinned note may cover the screen's centre: kept under it, the modal dialog
+    // would be out of sight and the program would seem to hang.
+    windowbehaviour::makeStayOnTop(this);
     setFont(verdana());
     resize(kWidth, kDesignedHeight);
 

@@ -765,6 +765,36 @@ def test_locked_note_by_path(s):
           "the saved note is not locked: %r" % saved["body"][:60])
 
 
+def test_lock_pinned_note(s):
+    """Locking a pinned note that covers the screen's centre shows the password dialog above the
+    note, where it can be typed into; the note is then saved encrypted under that password."""
+    path = s.path("Notes", "21010100000010.note")
+    s.write(path, note_file("Pinned", "Other", on_top=True, body=b"keep me\r\n", bounds=(262, 184, 500, 400)))
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    start_first(s, shown=False)
+    window = open_note_by_path(s, path)
+    wait_bounds(s, window, (262, 184, 500, 400), "the pinned note")
+    wait_for("the note to be kept above", lambda: "_NET_WM_STATE_ABOVE" in window_state(s, window))
+    s.click(window, 500 - 70 + 10, 10)
+    dialog = wait_for("the password dialog", lambda: password_dialogs(s, 160))[0]
+    time.sleep(0.4)
+    s.screenshot("password_over_pinned_note")
+    # Its first password edit shows black on the screen, not covered by the note's body.
+    edit = window_region(s, dialog, 128 + 60, CAPTION_HEIGHT + 12 + 8, 20, 4)
+    check(count_pixels(edit, lambda p: max(p) < 30) == len(edit), "the password edit is covered")
+    type_into(s, dialog, "pin pass")
+    s.x(["xdotool", "key", "Return"], check=True)
+    type_into(s, dialog, "pin pass")
+    s.x(["xdotool", "key", "Return"], check=True)
+    wait_for("the password dialog to go", lambda: not password_dialogs(s, 160))
+    s.click(window, 500 - 18, 10)  # X saves and closes
+    wait_for("the note to close", lambda: not note_windows(s))
+    saved = parse_note(s.read("Notes/21010100000010.note"))
+    check(saved["encrypted"] and b"keep" not in saved["body"], "the note was not saved locked")
+    result = locked_note_tool("read", path, "pin pass")
+    check(result.stdout == b"keep me\r\n", "the locked note holds %r" % result.stdout)
+
+
 def note_files(s):
     folder = s.path("Notes")
     if not os.path.isdir(folder):

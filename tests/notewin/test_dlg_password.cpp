@@ -3,6 +3,7 @@
 #include <schemebevellabel.h>
 #include <schemebutton.h>
 #include <scripteddialogs.h>
+#include <windowbehaviour.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -67,6 +68,8 @@ void TestDlgPassword::modeSetsHeightAndEdits()
     QCOMPARE(dialog.lPass2->isVisible(), !entryOnly);
     QCOMPARE(dialog.lWarn->isVisible(), !entryOnly);
     QCOMPARE(dialog.pCaption->caption(), QStringLiteral("Password..."));
+    // A pinned note must not hide it.
+    QVERIFY(windowbehaviour::isKeptAbove(&dialog));
     // The buttons keep their distance from the bottom edge whatever the height.
     QCOMPARE(dialog.bOK->geometry().bottom(), dialog.pMain->height() - 13 - 1);
     QVERIFY(!dialog.bOK->isEnabled());
