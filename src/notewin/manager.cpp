@@ -155,8 +155,20 @@ void OpenNoteWindow(const QString& path, const QString& category, bool existing)
         if (w->Password.isEmpty())
             w->Note.Encrypted = false;
     }
-    if (existing && w->Note.Encrypted && !unlockNote(*w))
-        return;
+    if (existing && w->Note.Encrypted) {
+        if (!unlockNote(*w))
+            return;
+        // The password dialog let other requests run: one of them may have opened the note meanwhile,
+        // and a second window would overwrite the first one's saves.
+        if (FindOpenNote(path, handle)) {
+            if (TfNote* open = NoteWindowFromHandle(handle)) {
+                open->show();
+                open->raise();
+                open->activateWindow();
+            }
+            return;
+        }
+    }
 
     TfNote* note = w.release();
     RegisterOpenNote(note->Note.FileName + QLatin1Char(',') + QString::number(note->handle()));

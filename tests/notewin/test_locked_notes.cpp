@@ -30,6 +30,7 @@ private Q_SLOTS:
     void openingAsksThePassword();
     void damagedDigitsAreAnInvalidPassword();
     void reopeningAsksAgainAndCancellingLeavesItClosed();
+    void openedMeanwhileWhilePasswordIsAskedGivesOneWindow();
 
 private:
     // A note locked with the password "Sesame", stored as the cipher writes it.
@@ -101,6 +102,22 @@ void TestLockedNotes::reopeningAsksAgainAndCancellingLeavesItClosed()
     ReopenNoteWindow(path);
     QVERIFY(NoteWindowEnvironment::openWindows().isEmpty());
     QVERIFY(OpenNotes.isEmpty());
+}
+
+// While the password of a locked note is asked, a second request for the same note (the tray, a
+// second start) opens it first; the first request then brings that window up instead of a second.
+void TestLockedNotes::openedMeanwhileWhilePasswordIsAskedGivesOneWindow()
+{
+    const QString path = lockedNote();
+    QTimer::singleShot(0, [&] {
+        answerPasswordDialog(QStringLiteral("Sesame"));
+        OpenNoteWindow(path, QString(), true);
+        answerPasswordDialog(QStringLiteral("Sesame"));
+    });
+    OpenNoteWindow(path, QString(), true);
+
+    QCOMPARE(OpenNotes.filter(path.toUpper() + QLatin1Char(',')).size(), 1);
+    QCOMPARE(NoteWindowEnvironment::openWindows().size(), 1);
 }
 
 QTEST_MAIN(TestLockedNotes)
