@@ -4,6 +4,7 @@
 #include "rtfreader.h"
 #include "rtfwriter.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -265,6 +266,38 @@ void RichEdit::mousePressEvent(QMouseEvent* event)
 {
     Q_EMIT mousePressed(event->button(), event->globalPosition().toPoint());
     QTextEdit::mousePressEvent(event);
+}
+
+void RichEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (!isReadOnly() && event->modifiers() == Qt::ControlModifier) {
+        TextAttributes attributes = selectionAttributes();
+        TextAttributes::Field field;
+        switch (event->key()) {
+        case Qt::Key_B:
+            field = TextAttributes::Bold;
+            attributes.bold = !attributes.bold;
+            break;
+        case Qt::Key_I:
+            field = TextAttributes::Italic;
+            attributes.italic = !attributes.italic;
+            break;
+        case Qt::Key_U:
+            field = TextAttributes::Underline;
+            attributes.underline = !attributes.underline;
+            break;
+        default:
+            QTextEdit::keyPressEvent(event);
+            return;
+        }
+        setSelectionAttributes(attributes, field);
+        // With nothing selected only the typing format changed and the caret stayed: the toolbar
+        // still has to show the new state.
+        Q_EMIT selectionOrCaretChanged();
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 QMimeData* RichEdit::createMimeDataFromSelection() const

@@ -62,6 +62,40 @@ private Q_SLOTS:
         QVERIFY(edit.rtfContent().contains("caf\\'e9 \\{braces\\}"));
     }
 
+    void formattingKeysToggleTheSelectionAndTheTypingFormat()
+    {
+        RichEdit edit;
+        edit.loadContent("one two\r\n");
+        QSignalSpy caret(&edit, &RichEdit::selectionOrCaretChanged);
+        selectRange(edit, 4, 7);
+        QTest::keyClick(&edit, Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(&edit, Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(edit.selectionAttributes().bold);
+        QVERIFY(edit.selectionAttributes().underline);
+        QVERIFY(!edit.selectionAttributes().italic);
+        QCOMPARE(edit.plainText(), QStringLiteral("one two")); // no letter typed
+        selectRange(edit, 0, 3);
+        QVERIFY(!edit.selectionAttributes().bold);
+        QTest::keyClick(&edit, Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(&edit, Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(!edit.selectionAttributes().bold);
+
+        // Nothing selected: the next typed text takes the format, and the toolbar hears of it.
+        placeCaret(edit, 7);
+        caret.clear();
+        QTest::keyClick(&edit, Qt::Key_I, Qt::ControlModifier);
+        QVERIFY(caret.count() >= 1);
+        QTest::keyClicks(&edit, QStringLiteral("x"));
+        selectRange(edit, 7, 8);
+        QVERIFY(edit.selectionAttributes().italic);
+        QVERIFY(edit.rtfContent().contains("\\b"));
+
+        edit.setReadOnly(true);
+        selectRange(edit, 0, 3);
+        QTest::keyClick(&edit, Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(!edit.selectionAttributes().bold);
+    }
+
     void rtfLoadsFormattedWithoutChangeOrUndo()
     {
         RichEdit edit;
