@@ -106,6 +106,9 @@ public:
     // The editor of the current sheet, or null.
     QWidget* sheetEditor() const;
 
+    // The window was closed: its record is freed and a waiting command must not go on.
+    bool closed() const { return !Note.hasBody(); }
+
     // The screen size windows are laid out on: the primary screen's, unless replaced (tests).
     static void setScreenSizeSource(std::function<QSize()> source);
 
@@ -161,8 +164,6 @@ private:
     // the window can be closed from elsewhere. The window is then freed only once it returns.
     int m_busy = 0;
     bool m_freeWhenIdle = false;
-    // The window was closed: its record is freed and a waiting command must not go on.
-    bool closed() const { return !Note.hasBody(); }
     friend class NoSaveStretch;
     friend class BusyStretch;
 };

@@ -172,7 +172,14 @@ void OpenNoteWindow(const QString& path, const QString& category, bool existing)
 
     TfNote* note = w.release();
     RegisterOpenNote(note->Note.FileName + QLatin1Char(',') + QString::number(note->handle()));
-    note->LoadFromNote(false);
+    {
+        // Laying out lets pending events run, a close from elsewhere among them: the window must
+        // outlive the layout, and a window closed meanwhile is not shown.
+        BusyStretch busy(*note);
+        note->LoadFromNote(false);
+    }
+    if (note->closed())
+        return;
     note->show();
     note->raise();
     // The window's own focus (the editor, or the name edit) is kept.

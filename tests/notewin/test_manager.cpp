@@ -63,6 +63,7 @@ private Q_SLOTS:
     void newEncryptedNoteAsksPassword_data();
     void newEncryptedNoteAsksPassword();
     void closeNoteWindowModes();
+    void closedWhileBeingLaidOutIsNeverShown();
     void reopenGivesFreshWindowFromFile();
     void deletingOpenNoteClosesItAndRemovesFile();
     void deleteAnsweredNoOrClosedChangesNothing_data();
@@ -279,6 +280,17 @@ void TestManager::closeNoteWindowModes()
     QVERIFY(OpenNotes.isEmpty());
     QVERIFY(NoteWindowEnvironment::openWindows().isEmpty());
     QCOMPARE(m_env->mainWindow.rebuilds, 0);
+}
+
+// Laying a new window out lets pending events run; a close from elsewhere among them closes the
+// window then and there, which must neither free it under the layout nor leave it shown.
+void TestManager::closedWhileBeingLaidOutIsNeverShown()
+{
+    const QString path = groceries();
+    QTimer::singleShot(0, [&] { CloseNoteWindow(path, 0); });
+    OpenNoteWindow(path, QString(), true);
+    QVERIFY(OpenNotes.isEmpty());
+    QVERIFY(NoteWindowEnvironment::openWindows().isEmpty());
 }
 
 void TestManager::reopenGivesFreshWindowFromFile()
