@@ -75,6 +75,9 @@ public:
         m_fonts = new QFontDialog(state.font, this);
         m_fonts->setWindowFlags(Qt::Widget);
         m_fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+        // Escape within the embedded font dialog ends only that one, which hides itself and would
+        // leave this dialog open and empty: it ends this dialog as well.
+        connect(m_fonts, &QDialog::finished, this, &QDialog::done);
         m_colorButton = new QPushButton(QStringLiteral("Color..."), this);
         showColor();
         connect(m_colorButton, &QPushButton::clicked, this, [this] {

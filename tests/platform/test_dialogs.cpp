@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
@@ -19,6 +21,8 @@ private Q_SLOTS:
     void unscriptedOrMismatchedDialogFails();
     void filterListInQtForm();
     void realMessageBoxShowsTextAndReturnsAnswer();
+    void realFontDialogKeys_data();
+    void realFontDialogKeys();
 };
 
 void TestDialogs::scriptedDialogsInstallThemselves()
@@ -162,6 +166,38 @@ void TestDialogs::realMessageBoxShowsTextAndReturnsAnswer()
     QCOMPARE(Dialogs::instance().confirm(QStringLiteral("File x already exists.\r\nOverwrite?")), MessageAnswer::No);
     QCOMPARE(seenText, QStringLiteral("File x already exists.\nOverwrite?"));
     QCOMPARE(seenCaption, QStringLiteral("Quillory"));
+}
+
+void TestDialogs::realFontDialogKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << false;
+}
+
+// Keys typed into the font name's edit, where the focus is when the dialog opens.
+void TestDialogs::realFontDialogKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, chosen);
+    bool stayedOpen = false;
+    QTimer::singleShot(0, this, [&] {
+        QPointer<QWidget> dialog = QApplication::activeModalWidget();
+        QTimer::singleShot(100, this, [&stayedOpen, dialog] {
+            if (dialog && dialog->isVisible()) {
+                stayedOpen = true;
+                dialog->close();
+            }
+        });
+        QVERIFY(dialog);
+        auto* nameEdit = dialog->findChild<QLineEdit*>();
+        QVERIFY(nameEdit);
+        QTest::keyClick(nameEdit, Qt::Key(key));
+    });
+    FontDialogState font;
+    font.font = QFont(QStringLiteral("DejaVu Sans"), 10);
+    QCOMPARE(Dialogs::instance().chooseFont(font), chosen);
+    QVERIFY(!stayedOpen);
 }
 
 QTEST_MAIN(TestDialogs)
