@@ -99,7 +99,9 @@ void WriteCategoriesFile(const QString& path, const QList<QByteArray>& categorie
     for (const QByteArray& name : categories) {
         if (IsReceivedCategory(name))
             continue;
-        content += name;
+        // A category named in a note file may hold a line break, which would split it in two here.
+        QByteArray line = name;
+        content += line.replace('\r', ' ').replace('\n', ' ');
         content += "\r\n";
     }
     QString error;

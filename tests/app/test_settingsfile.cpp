@@ -130,8 +130,8 @@ TEST_F(SettingsFile, AnUnwritableFileIsAnErrorNamingIt)
 
 TEST_F(SettingsFile, CategoriesFileListsAllButReceivedCategories)
 {
-    WriteCategoriesFile(path("categories.ini"), {"Work", "[Received] ", "Home ", "Old] ", "Other]"});
-    EXPECT_EQ(readAll(path("categories.ini")), QByteArray("Work\r\nHome \r\nOther]\r\n"));
+    WriteCategoriesFile(path("categories.ini"), {"Work", "[Received] ", "Home ", "Old] ", "Other]", "Two\r\nlines"});
+    EXPECT_EQ(readAll(path("categories.ini")), QByteArray("Work\r\nHome \r\nOther]\r\nTwo  lines\r\n"));
     WriteCategoriesFile(path("categories.ini"), {"[Received] "});
     EXPECT_EQ(readAll(path("categories.ini")), QByteArray());
 }
