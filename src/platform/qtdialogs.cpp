@@ -36,6 +36,8 @@ QString captionOr(const QString& caption)
 bool runFileDialog(FileDialogState& state, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(dialogParent(), state.title);
+    // As the message boxes: a pinned note must not cover it while it waits modally.
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog, false);
@@ -72,6 +74,7 @@ public:
     FontColorDialog(const FontDialogState& state, QWidget* parent) : QDialog(parent), m_color(state.color)
     {
         setWindowTitle(QStringLiteral("Font"));
+        setWindowFlag(Qt::WindowStaysOnTopHint);
         m_fonts = new QFontDialog(state.font, this);
         m_fonts->setWindowFlags(Qt::Widget);
         m_fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);

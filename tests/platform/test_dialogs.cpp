@@ -23,6 +23,7 @@ private Q_SLOTS:
     void realMessageBoxShowsTextAndReturnsAnswer();
     void realFontDialogKeys_data();
     void realFontDialogKeys();
+    void realDialogsStayOnTop();
 };
 
 void TestDialogs::scriptedDialogsInstallThemselves()
@@ -198,6 +199,33 @@ void TestDialogs::realFontDialogKeys()
     font.font = QFont(QStringLiteral("DejaVu Sans"), 10);
     QCOMPARE(Dialogs::instance().chooseFont(font), chosen);
     QVERIFY(!stayedOpen);
+}
+
+// A pinned note (kept above) must not cover a dialog that waits modally.
+void TestDialogs::realDialogsStayOnTop()
+{
+    QStringList seen;
+    auto closeWhenShown = [&] {
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            if (dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                seen << dialog->windowTitle();
+            dialog->close();
+        });
+    };
+    FileDialogState open;
+    open.title = QStringLiteral("Open");
+    closeWhenShown();
+    QVERIFY(!Dialogs::instance().openFile(open));
+    FileDialogState save;
+    save.title = QStringLiteral("Save As");
+    closeWhenShown();
+    QVERIFY(!Dialogs::instance().saveFile(save));
+    FontDialogState font;
+    closeWhenShown();
+    QVERIFY(!Dialogs::instance().chooseFont(font));
+    QCOMPARE(seen, (QStringList{QStringLiteral("Open"), QStringLiteral("Save As"), QStringLiteral("Font")}));
 }
 
 QTEST_MAIN(TestDialogs)
