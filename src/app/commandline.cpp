@@ -57,7 +57,10 @@ QByteArray HandOverText(const QStringList& parameters)
         return "/SHOW";
     QByteArray text;
     for (const QString& parameter : parameters) {
-        text += cp1252::fromUnicode(parameter);
+        // The running instance has a working folder of its own: a note named by a relative path
+        // is handed over by its full path, or it would be looked for in the wrong place.
+        const QFileInfo file(parameter);
+        text += cp1252::fromUnicode(file.isRelative() && file.isFile() ? file.absoluteFilePath() : parameter);
         text += ' ';
     }
     return text;

@@ -71,4 +71,19 @@ TEST(CommandLine, HandOverTextEndsEveryParameterWithABlank)
     EXPECT_EQ(HandOverText({QStringLiteral("/tmp/caf\u00e9 x.note")}), QByteArray("/tmp/caf\xe9 x.note "));
 }
 
+TEST(CommandLine, AnExistingNoteNamedRelativelyIsHandedOverByItsFullPath)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("Notes"));
+    QFile note(dir.filePath(QStringLiteral("Notes/a.note")));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QByteArray text =
+        HandOverText({QStringLiteral("Notes/a.note"), QStringLiteral("/NEW"), QStringLiteral("b.note")});
+    QDir::setCurrent(previous);
+    EXPECT_EQ(text, QFile::encodeName(QFileInfo(note).absoluteFilePath()) + " /NEW b.note ");
+}
+
 } // namespace
