@@ -52,7 +52,9 @@ void refillOpenNoteMenu(QTreeWidget* tree, const QList<QIcon>* images, const Tra
     menus.openNote->clear();
     for (int r = 0; r < tree->topLevelItemCount(); ++r) {
         const QTreeWidgetItem* root = tree->topLevelItem(r);
-        const QIcon icon = iconOf(images, root->data(0, treerole::kImage).toInt());
+        // By the name: a root made for an unlisted received category shows 0 in the tree, 3 here.
+        const QIcon icon =
+            iconOf(images, IsReceivedCategory(NodeName(root)) ? image::kReceivedCategory : image::kCategory);
         if (root->childCount() == 0) {
             menus.openNote->addAction(icon, menuCaption(root->text(0)));
             continue;

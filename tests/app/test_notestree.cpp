@@ -238,6 +238,37 @@ private Q_SLOTS:
         roots[3]->menu()->actions()[0]->trigger();
         QCOMPARE(opened, QList<QString>{gift});
     }
+
+    void openNoteMenuImagesGoByTheCategoryName()
+    {
+        writeFile(QStringLiteral("categories.ini"), "Work\r\n");
+        addNote(QStringLiteral("21010100000001.note"), "From Bob", "[Bob] ");
+        addNote(QStringLiteral("21010100000002.note"), "Plan", "Work", true);
+        QMenu openNote;
+        QMenu newNote;
+        TrayNoteMenus menus;
+        menus.openNote = &openNote;
+        menus.newNote = &newNote;
+        QTreeWidget tree;
+        build(tree, &menus);
+
+        // The tree gives an unlisted root image 0 whatever its name; the menu marks it received.
+        QCOMPARE(tree.topLevelItem(2)->text(0), QStringLiteral("[Bob] "));
+        QCOMPARE(tree.topLevelItem(2)->data(0, treerole::kImage).toInt(), image::kCategory);
+        const QList<QAction*> roots = openNote.actions();
+        QCOMPARE(roots.size(), 3); // Work, [Received], [Bob]
+        const struct
+        {
+            int root;
+            int image;
+        } cases[] = {{0, image::kCategory}, {1, image::kReceivedCategory}, {2, image::kReceivedCategory}};
+        for (const auto& c : cases) {
+            QVERIFY2(roots[c.root]->icon().cacheKey() == m_images[c.image].cacheKey(),
+                     qPrintable(roots[c.root]->text()));
+        }
+        QCOMPARE(roots[0]->menu()->actions()[0]->icon().cacheKey(), m_images[image::kRichNote].cacheKey());
+        QCOMPARE(roots[2]->menu()->actions()[0]->icon().cacheKey(), m_images[image::kReceivedNote].cacheKey());
+    }
 };
 
 QTEST_MAIN(TestNotesTree)
