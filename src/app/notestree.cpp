@@ -49,6 +49,10 @@ QString menuCaption(const QString& text)
 
 void refillOpenNoteMenu(QTreeWidget* tree, const QList<QIcon>* images, const TrayNoteMenus& menus)
 {
+    // clear() drops the category submenus' actions but not the submenus, which the menu owns: free
+    // them, later, since the rebuild may come from an item of one of them.
+    for (QMenu* sub : menus.openNote->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        sub->deleteLater();
     menus.openNote->clear();
     for (int r = 0; r < tree->topLevelItemCount(); ++r) {
         const QTreeWidgetItem* root = tree->topLevelItem(r);

@@ -237,6 +237,13 @@ private Q_SLOTS:
         opened.clear();
         roots[3]->menu()->actions()[0]->trigger();
         QCOMPARE(opened, QList<QString>{gift});
+
+        // Full builds replace the category submenus rather than piling them up.
+        for (int i = 0; i < 3; ++i)
+            build(tree, &menus);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(openNote.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(),
+                 3); // Work, R&D, [Received]
     }
 
     void openNoteMenuImagesGoByTheCategoryName()
