@@ -367,7 +367,9 @@ std::shared_ptr<const CodePage> CodePage::get(int number)
                 QStringDecoder one(page->m_codecName.constData());
                 const char byte = static_cast<char>(b);
                 const QString s = one(QByteArrayView(&byte, 1));
-                if (s.size() == 1 && s.at(0) != QChar::ReplacementCharacter)
+                // ICU marks a byte some converters cannot map with SUB (U+001A) instead of U+FFFD; no
+                // byte above 0x7F stands for a control character, so both mean "not in this code page".
+                if (s.size() == 1 && s.at(0) != QChar::ReplacementCharacter && s.at(0).unicode() >= 0x20)
                     page->m_single[b] = s.at(0).unicode();
             }
         } else {

@@ -209,7 +209,11 @@ private:
             const int codePage = detail::CodePage::ofCharset(m_fonts[i].charset);
             m_hexBytes = codePage == 0 || codePage == 1252;
             m_needSpace = false;
-            writeText(m_fonts[i].name);
+            // A control character in a font name would come out as a control word (\tab) that the font
+            // table does not read back as part of the name; no real font name holds one.
+            QString name = m_fonts[i].name;
+            name.removeIf([](QChar c) { return c.unicode() < 0x20; });
+            writeText(name);
             m_out += ";}";
         }
         m_out += "}\r\n";

@@ -149,6 +149,29 @@ TEST(RtfWriter, AnEmptyDocumentIsStillRtfWithOneParagraph)
     EXPECT_EQ(back.blockCount(), 1);
 }
 
+// Found by fuzzing: what is read writes RTF that reads back to the same text and writes the same again.
+TEST(RtfWriter, WhatIsReadWritesBackStably)
+{
+    const QByteArray cases[] = {
+        // A raw tab in a font name; the font table does not read the \tab it would be written as.
+        QByteArray("{\\rtf{\\fonttbl\\f1C\tr}\\f1L"),
+        // A byte the Mac Japanese converter cannot map (ICU gives SUB for it, which the writer drops).
+        QByteArray("{\\rtf\\ansicpg10001\xff"),
+        QByteArray("{\\rtf{\\fonttbl{\\f21\\fcharset78}}\\f21\xff"),
+    };
+    for (const QByteArray& input : cases) {
+        SCOPED_TRACE(input.toStdString());
+        QTextDocument first;
+        ASSERT_TRUE(rtf::read(input, first));
+        EXPECT_FALSE(first.toPlainText().contains(QChar(0x1a)));
+        const QByteArray written = rtf::write(first);
+        QTextDocument second;
+        ASSERT_TRUE(rtf::read(written, second));
+        EXPECT_EQ(second.toPlainText(), first.toPlainText());
+        EXPECT_EQ(rtf::write(second), written);
+    }
+}
+
 TEST(RtfWriter, KeepsEmptyParagraphsAndOneLinePerParagraph)
 {
     QTextDocument document;
