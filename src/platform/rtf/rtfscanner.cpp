@@ -411,10 +411,14 @@ int CodePage::pair(unsigned char lead, unsigned char trail, char16_t out[2]) con
 
 const CodePage* ScannerBase::lookUpCodePage(int font)
 {
-    int number = m_docCodePage;
     const auto it = m_fonts.find(font);
-    if (it != m_fonts.end() && it->second.codePage > 0)
-        number = it->second.codePage;
+    return codePageNumbered(it != m_fonts.end() ? it->second.codePage : 0);
+}
+
+const CodePage* ScannerBase::codePageNumbered(int number)
+{
+    if (number <= 0)
+        number = m_docCodePage;
     for (const auto& [n, page] : m_pages)
         if (n == number)
             return page.get();

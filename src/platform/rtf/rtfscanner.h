@@ -226,6 +226,12 @@ protected:
         return m_cachedPage;
     }
     const CodePage* lookUpCodePage(int font);
+    const CodePage* codePageNumbered(int number);
+    // The code page of the font table entry being read; 0 for the document's.
+    int entryCodePage() const
+    {
+        return m_entryCodePage > 0 ? m_entryCodePage : m_entryCharset < 0 ? 0 : CodePage::ofCharset(m_entryCharset);
+    }
 
     State m_state;
     std::vector<State> m_stack;
@@ -425,7 +431,10 @@ private:
             --m_skipUnits;
             return;
         }
-        const CodePage* page = codePageFor(m_state.font);
+        // A font's name is in that font's own code page, whatever font the text around the table is in.
+        const CodePage* page = m_overflow == 0 && m_state.dest == Dest::FontTable && m_entryFont >= 0
+                                   ? codePageNumbered(entryCodePage())
+                                   : codePageFor(m_state.font);
         if (m_lead >= 0) {
             char16_t units[2];
             const int n = page->pair(static_cast<unsigned char>(m_lead), b, units);
@@ -820,9 +829,7 @@ private:
             return;
         FontInfo info;
         info.charset = m_entryCharset;
-        info.codePage = m_entryCodePage > 0  ? m_entryCodePage
-                        : m_entryCharset < 0 ? 0
-                                             : CodePage::ofCharset(m_entryCharset);
+        info.codePage = entryCodePage();
         m_fonts[m_entryFont] = info;
         m_sink.font(m_entryFont, m_entryName.trimmed(), m_entryCharset);
         m_entryFont = -1;

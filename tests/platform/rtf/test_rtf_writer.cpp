@@ -158,6 +158,10 @@ TEST(RtfWriter, WhatIsReadWritesBackStably)
         // A byte the Mac Japanese converter cannot map (ICU gives SUB for it, which the writer drops).
         QByteArray("{\\rtf\\ansicpg10001\xff"),
         QByteArray("{\\rtf{\\fonttbl{\\f21\\fcharset78}}\\f21\xff"),
+        // A font table read while text is in a Mac font: a font's name is in that font's own code page.
+        QByteArray(
+            "{\\rtfa0{\\fonttbl\\f\\fcharset77 Hqu}\n\\vit\n\\f0a\0u0{\\fonttbl\\f0\\fi\\'8f}enam\0\0ek\\i \x01\xe4",
+            80),
     };
     for (const QByteArray& input : cases) {
         SCOPED_TRACE(input.toStdString());
