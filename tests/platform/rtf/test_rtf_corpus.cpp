@@ -124,7 +124,7 @@ const std::map<QString, Expectation>& expectations()
         {QStringLiteral("rtfpipe_Issue39-pict.rtf"),
          {Oracle::PandocFails,
           "pandoc runs out of memory on this file",
-          {QStringLiteral("M. Mažvydo g. 49A‑12\n72295 Tauragė"), QStringLiteral("Technical Specification"),
+          {QStringLiteral("M. Mažvydo g. 49A‑12\n72295 Tauragė"), QStringLiteral("Medium chassis height"),
            QStringLiteral("Aplinkos temperatūra ‑ ne žemesnė, kaip ‑25C")}}},
     };
     return table;
