@@ -1,5 +1,6 @@
 #include "dlg_category.h"
 
+#include "formparts.h"
 #include "manager.h"
 
 #include <anchors.h>
@@ -15,13 +16,6 @@ namespace {
 constexpr int kWidth = 282;
 constexpr int kHeight = 229;
 constexpr int kCaptionHeight = 21;
-
-QFont verdana(int pointSize = 8)
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSize(pointSize);
-    return font;
-}
 
 SchemeButton* makeButton(const QString& text, QWidget* parent, int left)
 {
@@ -69,10 +63,7 @@ TdlgCategory::TdlgCategory(QWidget* parent) : QDialog(parent)
     setFont(verdana());
     resize(kWidth, kHeight);
 
-    pCaption = new SchemePanel(this);
-    pCaption->setCaption(QStringLiteral("Change Category ..."));
-    pCaption->setFont(verdana());
-    pCaption->setTextColor(Qt::white);
+    pCaption = makeDialogCaption(QStringLiteral("Change Category ..."), this);
     connect(pCaption, &SchemeControl::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { pCaptionMouseDown(button, pos); });
 

@@ -1,5 +1,7 @@
 #include "dlg_password.h"
 
+#include "formparts.h"
+
 #include <codepage.h>
 #include <dialogs.h>
 #include <schemebevellabel.h>
@@ -22,14 +24,6 @@ constexpr int kCaptionHeight = 21;
 constexpr int kWarnBottomGap = 12;
 constexpr int kButtonBottomGap = 13;
 constexpr int kButtonRightGap = 12;
-
-QFont verdana(bool bold = false)
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSize(8);
-    font.setBold(bold);
-    return font;
-}
 
 QLineEdit* makePasswordEdit(QWidget* parent)
 {
@@ -71,10 +65,7 @@ TdlgPassword::TdlgPassword(QWidget* parent) : QDialog(parent)
     setFont(verdana());
     resize(kWidth, kDesignedHeight);
 
-    pCaption = new SchemePanel(this);
-    pCaption->setCaption(QStringLiteral("Password..."));
-    pCaption->setFont(verdana());
-    pCaption->setTextColor(Qt::white);
+    pCaption = makeDialogCaption(QStringLiteral("Password..."), this);
     connect(pCaption, &SchemeControl::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { pCaptionMouseDown(button, pos); });
 

@@ -1,5 +1,7 @@
 #include "dyn_note.h"
 
+#include "formparts.h"
+
 #include <anchors.h>
 #include <schemebevellabel.h>
 #include <schemebutton.h>
@@ -24,13 +26,6 @@ constexpr int kGlyphFont = 6;
 constexpr int kGlyphSave = 7;
 constexpr int kGlyphLoad = 8;
 constexpr int kGlyphSend = 9;
-
-QFont verdana(int pointSize = 8)
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSize(pointSize);
-    return font;
-}
 
 SchemeFlatButton* makeGlyphButton(QWidget* parent, int left, int top, int width, int tag, bool toggle,
                                   const QString& hint)
