@@ -30,4 +30,4 @@ endfunction()
 
 # Small helpers shared by the tests of several areas.
 add_library(quillory_test_support INTERFACE)
-target_include_directories(quillory_test_support INTERFACE ${CMAKE_SOURCE_DIR}/tests/support)
+target_include_directories(quillory_test_support INTERFACE ${CMAKE_SOURCE_DIR}/tests)

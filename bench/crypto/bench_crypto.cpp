@@ -1,8 +1,8 @@
 // Throughput of Blowfish-CBC and MD5 on 16- and 8192-byte inputs, and Blowfish key set-up time:
 // ours beside libcrypto's (its low-level routines and its EVP interface).
 
-#include "Cipher.h"
-#include "Hash.h"
+#include "crypto/Cipher.h"
+#include "crypto/Hash.h"
 
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/blowfish.h>

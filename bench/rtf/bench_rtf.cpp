@@ -1,10 +1,10 @@
 // Load and save of 1 MB notes (the RTF layer alone and through the rich edit) and the plain text of
 // a 10 KB rich note, as the find dialog takes it.
 
-#include "richedit.h"
-#include "rtfplaintext.h"
-#include "rtfreader.h"
-#include "rtfwriter.h"
+#include "platform/rtf/richedit.h"
+#include "platform/rtf/rtfplaintext.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
 #include "samplenote.h"
 
 #include <QApplication>

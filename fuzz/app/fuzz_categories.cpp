@@ -1,5 +1,5 @@
 // Any bytes as categories.ini: no crash, and the names write back and read again the same.
-#include "settingsfile.h"
+#include "app/settingsfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Any bytes as a settings key file: reading keys never crashes, and the lines survive a rewrite.
-#include "keyfile.h"
+#include "app/keyfile.h"
 
 #include <cstdint>
 #include <cstdlib>

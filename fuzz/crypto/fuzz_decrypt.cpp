@@ -1,6 +1,6 @@
 // Arbitrary digit strings and passwords through note decryption: only the documented exceptions.
 // Input: the password up to the first NUL byte, the digits after it.
-#include "OrvikCrypt.h"
+#include "crypto/OrvikCrypt.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Any bytes through the streaming plain-text scan: no crash, no hang.
-#include "rtfplaintext.h"
+#include "platform/rtf/rtfplaintext.h"
 
 #include <cstdint>
 

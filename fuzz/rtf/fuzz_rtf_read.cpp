@@ -1,6 +1,6 @@
 // Any bytes read into a QTextDocument: no crash, no hang; non-RTF leaves the document untouched.
 #include "fuzzapp.h"
-#include "rtfreader.h"
+#include "platform/rtf/rtfreader.h"
 
 #include <QTextDocument>
 

@@ -1,9 +1,9 @@
 // Any RTF read, written and read again: the writer's output is RTF, reads back to the same text, the
 // plain-text scan of it agrees with the document, and writing again settles.
 #include "fuzzapp.h"
-#include "rtfplaintext.h"
-#include "rtfreader.h"
-#include "rtfwriter.h"
+#include "platform/rtf/rtfplaintext.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
 
 #include <QTextDocument>
 

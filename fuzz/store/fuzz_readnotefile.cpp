@@ -1,5 +1,5 @@
 // Any bytes read as a note file: no crash, and what was read writes back and reads again the same.
-#include "misc.h"
+#include "store/misc.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "commandline.h"
+#include "app/commandline.h"
 
-#include "codepage.h"
+#include "platform/core/codepage.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "dialoglog.h"
+#include "app/dialoglog.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -4,7 +4,7 @@
 // JSON line, before the box is shown. The program installs it only when the environment variable
 // QUILLORY_E2E_DIALOG_LOG names that file.
 
-#include "dialogs.h"
+#include "platform/dialogs.h"
 
 #include <QString>
 

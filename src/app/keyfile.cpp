@@ -1,6 +1,6 @@
-#include "keyfile.h"
+#include "app/keyfile.h"
 
-#include "atomicfile.h"
+#include "platform/core/atomicfile.h"
 
 #include <QFile>
 

@@ -3,13 +3,13 @@
 // with its tab strip, the tray icon and its menu. It lives from the program's start to its end;
 // closing it ends the program. Its layout is in src/forms/main_form.cpp.
 
-#include "noteoperations.h"
-#include "programfolder.h"
-#include "settingsfile.h"
+#include "app/noteoperations.h"
+#include "app/settingsfile.h"
+#include "platform/core/programfolder.h"
 
-#include "dialogs.h"
-#include "manager.h"
-#include "trayeventsource.h"
+#include "notewin/manager.h"
+#include "platform/dialogs.h"
+#include "platform/trayeventsource.h"
 
 #include <QByteArray>
 #include <QIcon>

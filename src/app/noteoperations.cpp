@@ -1,6 +1,6 @@
-#include "noteoperations.h"
+#include "app/noteoperations.h"
 
-#include "manager.h"
+#include "notewin/manager.h"
 
 NoteOperations::~NoteOperations() = default;
 

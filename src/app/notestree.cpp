@@ -1,8 +1,8 @@
-#include "notestree.h"
+#include "app/notestree.h"
 
-#include "codepage.h"
-#include "misc.h"
-#include "settingsfile.h"
+#include "app/settingsfile.h"
+#include "platform/core/codepage.h"
+#include "store/misc.h"
 
 #include <QAction>
 #include <QDir>

@@ -3,7 +3,7 @@
 // note files; and the tray's note menus refilled from it. A note is known by its index in
 // NoteFiles, valid until the next build.
 
-#include "programfolder.h"
+#include "platform/core/programfolder.h"
 
 #include <QByteArray>
 #include <QIcon>

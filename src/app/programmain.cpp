@@ -1,16 +1,16 @@
-#include "programmain.h"
+#include "app/programmain.h"
 
-#include "commandline.h"
-#include "dialoglog.h"
-#include "main_unit.h"
-#include "misc.h"
-#include "noteoperations.h"
-#include "shell.h"
+#include "app/commandline.h"
+#include "app/dialoglog.h"
+#include "app/main_unit.h"
+#include "app/noteoperations.h"
+#include "app/shell.h"
+#include "store/misc.h"
 
-#include "dialogs.h"
-#include "dyn_note.h"
-#include "manager.h"
-#include "programfolder.h"
+#include "notewin/dyn_note.h"
+#include "notewin/manager.h"
+#include "platform/core/programfolder.h"
+#include "platform/dialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "settingsfile.h"
+#include "app/settingsfile.h"
 
-#include "atomicfile.h"
-#include "keyfile.h"
-#include "misc.h"
+#include "app/keyfile.h"
+#include "platform/core/atomicfile.h"
+#include "store/misc.h"
 
 #include <QFile>
 #include <QFileInfo>

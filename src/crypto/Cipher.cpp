@@ -1,7 +1,7 @@
-#include "Cipher.h"
+#include "crypto/Cipher.h"
 
-#include "BlowfishTables.h"
-#include "CryptConst.h"
+#include "crypto/BlowfishTables.h"
+#include "crypto/CryptConst.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 // from raw bytes or from a password through the key hash, wiping of key material, ECipherException,
 // the registry of cipher classes and the one concrete cipher, TCipher_Blowfish.
 
-#include "CryptUtil.h"
-#include "Hash.h"
+#include "crypto/CryptUtil.h"
+#include "crypto/Hash.h"
 
 #include <array>
 #include <cstdint>

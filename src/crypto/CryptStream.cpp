@@ -1,7 +1,7 @@
-#include "CryptStream.h"
+#include "crypto/CryptStream.h"
 
-#include "CryptConst.h"
-#include "CryptUtil.h"
+#include "crypto/CryptConst.h"
+#include "crypto/CryptUtil.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "CryptUtil.h"
+#include "crypto/CryptUtil.h"
 
-#include "CryptConst.h"
+#include "crypto/CryptConst.h"
 
 #include <algorithm>
 #include <chrono>

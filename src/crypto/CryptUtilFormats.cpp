@@ -1,8 +1,8 @@
 // The numbered string formats of the cipher library (unit CryptUtil).
 
-#include "CryptUtil.h"
+#include "crypto/CryptUtil.h"
 
-#include "CryptConst.h"
+#include "crypto/CryptConst.h"
 
 #include <algorithm>
 #include <cstring>

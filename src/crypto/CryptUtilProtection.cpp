@@ -1,9 +1,9 @@
 // TProtection and its four drivers (unit CryptUtil).
 
-#include "CryptUtil.h"
+#include "crypto/CryptUtil.h"
 
-#include "CryptConst.h"
-#include "CryptStream.h"
+#include "crypto/CryptConst.h"
+#include "crypto/CryptStream.h"
 
 #include <algorithm>
 #include <exception>

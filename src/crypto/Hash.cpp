@@ -1,4 +1,4 @@
-#include "Hash.h"
+#include "crypto/Hash.h"
 
 #include <algorithm>
 #include <cstring>

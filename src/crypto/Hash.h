@@ -2,7 +2,7 @@
 // The hash side of the cipher library: THash, MD4 (RFC 1320), MD5 (RFC 1321), the keyed wrapper
 // TMAC, the registry of hash classes and the key hash of the ciphers.
 
-#include "CryptUtil.h"
+#include "crypto/CryptUtil.h"
 
 #include <cstdint>
 #include <string>

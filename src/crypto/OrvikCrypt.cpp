@@ -1,7 +1,7 @@
-#include "OrvikCrypt.h"
+#include "crypto/OrvikCrypt.h"
 
-#include "Cipher.h"
-#include "CryptConst.h"
+#include "crypto/Cipher.h"
+#include "crypto/CryptConst.h"
 
 #include <limits>
 

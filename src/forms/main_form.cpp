@@ -1,20 +1,20 @@
 // The layout of the main window: components, captions, positions, fonts and colour schemes.
 // Event bindings are in main_unit.cpp (bindEvents).
 
-#include "main_unit.h"
+#include "app/main_unit.h"
 
-#include "anchors.h"
-#include "fontlist.h"
-#include "schemebevel.h"
-#include "schemebevellabel.h"
-#include "schemebutton.h"
-#include "schemecheckbox.h"
-#include "schemegroupbox.h"
-#include "schemenumberlabel.h"
-#include "schemepanel.h"
-#include "schemetabset.h"
-#include "schemeupdown.h"
-#include "trayicon.h"
+#include "platform/anchors.h"
+#include "platform/fontlist.h"
+#include "platform/schemebevel.h"
+#include "platform/schemebevellabel.h"
+#include "platform/schemebutton.h"
+#include "platform/schemecheckbox.h"
+#include "platform/schemegroupbox.h"
+#include "platform/schemenumberlabel.h"
+#include "platform/schemepanel.h"
+#include "platform/schemetabset.h"
+#include "platform/schemeupdown.h"
+#include "platform/trayicon.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,15 +1,15 @@
-#include "dlg_category.h"
+#include "notewin/dlg_category.h"
 
-#include "formparts.h"
-#include "manager.h"
+#include "notewin/formparts.h"
+#include "notewin/manager.h"
 
-#include <anchors.h>
-#include <codepage.h>
-#include <misc.h>
-#include <schemebutton.h>
-#include <schemegroupbox.h>
-#include <schemepanel.h>
-#include <windowbehaviour.h>
+#include "platform/anchors.h"
+#include "platform/core/codepage.h"
+#include "platform/schemebutton.h"
+#include "platform/schemegroupbox.h"
+#include "platform/schemepanel.h"
+#include "platform/windowbehaviour.h"
+#include "store/misc.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "dlg_password.h"
+#include "notewin/dlg_password.h"
 
-#include "formparts.h"
+#include "notewin/formparts.h"
 
-#include <codepage.h>
-#include <dialogs.h>
-#include <schemebevellabel.h>
-#include <schemebutton.h>
-#include <schemepanel.h>
-#include <windowbehaviour.h>
+#include "platform/core/codepage.h"
+#include "platform/dialogs.h"
+#include "platform/schemebevellabel.h"
+#include "platform/schemebutton.h"
+#include "platform/schemepanel.h"
+#include "platform/windowbehaviour.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

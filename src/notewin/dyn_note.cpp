@@ -1,18 +1,18 @@
-#include "dyn_note.h"
+#include "notewin/dyn_note.h"
 
-#include "dlg_password.h"
-#include "frame_sheetRich.h"
-#include "frame_sheettext.h"
+#include "notewin/dlg_password.h"
+#include "notewin/frame_sheetRich.h"
+#include "notewin/frame_sheettext.h"
 
-#include <anchors.h>
-#include <codepage.h>
-#include <richedit.h>
-#include <schemebevellabel.h>
-#include <schemebutton.h>
-#include <schemeflatbutton.h>
-#include <schemepanel.h>
-#include <sizingframe.h>
-#include <windowbehaviour.h>
+#include "platform/anchors.h"
+#include "platform/core/codepage.h"
+#include "platform/rtf/richedit.h"
+#include "platform/schemebevellabel.h"
+#include "platform/schemebutton.h"
+#include "platform/schemeflatbutton.h"
+#include "platform/schemepanel.h"
+#include "platform/sizingframe.h"
+#include "platform/windowbehaviour.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,10 +2,10 @@
 // The note window: a borderless sticky note with a caption bar (pin, name, lock, options, close), an
 // options panel that can show under it, and a body that hosts the note's editor sheet.
 
-#include "manager.h"
+#include "notewin/manager.h"
 
-#include <dialogs.h>
-#include <misc.h>
+#include "platform/dialogs.h"
+#include "store/misc.h"
 
 #include <QSize>
 #include <QWidget>

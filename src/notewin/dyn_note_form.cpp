@@ -1,13 +1,13 @@
-#include "dyn_note.h"
+#include "notewin/dyn_note.h"
 
-#include "formparts.h"
+#include "notewin/formparts.h"
 
-#include <anchors.h>
-#include <schemebevellabel.h>
-#include <schemebutton.h>
-#include <schemeflatbutton.h>
-#include <schemepanel.h>
-#include <sizingframe.h>
+#include "platform/anchors.h"
+#include "platform/schemebevellabel.h"
+#include "platform/schemebutton.h"
+#include "platform/schemeflatbutton.h"
+#include "platform/schemepanel.h"
+#include "platform/sizingframe.h"
 
 #include <QLineEdit>
 #include <QTimer>

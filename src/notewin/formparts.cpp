@@ -1,6 +1,6 @@
-#include "formparts.h"
+#include "notewin/formparts.h"
 
-#include <schemepanel.h>
+#include "platform/schemepanel.h"
 
 QFont verdana(int pointSize)
 {

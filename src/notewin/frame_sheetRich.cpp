@@ -1,12 +1,12 @@
-#include "frame_sheetRich.h"
+#include "notewin/frame_sheetRich.h"
 
-#include "frame_sheettext.h"
+#include "notewin/frame_sheettext.h"
 
-#include <codepage.h>
-#include <dialogs.h>
-#include <richedit.h>
-#include <schemeflatbutton.h>
-#include <schemepanel.h>
+#include "platform/core/codepage.h"
+#include "platform/dialogs.h"
+#include "platform/rtf/richedit.h"
+#include "platform/schemeflatbutton.h"
+#include "platform/schemepanel.h"
 
 #include <QMenu>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 // The rich-text sheet of a note window: a formatting toolbar over a rich edit, and a context menu.
 
-#include <misc.h>
-#include <textattributes.h>
+#include "platform/rtf/textattributes.h"
+#include "store/misc.h"
 
 #include <QFrame>
 

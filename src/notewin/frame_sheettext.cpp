@@ -1,7 +1,7 @@
-#include "frame_sheettext.h"
+#include "notewin/frame_sheettext.h"
 
-#include <codepage.h>
-#include <schemepanel.h>
+#include "platform/core/codepage.h"
+#include "platform/schemepanel.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

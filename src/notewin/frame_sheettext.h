@@ -1,7 +1,7 @@
 #pragma once
 // The plain-text sheet of a note window: one memo filling the sheet.
 
-#include <misc.h>
+#include "store/misc.h"
 
 #include <QFrame>
 

@@ -1,12 +1,12 @@
-#include "manager.h"
+#include "notewin/manager.h"
 
-#include "dlg_password.h"
-#include "dyn_note.h"
-#include "noteunlock.h"
+#include "notewin/dlg_password.h"
+#include "notewin/dyn_note.h"
+#include "notewin/noteunlock.h"
 
-#include <codepage.h>
-#include <dialogs.h>
-#include <misc.h>
+#include "platform/core/codepage.h"
+#include "platform/dialogs.h"
+#include "store/misc.h"
 
 #include <QDateTime>
 #include <QFile>

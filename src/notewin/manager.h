@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <dialogs.h>
+#include "platform/dialogs.h"
 
 #include <cstdint>
 

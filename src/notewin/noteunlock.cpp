@@ -1,6 +1,6 @@
-#include "noteunlock.h"
+#include "notewin/noteunlock.h"
 
-#include <OrvikCrypt.h>
+#include "crypto/OrvikCrypt.h"
 
 #include <exception>
 

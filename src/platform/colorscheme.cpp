@@ -1,4 +1,4 @@
-#include "colorscheme.h"
+#include "platform/colorscheme.h"
 
 namespace {
 

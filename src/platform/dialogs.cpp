@@ -1,6 +1,6 @@
-#include "dialogs.h"
+#include "platform/dialogs.h"
 
-#include "qtdialogs.h"
+#include "platform/qtdialogs.h"
 
 #include <QStringList>
 

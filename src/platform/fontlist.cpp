@@ -1,4 +1,4 @@
-#include "fontlist.h"
+#include "platform/fontlist.h"
 
 #include <QFontDatabase>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs.h"
+#include "platform/dialogs.h"
 
 // The real dialogs: QMessageBox, QInputDialog, QFileDialog, a font dialog with a colour choice and
 // QColorDialog, parented to the active window and kept above it.

@@ -1,6 +1,6 @@
-#include "schemebevel.h"
+#include "platform/schemebevel.h"
 
-#include "schemepaint.h"
+#include "platform/schemepaint.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schemepanel.h"
+#include "platform/schemepanel.h"
 
 // A bevel frame (raised or lowered) with an optional caption drawn in the control's own font and
 // text colour at its top left (the font sample of the defaults page sets font and colour).

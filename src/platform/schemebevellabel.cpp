@@ -1,6 +1,6 @@
-#include "schemebevellabel.h"
+#include "platform/schemebevellabel.h"
 
-#include "schemepaint.h"
+#include "platform/schemepaint.h"
 
 #include <QPainter>
 

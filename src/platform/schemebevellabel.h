@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schemepanel.h"
+#include "platform/schemepanel.h"
 
 // A bevelled label: text in a bevel (or none), aligned left, right or centred, optionally centred
 // vertically; a disabled label is drawn inactive.

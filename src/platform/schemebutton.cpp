@@ -1,6 +1,6 @@
-#include "schemebutton.h"
+#include "platform/schemebutton.h"
 
-#include "schemepaint.h"
+#include "platform/schemepaint.h"
 
 #include <QPainter>
 

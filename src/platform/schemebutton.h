@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schemecontrol.h"
+#include "platform/schemecontrol.h"
 
 // A scheme push button with a text: flat text colour normally (textColor), another face and text
 // colour under the pointer. clicked() on the release of the left button over it.

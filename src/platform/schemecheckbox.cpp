@@ -1,6 +1,6 @@
-#include "schemecheckbox.h"
+#include "platform/schemecheckbox.h"
 
-#include "schemepaint.h"
+#include "platform/schemepaint.h"
 
 #include <QPainter>
 #include <QPainterPath>

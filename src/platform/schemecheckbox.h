@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schemecontrol.h"
+#include "platform/schemecontrol.h"
 
 // A check box: the press of the left button toggles its state, clicked() follows on the release
 // over it, so the handler reads the new state. setChecked() runs no handler.

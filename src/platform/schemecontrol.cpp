@@ -1,4 +1,4 @@
-#include "schemecontrol.h"
+#include "platform/schemecontrol.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

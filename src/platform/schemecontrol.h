@@ -1,6 +1,6 @@
 #pragma once
 
-#include "colorscheme.h"
+#include "platform/colorscheme.h"
 
 #include <QColor>
 #include <QPoint>

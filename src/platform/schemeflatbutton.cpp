@@ -1,6 +1,6 @@
-#include "schemeflatbutton.h"
+#include "platform/schemeflatbutton.h"
 
-#include "schemepaint.h"
+#include "platform/schemepaint.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schemecontrol.h"
+#include "platform/schemecontrol.h"
 
 #include <QImage>
 

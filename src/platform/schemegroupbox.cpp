@@ -1,6 +1,6 @@
-#include "schemegroupbox.h"
+#include "platform/schemegroupbox.h"
 
-#include "schemepaint.h"
+#include "platform/schemepaint.h"
 
 #include <QPainter>
 

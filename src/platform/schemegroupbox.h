@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schemepanel.h"
+#include "platform/schemepanel.h"
 
 // A group box: a caption over a bevelled frame; children are placed by the caller.
 class SchemeGroupBox : public SchemeControl

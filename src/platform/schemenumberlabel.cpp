@@ -1,6 +1,6 @@
-#include "schemenumberlabel.h"
+#include "platform/schemenumberlabel.h"
 
-#include "schemepaint.h"
+#include "platform/schemepaint.h"
 
 #include <QPainter>
 

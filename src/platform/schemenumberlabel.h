@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schemecontrol.h"
+#include "platform/schemecontrol.h"
 
 // A number label: its caption centred on a dark sunken face (the forms give it a bold yellow font).
 class SchemeNumberLabel : public SchemeControl

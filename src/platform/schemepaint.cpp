@@ -1,4 +1,4 @@
-#include "schemepaint.h"
+#include "platform/schemepaint.h"
 
 #include <QLinearGradient>
 

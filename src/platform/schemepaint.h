@@ -2,8 +2,8 @@
 
 // Drawing shared by the scheme controls (not part of the layer's interface).
 
-#include "colorscheme.h"
-#include "schemepanel.h"
+#include "platform/colorscheme.h"
+#include "platform/schemepanel.h"
 
 #include <QPainter>
 #include <QRect>

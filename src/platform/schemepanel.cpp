@@ -1,6 +1,6 @@
-#include "schemepanel.h"
+#include "platform/schemepanel.h"
 
-#include "schemepaint.h"
+#include "platform/schemepaint.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "schemetabset.h"
+#include "platform/schemetabset.h"
 
-#include "schemepaint.h"
+#include "platform/schemepaint.h"
 
 #include <QPainter>
 #include <QPainterPath>

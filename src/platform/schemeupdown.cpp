@@ -1,6 +1,6 @@
-#include "schemeupdown.h"
+#include "platform/schemeupdown.h"
 
-#include "schemepaint.h"
+#include "platform/schemepaint.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schemecontrol.h"
+#include "platform/schemecontrol.h"
 
 // An up-down control. A press runs the mouseDown handlers first, then the control's own step: up by
 // the increment when Y < height() / 2, else down. Every change of the value is clamped into the

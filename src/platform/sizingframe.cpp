@@ -1,4 +1,4 @@
-#include "sizingframe.h"
+#include "platform/sizingframe.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "trayeventsource.h"
+#include "platform/trayeventsource.h"
 
 #include <QApplication>
 #include <QCursor>

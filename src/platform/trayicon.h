@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trayeventsource.h"
+#include "platform/trayeventsource.h"
 
 #include <QMenu>
 #include <QPointer>

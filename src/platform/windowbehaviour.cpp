@@ -1,6 +1,6 @@
-#include "windowbehaviour.h"
+#include "platform/windowbehaviour.h"
 
-#include "x11windowstate.h"
+#include "platform/x11windowstate.h"
 
 #include <QApplication>
 #include <QCursor>

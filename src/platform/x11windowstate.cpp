@@ -1,4 +1,4 @@
-#include "x11windowstate.h"
+#include "platform/x11windowstate.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -1,4 +1,4 @@
-#include "misc.h"
+#include "store/misc.h"
 
 // The resources live in this static library; their registration must be pulled in by name.
 static void initGlyphResources()

@@ -5,7 +5,7 @@
 // Text is Windows-1252 bytes throughout (QByteArray); file paths are QStrings. Every operation
 // runs on the user-interface thread and reports failures by throwing one of the exceptions below.
 
-#include "programfolder.h"
+#include "platform/core/programfolder.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

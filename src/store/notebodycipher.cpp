@@ -1,6 +1,6 @@
-#include "notebodycipher.h"
+#include "store/notebodycipher.h"
 
-#include <OrvikCrypt.h>
+#include "crypto/OrvikCrypt.h"
 
 QByteArray EncryptedNoteBody(const QByteArray& text, const QByteArray& password)
 {

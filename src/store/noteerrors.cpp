@@ -1,4 +1,4 @@
-#include "misc.h"
+#include "store/misc.h"
 
 namespace {
 

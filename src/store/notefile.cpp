@@ -1,9 +1,9 @@
-#include "misc.h"
+#include "store/misc.h"
 
-#include "atomicfile.h"
-#include "notebodycipher.h"
-#include "notefileformat.h"
-#include "notenames.h"
+#include "platform/core/atomicfile.h"
+#include "store/notebodycipher.h"
+#include "store/notefileformat.h"
+#include "store/notenames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "notefileformat.h"
+#include "store/notefileformat.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // The byte form of a note file's header: fields from Name to Height in record order, packed,
 // little-endian, each counted string as a length byte and 255 bytes.
 
-#include "misc.h"
+#include "store/misc.h"
 
 namespace notefileformat {
 

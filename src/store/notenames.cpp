@@ -1,6 +1,6 @@
-#include "notenames.h"
+#include "store/notenames.h"
 
-#include "misc.h"
+#include "store/misc.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,8 +1,8 @@
-#include "misc.h"
+#include "store/misc.h"
 
-#include "codepage.h"
-#include "notenames.h"
-#include "timestamp.h"
+#include "platform/core/codepage.h"
+#include "platform/core/timestamp.h"
+#include "store/notenames.h"
 
 #include <QLocale>
 

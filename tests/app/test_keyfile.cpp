@@ -1,4 +1,4 @@
-#include "keyfile.h"
+#include "app/keyfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "main_unit.h"
+#include "app/main_unit.h"
 
-#include "commandline.h"
-#include "misc.h"
-#include "notestree.h"
+#include "app/commandline.h"
+#include "app/notestree.h"
+#include "store/misc.h"
 
-#include "schemebutton.h"
-#include "schemecheckbox.h"
-#include "schemepanel.h"
-#include "schemetabset.h"
-#include "scripteddialogs.h"
-#include "trayicon.h"
+#include "platform/schemebutton.h"
+#include "platform/schemecheckbox.h"
+#include "platform/schemepanel.h"
+#include "platform/schemetabset.h"
+#include "platform/scripteddialogs.h"
+#include "platform/trayicon.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
-#include "notestree.h"
+#include "app/notestree.h"
 
-#include "misc.h"
+#include "store/misc.h"
 
 #include <QAction>
 #include <QDir>

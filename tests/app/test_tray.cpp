@@ -1,15 +1,15 @@
-#include "main_unit.h"
+#include "app/main_unit.h"
 
-#include "misc.h"
-#include "notestree.h"
+#include "app/notestree.h"
+#include "store/misc.h"
 
-#include "dyn_note.h"
-#include "manager.h"
-#include "schemebutton.h"
-#include "schemecheckbox.h"
-#include "schemetabset.h"
-#include "scripteddialogs.h"
-#include "trayicon.h"
+#include "notewin/dyn_note.h"
+#include "notewin/manager.h"
+#include "platform/schemebutton.h"
+#include "platform/schemecheckbox.h"
+#include "platform/schemetabset.h"
+#include "platform/scripteddialogs.h"
+#include "platform/trayicon.h"
 
 #include <QAction>
 #include <QApplication>

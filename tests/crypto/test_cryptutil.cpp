@@ -1,6 +1,6 @@
-#include "Cipher.h"
-#include "CryptUtil.h"
-#include "Hash.h"
+#include "crypto/Cipher.h"
+#include "crypto/CryptUtil.h"
+#include "crypto/Hash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A locked note written by the store and read back decrypts to its text.
 
-#include "OrvikCrypt.h"
-#include "misc.h"
+#include "crypto/OrvikCrypt.h"
+#include "store/misc.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "Cipher.h"
-#include "OrvikCrypt.h"
+#include "crypto/Cipher.h"
+#include "crypto/OrvikCrypt.h"
 
 #include "cryptotestsupport.h"
 

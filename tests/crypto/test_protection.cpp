@@ -1,5 +1,5 @@
-#include "CryptStream.h"
-#include "CryptUtil.h"
+#include "crypto/CryptStream.h"
+#include "crypto/CryptUtil.h"
 
 #include <gtest/gtest.h>
 

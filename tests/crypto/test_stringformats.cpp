@@ -1,4 +1,4 @@
-#include "CryptUtil.h"
+#include "crypto/CryptUtil.h"
 
 #include <gtest/gtest.h>
 

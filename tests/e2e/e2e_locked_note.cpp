@@ -5,8 +5,8 @@
 //   e2e_locked_note read PATH PASSWORD              prints the decrypted body text; exit 3 when the
 //                                                   password is wrong
 
-#include <OrvikCrypt.h>
-#include <misc.h>
+#include "crypto/OrvikCrypt.h"
+#include "store/misc.h"
 
 #include <QByteArray>
 #include <QString>

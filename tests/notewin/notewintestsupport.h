@@ -2,11 +2,11 @@
 // Shared set-up of the note window tests: a temporary program folder with the store started in it,
 // a 1024 x 768 screen, a stand-in for the main window and helpers to drive the password dialog.
 
-#include "dlg_password.h"
-#include "dyn_note.h"
-#include "manager.h"
+#include "notewin/dlg_password.h"
+#include "notewin/dyn_note.h"
+#include "notewin/manager.h"
 
-#include <misc.h>
+#include "store/misc.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "notewintestsupport.h"
 
-#include "dlg_category.h"
+#include "notewin/dlg_category.h"
 
-#include <schemebutton.h>
-#include <schemepanel.h>
-#include <windowbehaviour.h>
+#include "platform/schemebutton.h"
+#include "platform/schemepanel.h"
+#include "platform/windowbehaviour.h"
 
 #include <QScreen>
 

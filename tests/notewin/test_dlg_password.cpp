@@ -1,9 +1,9 @@
-#include "dlg_password.h"
+#include "notewin/dlg_password.h"
 
-#include <schemebevellabel.h>
-#include <schemebutton.h>
-#include <scripteddialogs.h>
-#include <windowbehaviour.h>
+#include "platform/schemebevellabel.h"
+#include "platform/schemebutton.h"
+#include "platform/scripteddialogs.h"
+#include "platform/windowbehaviour.h"
 
 #include <QApplication>
 #include <QLineEdit>

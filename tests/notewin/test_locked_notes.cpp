@@ -1,10 +1,10 @@
 #include "notewintestsupport.h"
 
-#include "frame_sheettext.h"
+#include "notewin/frame_sheettext.h"
 
-#include <OrvikCrypt.h>
-#include <schemeflatbutton.h>
-#include <scripteddialogs.h>
+#include "crypto/OrvikCrypt.h"
+#include "platform/schemeflatbutton.h"
+#include "platform/scripteddialogs.h"
 
 #include <QPlainTextEdit>
 

@@ -1,13 +1,13 @@
 #include "notewintestsupport.h"
 
-#include "frame_sheetRich.h"
-#include "frame_sheettext.h"
+#include "notewin/frame_sheetRich.h"
+#include "notewin/frame_sheettext.h"
 
-#include <richedit.h>
-#include <schemebevellabel.h>
-#include <schemeflatbutton.h>
-#include <schemepanel.h>
-#include <scripteddialogs.h>
+#include "platform/rtf/richedit.h"
+#include "platform/schemebevellabel.h"
+#include "platform/schemeflatbutton.h"
+#include "platform/schemepanel.h"
+#include "platform/scripteddialogs.h"
 
 #include <QFile>
 #include <QPlainTextEdit>

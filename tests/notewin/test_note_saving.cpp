@@ -1,20 +1,20 @@
 #include "notewintestsupport.h"
 
-#include "dlg_category.h"
-#include "frame_sheetRich.h"
-#include "frame_sheettext.h"
-#include "noteunlock.h"
+#include "notewin/dlg_category.h"
+#include "notewin/frame_sheetRich.h"
+#include "notewin/frame_sheettext.h"
+#include "notewin/noteunlock.h"
 
-#include <OrvikCrypt.h>
+#include "crypto/OrvikCrypt.h"
 
-#include <filesizelimit.h>
-#include <richedit.h>
-#include <schemebevellabel.h>
-#include <schemebutton.h>
-#include <schemeflatbutton.h>
-#include <schemepanel.h>
-#include <scripteddialogs.h>
-#include <windowbehaviour.h>
+#include "platform/rtf/richedit.h"
+#include "platform/schemebevellabel.h"
+#include "platform/schemebutton.h"
+#include "platform/schemeflatbutton.h"
+#include "platform/schemepanel.h"
+#include "platform/scripteddialogs.h"
+#include "platform/windowbehaviour.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QElapsedTimer>

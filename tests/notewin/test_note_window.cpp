@@ -1,15 +1,15 @@
 #include "notewintestsupport.h"
 
-#include "frame_sheetRich.h"
-#include "frame_sheettext.h"
+#include "notewin/frame_sheetRich.h"
+#include "notewin/frame_sheettext.h"
 
-#include <richedit.h>
-#include <schemebevellabel.h>
-#include <schemebutton.h>
-#include <schemeflatbutton.h>
-#include <schemepanel.h>
-#include <sizingframe.h>
-#include <windowbehaviour.h>
+#include "platform/rtf/richedit.h"
+#include "platform/schemebevellabel.h"
+#include "platform/schemebutton.h"
+#include "platform/schemeflatbutton.h"
+#include "platform/schemepanel.h"
+#include "platform/sizingframe.h"
+#include "platform/windowbehaviour.h"
 
 #include <QDir>
 #include <QPlainTextEdit>

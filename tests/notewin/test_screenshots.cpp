@@ -3,11 +3,11 @@
 
 #include "notewintestsupport.h"
 
-#include "frame_sheetRich.h"
+#include "notewin/frame_sheetRich.h"
 
-#include <richedit.h>
-#include <schemeflatbutton.h>
-#include <schemepanel.h>
+#include "platform/rtf/richedit.h"
+#include "platform/schemeflatbutton.h"
+#include "platform/schemepanel.h"
 
 #include <QDir>
 

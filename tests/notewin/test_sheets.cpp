@@ -1,11 +1,11 @@
-#include "frame_sheetRich.h"
-#include "frame_sheettext.h"
+#include "notewin/frame_sheetRich.h"
+#include "notewin/frame_sheettext.h"
 
-#include <richedit.h>
-#include <schemeflatbutton.h>
-#include <schemepanel.h>
+#include "platform/rtf/richedit.h"
+#include "platform/schemeflatbutton.h"
+#include "platform/schemepanel.h"
 
-#include <scripteddialogs.h>
+#include "platform/scripteddialogs.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>

@@ -1,9 +1,9 @@
-#include "anchors.h"
-#include "schemecheckbox.h"
-#include "schemeflatbutton.h"
-#include "schemepanel.h"
-#include "schemetabset.h"
-#include "schemeupdown.h"
+#include "platform/anchors.h"
+#include "platform/schemecheckbox.h"
+#include "platform/schemeflatbutton.h"
+#include "platform/schemepanel.h"
+#include "platform/schemetabset.h"
+#include "platform/schemeupdown.h"
 
 #include <QSignalSpy>
 #include <QtTest>

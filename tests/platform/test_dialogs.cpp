@@ -1,6 +1,6 @@
-#include "dialogs.h"
-#include "qtdialogs.h"
-#include "scripteddialogs.h"
+#include "platform/dialogs.h"
+#include "platform/qtdialogs.h"
+#include "platform/scripteddialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,17 +1,17 @@
 // Renders every scheme control in both schemes into one picture (control-gallery.png in the build
 // folder, or QUILLORY_GALLERY_PNG) so their look can be checked by eye.
 
-#include "fontlist.h"
-#include "schemebevel.h"
-#include "schemebevellabel.h"
-#include "schemebutton.h"
-#include "schemecheckbox.h"
-#include "schemeflatbutton.h"
-#include "schemegroupbox.h"
-#include "schemenumberlabel.h"
-#include "schemepanel.h"
-#include "schemetabset.h"
-#include "schemeupdown.h"
+#include "platform/fontlist.h"
+#include "platform/schemebevel.h"
+#include "platform/schemebevellabel.h"
+#include "platform/schemebutton.h"
+#include "platform/schemecheckbox.h"
+#include "platform/schemeflatbutton.h"
+#include "platform/schemegroupbox.h"
+#include "platform/schemenumberlabel.h"
+#include "platform/schemepanel.h"
+#include "platform/schemetabset.h"
+#include "platform/schemeupdown.h"
 
 #include <QEnterEvent>
 #include <QPainter>

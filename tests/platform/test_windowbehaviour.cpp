@@ -1,6 +1,6 @@
-#include "schemepanel.h"
-#include "sizingframe.h"
-#include "windowbehaviour.h"
+#include "platform/schemepanel.h"
+#include "platform/sizingframe.h"
+#include "platform/windowbehaviour.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -2,7 +2,7 @@
 // Helpers for the store's tests: a temporary program folder, and note file bytes built by hand
 // (offsets written out, independent of the store's own encoder).
 
-#include "misc.h"
+#include "store/misc.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "filesizelimit.h"
 #include "storetestsupport.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "storetestsupport.h"
 
-#include "timestamp.h"
+#include "platform/core/timestamp.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "atomicfile.h"
+#include "platform/core/atomicfile.h"
 
 #include <QSaveFile>
 

@@ -1,4 +1,4 @@
-#include "programfolder.h"
+#include "platform/core/programfolder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

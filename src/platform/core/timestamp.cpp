@@ -1,4 +1,4 @@
-#include "timestamp.h"
+#include "platform/core/timestamp.h"
 
 #include <cmath>
 
@@ -7,7 +7,10 @@ namespace {
 
 constexpr qint64 kMsPerDay = 86400000;
 
-QDate epoch() { return QDate(1899, 12, 30); }
+QDate epoch()
+{
+    return QDate(1899, 12, 30);
+}
 
 } // namespace
 
@@ -35,6 +38,9 @@ QDateTime toDateTime(double days)
     return QDateTime(epoch().addDays(dayCount), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
-double now() { return fromDateTime(QDateTime::currentDateTime()); }
+double now()
+{
+    return fromDateTime(QDateTime::currentDateTime());
+}
 
 } // namespace timestamp

@@ -1,8 +1,8 @@
-#include "richedit.h"
+#include "platform/rtf/richedit.h"
 
-#include "codepage.h"
-#include "rtfreader.h"
-#include "rtfwriter.h"
+#include "platform/core/codepage.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

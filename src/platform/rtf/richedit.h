@@ -9,7 +9,7 @@
 // caret move and selection change. Undo, redo, cut, copy, paste, selectAll and setReadOnly are
 // QTextEdit's own; the copied selection carries RTF ("text/rtf") besides Qt's own formats.
 
-#include "textattributes.h"
+#include "platform/rtf/textattributes.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

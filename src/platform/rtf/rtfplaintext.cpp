@@ -1,8 +1,8 @@
-#include "rtfplaintext.h"
+#include "platform/rtf/rtfplaintext.h"
 
-#include "codepage.h"
-#include "rtfreader.h"
-#include "rtfscanner.h"
+#include "platform/core/codepage.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfscanner.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "rtfreader.h"
+#include "platform/rtf/rtfreader.h"
 
-#include "rtfscanner.h"
+#include "platform/rtf/rtfscanner.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,6 +1,6 @@
-#include "rtfscanner.h"
+#include "platform/rtf/rtfscanner.h"
 
-#include "codepage.h"
+#include "platform/core/codepage.h"
 
 #include <QStringDecoder>
 

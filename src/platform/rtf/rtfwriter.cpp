@@ -1,7 +1,7 @@
-#include "rtfwriter.h"
+#include "platform/rtf/rtfwriter.h"
 
-#include "codepage.h"
-#include "rtfscanner.h"
+#include "platform/core/codepage.h"
+#include "platform/rtf/rtfscanner.h"
 
 #include <QHash>
 #include <QTextBlock>

@@ -1,4 +1,4 @@
-#include "atomicfile.h"
+#include "platform/core/atomicfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "filesizelimit.h"
+#include "support/filesizelimit.h"
 
 namespace {
 

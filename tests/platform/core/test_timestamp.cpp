@@ -1,4 +1,4 @@
-#include "timestamp.h"
+#include "platform/core/timestamp.h"
 
 #include <gtest/gtest.h>
 

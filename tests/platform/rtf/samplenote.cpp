@@ -1,6 +1,6 @@
 #include "samplenote.h"
 
-#include "rtfwriter.h"
+#include "platform/rtf/rtfwriter.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -1,6 +1,6 @@
 // The rich edit control, headless.
 
-#include "richedit.h"
+#include "platform/rtf/richedit.h"
 
 #include <QApplication>
 #include <QClipboard>

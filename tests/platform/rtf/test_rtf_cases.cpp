@@ -1,9 +1,9 @@
 // Small RTF documents and what the reader makes of them; the writer's form and its round trips.
 
 #include "documentdump.h"
-#include "rtfplaintext.h"
-#include "rtfreader.h"
-#include "rtfwriter.h"
+#include "platform/rtf/rtfplaintext.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -18,12 +18,12 @@
 // is only that pandoc read another code page as Windows-1252 and the file uses that one code page
 // throughout, pandoc's text is turned back into the bytes it misread, decoded right, and must be ours.
 
-#include "codepage.h"
 #include "corpus.h"
 #include "documentdump.h"
-#include "rtfplaintext.h"
-#include "rtfreader.h"
-#include "rtfwriter.h"
+#include "platform/core/codepage.h"
+#include "platform/rtf/rtfplaintext.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

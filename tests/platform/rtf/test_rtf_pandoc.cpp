@@ -6,8 +6,8 @@
 // checked on its own.
 
 #include "corpus.h"
-#include "rtfreader.h"
-#include "rtfwriter.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

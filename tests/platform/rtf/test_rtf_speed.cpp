@@ -2,9 +2,9 @@
 // in bench/rtf reports the real numbers.
 
 #include "corpus.h"
-#include "rtfplaintext.h"
-#include "rtfreader.h"
-#include "rtfwriter.h"
+#include "platform/rtf/rtfplaintext.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
 #include "samplenote.h"
 
 #include <QElapsedTimer>

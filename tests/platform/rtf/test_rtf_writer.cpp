@@ -1,9 +1,9 @@
 // The writer's form, and reading any bytes safely.
 
 #include "documentdump.h"
-#include "rtfplaintext.h"
-#include "rtfreader.h"
-#include "rtfwriter.h"
+#include "platform/rtf/rtfplaintext.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
 
 #include <QElapsedTimer>
 #include <QTextCursor>
