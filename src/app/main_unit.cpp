@@ -37,18 +37,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Quillory");
 
-QColor colorOf(uint32_t value)
-{
-    // Red in the low byte.
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
-// A control's text as the bytes a note record holds.
-QByteArray bytesOf(const QString& text)
-{
-    return cp1252::fromUnicode(text);
-}
-
 // Runs a tray or menu command. Its error goes to an error box here, the way the application's
 // default handler shows it, rather than being thrown through the tray's or the menu's event code.
 template <typename Command> void guarded(Command&& command)
@@ -78,6 +66,7 @@ TfMain::TfMain(const ProgramFolder& folder, NoteOperations& notes, const QString
         tray->setPopupMenu(popTray);
     }
     bindEvents();
+    bindDefaultsEvents();
     windowbehaviour::makeFrameless(this);
     try {
         FormCreate(firstParameter);
@@ -237,49 +226,6 @@ void TfMain::SaveSettings()
     defaults.encrypted = DefaultNote.Encrypted;
     SaveSettingsFile(m_folder.settingsFile(), settingsFromControls(), defaults);
     WriteCategoriesFile(m_folder.categoriesFile(), CategoryNames(tree));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Defaults page display
-
-void TfMain::tsDefaultsShow()
-{
-    cbCategory->clear();
-    for (const QByteArray& name : CategoryNames(tree)) {
-        if (!IsReceivedCategory(name))
-            cbCategory->addItem(cp1252::toUnicode(name));
-    }
-    int selected = -1;
-    const QByteArray wanted = UpperCaseAscii(DefaultNote.Category);
-    for (int i = 0; i < cbCategory->count() && selected < 0; ++i) {
-        if (UpperCaseAscii(bytesOf(cbCategory->itemText(i))) == wanted)
-            selected = i;
-    }
-    cbCategory->setCurrentIndex(selected);
-    ShowDefaults();
-}
-
-void TfMain::ShowDefaults()
-{
-    cbFont->setFontName(cp1252::toUnicode(DefaultNote.FontName));
-    numSize->setText(QString::number(DefaultNote.FontSize));
-    spin->setValue(DefaultNote.FontSize);
-    colFont->setFillColor(colorOf(DefaultNote.FontColor));
-    numWidth->setText(QString::number(DefaultNote.Width));
-    spinWidth->setValue(DefaultNote.Width);
-    numHeight->setText(QString::number(DefaultNote.Height));
-    spinHeight->setValue(DefaultNote.Height);
-    cbOntop->setChecked(DefaultNote.OnTop);
-    cbEncrypted->setChecked(DefaultNote.Encrypted);
-    cbPlain->setChecked(!DefaultNote.RichText);
-    cbToolbar->setChecked(DefaultNote.Toolbar);
-    QFont sample(cp1252::toUnicode(DefaultNote.FontName));
-    if (DefaultNote.FontSize > 0)
-        sample.setPointSize(DefaultNote.FontSize);
-    bev->setFont(sample);
-    bev->setTextColor(colorOf(DefaultNote.FontColor));
-    SaveSettings();
-    update();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -229,9 +229,22 @@ private:
     void bExitClick();
     void lURLClick();
     void tsNotesShow();
+    void showPage(int index);
+
+    // The Defaults and Settings pages (main_defaults.cpp).
+    void bindDefaultsEvents();
     void tsDefaultsShow();
     void ShowDefaults();
-    void showPage(int index);
+    void spinMouseDown(SchemeUpDown* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void spinMouseUp(QPoint pos);
+    void spinWidthMouseUp(QPoint pos);
+    void spinHeightMouseUp(QPoint pos);
+    void colFontMouseUp(QPoint pos);
+    void cbFontChange();
+    void cbCategoryChange();
+    void cbOntopClick();
+    void cbNameClick();
+    void cbRightClickClick();
 
     // The Settings page and DefaultNote as the settings file holds them.
     ProgramSettings settingsFromControls() const;

@@ -2,8 +2,10 @@
 // Event bindings are in main_unit.cpp (bindEvents).
 
 #include "app/main_unit.h"
+#include "store/misc.h"
 
 #include "platform/anchors.h"
+#include "platform/core/codepage.h"
 #include "platform/fontlist.h"
 #include "platform/schemebevel.h"
 #include "platform/schemebevellabel.h"
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -250,6 +253,10 @@ void TfMain::createComponents()
     cbCategory->setGeometry(136, 32, 189, 21);
     SmoothBeveledLabel2 = label(gbDefaults, QStringLiteral("Font Name:"), QRect(40, 60, 89, 20), Qt::AlignRight);
     cbFont = new FontList(gbDefaults);
+    // The program's own default font is listed even where it is not installed (drawn in the font
+    // the system puts in its place): a fresh installation keeps it as its default font rather than
+    // finding it missing. Any other name that is not installed still leaves the list empty.
+    cbFont->setFamilies(QFontDatabase::families() << cp1252::toUnicode(InitialDefaultNote().FontName));
     styleList(cbFont, verdana());
     cbFont->setGeometry(136, 60, 189, 20);
     SmoothBeveledLabel3 = label(gbDefaults, QStringLiteral("Font Size:"), QRect(40, 88, 89, 20), Qt::AlignRight);
