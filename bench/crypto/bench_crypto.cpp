@@ -1,5 +1,7 @@
-// Throughput of Blowfish-CBC and MD5 on 16- and 8192-byte inputs, and Blowfish key set-up time:
-// ours beside libcrypto's (its low-level routines and its EVP interface).
+// Throughput of Blowfish-CBC (both directions) and MD5 on 16- and 8192-byte inputs, and Blowfish
+// key set-up time: ours beside libcrypto's (its low-level routines and its EVP interface). Each
+// benchmark runs several times; the closing table gives libcrypto's median time over ours for each
+// pair, so above 1 means ours is faster.
 
 #include "crypto/Cipher.h"
 #include "crypto/Hash.h"
@@ -13,6 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -34,33 +39,37 @@ bool legacyLoaded()
     return loaded;
 }
 
-void OursBlowfishCbc(benchmark::State& state)
+void OursBlowfishCbc(benchmark::State& state, bool decrypt)
 {
     std::vector<uint8_t> buffer = data(size_t(state.range(0)));
     TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish());
     cipher->Init(kKey, 16);
     cipher->FCipherMode = bcCBC;
     for (auto _ : state) {
-        cipher->EncryptBuffer(buffer.data(), buffer.data(), int32_t(buffer.size()));
+        if (decrypt)
+            cipher->DecryptBuffer(buffer.data(), buffer.data(), int32_t(buffer.size()));
+        else
+            cipher->EncryptBuffer(buffer.data(), buffer.data(), int32_t(buffer.size()));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
-void LibcryptoBlowfishCbc(benchmark::State& state)
+void LibcryptoBlowfishCbc(benchmark::State& state, bool decrypt)
 {
     std::vector<uint8_t> buffer = data(size_t(state.range(0)));
     BF_KEY schedule;
     BF_set_key(&schedule, 16, kKey);
     uint8_t iv[8] = {};
     for (auto _ : state) {
-        BF_cbc_encrypt(buffer.data(), buffer.data(), long(buffer.size()), &schedule, iv, BF_ENCRYPT);
+        BF_cbc_encrypt(buffer.data(), buffer.data(), long(buffer.size()), &schedule, iv,
+                       decrypt ? BF_DECRYPT : BF_ENCRYPT);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
-void LibcryptoEvpBlowfishCbc(benchmark::State& state)
+void LibcryptoEvpBlowfishCbc(benchmark::State& state, bool decrypt)
 {
     if (!legacyLoaded()) {
         state.SkipWithError("libcrypto's legacy provider is missing");
@@ -71,11 +80,11 @@ void LibcryptoEvpBlowfishCbc(benchmark::State& state)
     EVP_CIPHER* bf = EVP_CIPHER_fetch(nullptr, "BF-CBC", nullptr);
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     uint8_t iv[8] = {};
-    EVP_EncryptInit_ex2(ctx, bf, kKey, iv, nullptr);
+    EVP_CipherInit_ex2(ctx, bf, kKey, iv, decrypt ? 0 : 1, nullptr);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     for (auto _ : state) {
         int length = 0;
-        EVP_EncryptUpdate(ctx, out.data(), &length, buffer.data(), int(buffer.size()));
+        EVP_CipherUpdate(ctx, out.data(), &length, buffer.data(), int(buffer.size()));
         benchmark::DoNotOptimize(length);
         benchmark::ClobberMemory();
     }
@@ -157,16 +166,67 @@ void OursCipherFromPassword(benchmark::State& state)
     }
 }
 
+// Prints the console table, then libcrypto's median time over ours for each benchmark of ours that
+// has a libcrypto twin of the same name and arguments.
+class RatioReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_medians[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-34s %14s %14s %8s\n", "median time of ours vs libcrypto", "ours", "libcrypto", "ratio");
+        for (const auto& [name, ours] : m_medians) {
+            if (name.rfind("Ours", 0) != 0)
+                continue;
+            for (const char* peer : {"Libcrypto", "LibcryptoEvp"}) {
+                const auto twin = m_medians.find(peer + name.substr(4));
+                if (twin != m_medians.end() && ours > 0)
+                    std::printf("%-34s %14.0f %14.0f %8.2f  (%s)\n", name.c_str(), ours, twin->second,
+                                twin->second / ours, peer);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> m_medians;
+};
+
+void configure(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Repetitions(9)->ReportAggregatesOnly(true);
+}
+
 } // namespace
 
-BENCHMARK(OursBlowfishCbc)->Arg(16)->Arg(8192);
-BENCHMARK(LibcryptoBlowfishCbc)->Arg(16)->Arg(8192);
-BENCHMARK(LibcryptoEvpBlowfishCbc)->Arg(16)->Arg(8192);
-BENCHMARK(OursMd5)->Arg(16)->Arg(8192);
-BENCHMARK(LibcryptoMd5)->Arg(16)->Arg(8192);
-BENCHMARK(LibcryptoEvpMd5)->Arg(16)->Arg(8192);
-BENCHMARK(OursBlowfishKeySetup);
-BENCHMARK(LibcryptoBlowfishKeySetup);
-BENCHMARK(OursCipherFromPassword);
+BENCHMARK_CAPTURE(OursBlowfishCbc, Encrypt, false)->Arg(16)->Arg(8192)->Apply(configure);
+BENCHMARK_CAPTURE(LibcryptoBlowfishCbc, Encrypt, false)->Arg(16)->Arg(8192)->Apply(configure);
+BENCHMARK_CAPTURE(LibcryptoEvpBlowfishCbc, Encrypt, false)->Arg(16)->Arg(8192)->Apply(configure);
+BENCHMARK_CAPTURE(OursBlowfishCbc, Decrypt, true)->Arg(16)->Arg(8192)->Apply(configure);
+BENCHMARK_CAPTURE(LibcryptoBlowfishCbc, Decrypt, true)->Arg(16)->Arg(8192)->Apply(configure);
+BENCHMARK_CAPTURE(LibcryptoEvpBlowfishCbc, Decrypt, true)->Arg(16)->Arg(8192)->Apply(configure);
+BENCHMARK(OursMd5)->Arg(16)->Arg(8192)->Apply(configure);
+BENCHMARK(LibcryptoMd5)->Arg(16)->Arg(8192)->Apply(configure);
+BENCHMARK(LibcryptoEvpMd5)->Arg(16)->Arg(8192)->Apply(configure);
+BENCHMARK(OursBlowfishKeySetup)->Apply(configure);
+BENCHMARK(LibcryptoBlowfishKeySetup)->Apply(configure);
+BENCHMARK(OursCipherFromPassword)->Apply(configure);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

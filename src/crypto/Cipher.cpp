@@ -197,140 +197,162 @@ void TCipher::runMode(const uint8_t* source, uint8_t* dest, int32_t size, bool d
 {
     if (size <= 0 || FBlockSize <= 0)
         return;
+    const int32_t whole = size - size % FBlockSize;
+    // A tail in ECB has no block of its own to be encrypted in, and no rule would decrypt it back.
+    if (FCipherMode == bcECB && whole != size)
+        RaiseCipherError(ceBlockSize, FormatMessage(CryptConst::sNotWholeBlocks, ClassName(), FBlockSize, size));
+    const bool inPlace = FCipherMode == bcECB || (decrypt && (FCipherMode == bcXorChain || FCipherMode == bcCBC));
+    if (inPlace && source != dest) {
+        std::memmove(dest, source, size_t(size));
+        source = dest;
+    }
+    switch (FCipherMode) {
+    case bcXorChain:
+    case bcCBC:
+        if (decrypt)
+            chainDecrypt(dest, whole, FCipherMode == bcXorChain);
+        else
+            chainEncrypt(source, dest, whole, FCipherMode == bcXorChain);
+        chainTail(source + whole, dest + whole, size - whole);
+        break;
+    case bcCFB8:
+        cfb8(source, dest, size, decrypt);
+        break;
+    case bcOFB8:
+        ofb8(source, dest, size);
+        break;
+    case bcECB:
+        ecb(dest, size, decrypt);
+        break;
+    // The MAC modes only move the feedback register, the same way in both directions.
+    case bcXorChainMAC:
+        xorChainMac(source, size);
+        break;
+    case bcCBCMAC:
+        cbcMac(source, size);
+        break;
+    case bcCFB8MAC:
+        cfb8Mac(source, size);
+        break;
+    default:
+        break;
+    }
+}
+
+void TCipher::chainEncrypt(const uint8_t* source, uint8_t* dest, int32_t size, bool xorChain)
+{
+    uint8_t* f = FChain.get();
+    if (ChainBlocks(source, dest, size, f, false, xorChain))
+        return;
+    const int32_t b = FBlockSize;
+    for (int32_t i = 0; i < size; i += b) {
+        XorBytes(source + i, f, b, dest + i);
+        EncryptBlock(dest + i);
+        if (xorChain)
+            XorBytes(f, dest + i, b, f);
+        else
+            std::memcpy(f, dest + i, size_t(b));
+    }
+}
+
+void TCipher::chainDecrypt(uint8_t* data, int32_t size, bool xorChain)
+{
+    uint8_t* f = FChain.get();
+    if (ChainBlocks(data, data, size, f, true, xorChain))
+        return;
+    const int32_t b = FBlockSize;
+    uint8_t* k = FScratch.get();
+    for (int32_t i = 0; i < size; i += b) {
+        std::memcpy(k, data + i, size_t(b)); // the ciphertext block, for the feedback
+        DecryptBlock(data + i);
+        XorBytes(data + i, f, b, data + i);
+        if (xorChain)
+            XorBytes(f, k, b, f);
+        else
+            std::memcpy(f, k, size_t(b));
+    }
+}
+
+// The tail of modes 0 and 1, the same in both directions: the input xor E(F), and F := F xor E(F).
+void TCipher::chainTail(const uint8_t* source, uint8_t* dest, int32_t size)
+{
+    if (size <= 0)
+        return;
+    encryptFeedbackToScratch();
+    XorBytes(source, FScratch.get(), size, dest);
+    XorBytes(FChain.get(), FScratch.get(), FBlockSize, FChain.get());
+}
+
+void TCipher::cfb8(const uint8_t* source, uint8_t* dest, int32_t size, bool decrypt)
+{
+    const uint8_t* k = FScratch.get();
+    for (int32_t i = 0; i < size; ++i) {
+        encryptFeedbackToScratch();
+        const uint8_t in = source[i];
+        const uint8_t out = uint8_t(in ^ k[0]);
+        shiftFeedback(decrypt ? in : out);
+        dest[i] = out;
+    }
+}
+
+void TCipher::ofb8(const uint8_t* source, uint8_t* dest, int32_t size)
+{
+    const uint8_t* k = FScratch.get();
+    for (int32_t i = 0; i < size; ++i) {
+        encryptFeedbackToScratch();
+        dest[i] = uint8_t(source[i] ^ k[0]);
+        shiftFeedback(k[0]);
+    }
+}
+
+void TCipher::ecb(uint8_t* data, int32_t size, bool decrypt)
+{
+    for (int32_t i = 0; i < size; i += FBlockSize) {
+        if (decrypt)
+            DecryptBlock(data + i);
+        else
+            EncryptBlock(data + i);
+    }
+}
+
+void TCipher::xorChainMac(const uint8_t* source, int32_t size)
+{
     const int32_t b = FBlockSize;
     uint8_t* f = FChain.get();
     uint8_t* k = FScratch.get();
     const int32_t whole = size - size % b;
-    const int32_t tail = size % b;
-
-    // Modes 5 to 7 only move the feedback register, the same way in both directions.
-    if (FCipherMode >= bcXorChainMAC && FCipherMode <= bcCFB8MAC)
-        decrypt = false;
-
-    switch (FCipherMode) {
-    case bcXorChain:
-    case bcCBC: {
-        const bool xorChain = FCipherMode == bcXorChain;
-        const TBlockMethod encrypt = FMethods->Entries[TCipherMethodTable::EncryptBlockSlot];
-        const TBlockMethod decryptBlock = FMethods->Entries[TCipherMethodTable::DecryptBlockSlot];
-        if (b == 8) {
-            // Eight-byte blocks: register and blocks as words, nothing out of line but the block
-            // routine, unless the class chains them faster itself.
-            uint64_t feedback;
-            std::memcpy(&feedback, f, 8);
-            const bool done = ChainBlocks(source, dest, whole, feedback, decrypt, xorChain);
-            for (int32_t i = 0; !done && i < whole; i += 8) {
-                uint64_t in;
-                std::memcpy(&in, source + i, 8);
-                uint64_t out;
-                if (!decrypt) {
-                    out = in ^ feedback;
-                    std::memcpy(dest + i, &out, 8);
-                    encrypt(*this, dest + i);
-                    std::memcpy(&out, dest + i, 8);
-                    feedback = xorChain ? feedback ^ out : out;
-                } else {
-                    std::memcpy(dest + i, &in, 8);
-                    decryptBlock(*this, dest + i);
-                    std::memcpy(&out, dest + i, 8);
-                    out ^= feedback;
-                    std::memcpy(dest + i, &out, 8);
-                    feedback = xorChain ? feedback ^ in : in;
-                }
-            }
-            std::memcpy(f, &feedback, 8);
-        } else if (!decrypt) {
-            for (int32_t i = 0; i < whole; i += b) {
-                XorBytes(source + i, f, b, dest + i);
-                encrypt(*this, dest + i);
-                if (xorChain)
-                    XorBytes(f, dest + i, b, f);
-                else
-                    std::memcpy(f, dest + i, size_t(b));
-            }
-        } else {
-            if (source != dest)
-                std::memmove(dest, source, size_t(size));
-            for (int32_t i = 0; i < whole; i += b) {
-                std::memcpy(k, dest + i, size_t(b)); // the ciphertext block, for the feedback
-                decryptBlock(*this, dest + i);
-                XorBytes(dest + i, f, b, dest + i);
-                if (xorChain)
-                    XorBytes(f, k, b, f);
-                else
-                    std::memcpy(f, k, size_t(b));
-            }
-            source = dest;
-        }
-        if (tail > 0) {
-            encryptFeedbackToScratch();
-            XorBytes(source + whole, k, tail, dest + whole);
-            XorBytes(f, k, b, f);
-        }
-        break;
+    for (int32_t i = 0; i < whole; i += b) {
+        XorBytes(source + i, f, b, k);
+        EncryptBlock(k);
+        XorBytes(f, k, b, f);
     }
-    case bcCFB8:
-        for (int32_t i = 0; i < size; ++i) {
-            encryptFeedbackToScratch();
-            if (!decrypt) {
-                dest[i] = uint8_t(source[i] ^ k[0]);
-                shiftFeedback(dest[i]);
-            } else {
-                const uint8_t c = source[i];
-                shiftFeedback(c);
-                dest[i] = uint8_t(c ^ k[0]);
-            }
-        }
-        break;
-    case bcOFB8:
-        for (int32_t i = 0; i < size; ++i) {
-            encryptFeedbackToScratch();
-            dest[i] = uint8_t(source[i] ^ k[0]);
-            shiftFeedback(k[0]);
-        }
-        break;
-    case bcECB:
-        // A tail has no block of its own to be encrypted in, and no rule would decrypt it back.
-        if (tail != 0)
-            RaiseCipherError(ceBlockSize, FormatMessage(CryptConst::sNotWholeBlocks, ClassName(), b, size));
-        if (source != dest)
-            std::memmove(dest, source, size_t(size));
-        for (int32_t i = 0; i < whole; i += b) {
-            if (decrypt)
-                DecryptBlock(dest + i);
-            else
-                EncryptBlock(dest + i);
-        }
-        break;
-    case bcXorChainMAC:
-        for (int32_t i = 0; i < whole; i += b) {
-            XorBytes(source + i, f, b, k);
-            EncryptBlock(k);
-            XorBytes(f, k, b, f);
-        }
-        if (tail > 0) {
-            encryptFeedbackToScratch();
-            XorBytes(f, k, b, f);
-        }
-        break;
-    case bcCBCMAC:
-        for (int32_t i = 0; i < whole; i += b) {
-            XorBytes(source + i, f, b, f);
-            EncryptBlock(f);
-        }
-        if (tail > 0) {
-            encryptFeedbackToScratch();
-            XorBytes(f, k, b, f);
-        }
-        break;
-    case bcCFB8MAC:
-        for (int32_t i = 0; i < size; ++i) {
-            encryptFeedbackToScratch();
-            shiftFeedback(uint8_t(source[i] ^ k[0]));
-        }
-        break;
-    default:
-        break;
+    if (whole != size) {
+        encryptFeedbackToScratch();
+        XorBytes(f, k, b, f);
+    }
+}
+
+void TCipher::cbcMac(const uint8_t* source, int32_t size)
+{
+    const int32_t b = FBlockSize;
+    uint8_t* f = FChain.get();
+    const int32_t whole = size - size % b;
+    for (int32_t i = 0; i < whole; i += b) {
+        XorBytes(source + i, f, b, f);
+        EncryptBlock(f);
+    }
+    if (whole != size) {
+        encryptFeedbackToScratch();
+        XorBytes(f, FScratch.get(), b, f);
+    }
+}
+
+void TCipher::cfb8Mac(const uint8_t* source, int32_t size)
+{
+    const uint8_t* k = FScratch.get();
+    for (int32_t i = 0; i < size; ++i) {
+        encryptFeedbackToScratch();
+        shiftFeedback(uint8_t(source[i] ^ k[0]));
     }
 }
 
@@ -374,6 +396,7 @@ namespace {
 
 constexpr int kSBoxWords = 256;
 constexpr int kPOffset = 4 * kSBoxWords; // P follows the four S-boxes in the schedule
+constexpr int kDecryptGroup = 4;         // blocks decrypted together
 
 inline uint32_t swapNative(uint32_t v)
 {
@@ -399,10 +422,12 @@ template <bool Bextr> inline uint32_t thirdByte(uint32_t x)
     return (x >> 16) & 0xFF;
 }
 
-// The 16 rounds on the two halves, which stay in registers throughout; memory is touched only to
-// read the schedule. On return left and right hold the output halves in block order.
-template <bool Decrypt, bool Bextr = false>
-inline void blowfishRounds(const uint32_t* __restrict schedule, uint32_t& left, uint32_t& right)
+// The 16 rounds on the two halves of N blocks at once, which stay in registers throughout; memory
+// is touched only to read the schedule. On return left and right hold the output halves in block
+// order. Blocks that do not wait on each other (decryption in modes 0 and 1) go through several at
+// a time, so that the table reads of one overlap the arithmetic of the others.
+template <bool Decrypt, bool Bextr, int N>
+inline void blowfishRounds(const uint32_t* __restrict schedule, uint32_t (&left)[N], uint32_t (&right)[N])
 {
     const uint32_t* s0 = schedule;
     const uint32_t* s1 = schedule + kSBoxWords;
@@ -411,27 +436,36 @@ inline void blowfishRounds(const uint32_t* __restrict schedule, uint32_t& left, 
     const uint32_t* p = schedule + kPOffset;
     auto f = [=](uint32_t x) { return ((s0[x >> 24] + s1[thirdByte<Bextr>(x)]) ^ s2[(x >> 8) & 0xFF]) + s3[x & 0xFF]; };
 
-    uint32_t l = left, r = right;
-    if (!Decrypt) {
-        l ^= p[0];
-#pragma GCC unroll 8
-        for (int i = 1; i < 17; i += 2) {
-            // The subkey goes in first, off the path that waits for the table reads.
-            r = (r ^ p[i]) ^ f(l);
-            l = (l ^ p[i + 1]) ^ f(r);
-        }
-        r ^= p[17];
-    } else {
-        l ^= p[17];
-#pragma GCC unroll 8
-        for (int i = 16; i > 0; i -= 2) {
-            r = (r ^ p[i]) ^ f(l);
-            l = (l ^ p[i - 1]) ^ f(r);
-        }
-        r ^= p[0];
+    uint32_t l[N], r[N];
+    for (int n = 0; n < N; ++n) {
+        l[n] = left[n] ^ p[Decrypt ? 17 : 0];
+        r[n] = right[n];
     }
-    left = r;
-    right = l;
+#pragma GCC unroll 8
+    for (int i = 0; i < 16; i += 2) {
+        const uint32_t k1 = p[Decrypt ? 16 - i : 1 + i];
+        const uint32_t k2 = p[Decrypt ? 15 - i : 2 + i];
+        // The subkey goes in first, off the path that waits for the table reads.
+#pragma GCC unroll 4
+        for (int n = 0; n < N; ++n)
+            r[n] = (r[n] ^ k1) ^ f(l[n]);
+#pragma GCC unroll 4
+        for (int n = 0; n < N; ++n)
+            l[n] = (l[n] ^ k2) ^ f(r[n]);
+    }
+    for (int n = 0; n < N; ++n) {
+        left[n] = r[n] ^ p[Decrypt ? 0 : 17];
+        right[n] = l[n];
+    }
+}
+
+template <bool Decrypt, bool Bextr = false>
+inline void blowfishRounds(const uint32_t* __restrict schedule, uint32_t& left, uint32_t& right)
+{
+    uint32_t l[1] = {left}, r[1] = {right};
+    blowfishRounds<Decrypt, Bextr, 1>(schedule, l, r);
+    left = l[0];
+    right = r[0];
 }
 
 template <uint32_t (*Swap)(uint32_t), bool Decrypt, bool Bextr = false>
@@ -449,15 +483,16 @@ inline void blowfishBlock(const uint32_t* __restrict schedule, uint8_t* block)
     std::memcpy(block + 4, &r, 4);
 }
 
-// A block as a 64-bit word in memory order and as its two big-endian halves.
-inline void splitBlock(uint64_t block, uint32_t& l, uint32_t& r)
+inline uint32_t loadBigEndian(const uint8_t* bytes)
 {
-    l = __builtin_bswap32(uint32_t(block));
-    r = __builtin_bswap32(uint32_t(block >> 32));
+    uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    return __builtin_bswap32(word);
 }
-inline uint64_t joinBlock(uint32_t l, uint32_t r)
+inline void storeBigEndian(uint8_t* bytes, uint32_t word)
 {
-    return uint64_t(__builtin_bswap32(l)) | (uint64_t(__builtin_bswap32(r)) << 32);
+    word = __builtin_bswap32(word);
+    std::memcpy(bytes, &word, 4);
 }
 
 } // namespace
@@ -524,40 +559,65 @@ namespace {
 
 // Modes 0 and 1 over whole blocks. The register is kept as its two halves, so that the chain from
 // one block to the next is one xor; the byte reversals of input and output stay off it.
+template <bool Bextr, bool XorChain>
+void encryptChained(const uint32_t* schedule, const uint8_t* source, uint8_t* dest, int32_t size, uint8_t* feedback)
+{
+    uint32_t fl = loadBigEndian(feedback), fr = loadBigEndian(feedback + 4);
+    for (int32_t i = 0; i < size; i += 8) {
+        uint32_t l = loadBigEndian(source + i) ^ fl;
+        uint32_t r = loadBigEndian(source + i + 4) ^ fr;
+        blowfishRounds<false, Bextr>(schedule, l, r);
+        fl = XorChain ? fl ^ l : l;
+        fr = XorChain ? fr ^ r : r;
+        storeBigEndian(dest + i, l);
+        storeBigEndian(dest + i + 4, r);
+    }
+    storeBigEndian(feedback, fl);
+    storeBigEndian(feedback + 4, fr);
+}
+
+// Decryption has no chain between the block routines: P_i = D(C_i) xor F_i, where F_i is the
+// previous ciphertext block (mode 1) or the xor of all before it (mode 0). So N blocks are read,
+// decrypted together and only then written, which also makes it safe in place.
+template <bool Bextr, bool XorChain, int N>
+int32_t decryptChainedGroups(const uint32_t* schedule, uint8_t* data, int32_t size, uint32_t& fl, uint32_t& fr)
+{
+    int32_t i = 0;
+    for (; i + 8 * N <= size; i += 8 * N) {
+        uint32_t cl[N], cr[N], l[N], r[N];
+        for (int n = 0; n < N; ++n) {
+            l[n] = cl[n] = loadBigEndian(data + i + 8 * n);
+            r[n] = cr[n] = loadBigEndian(data + i + 8 * n + 4);
+        }
+        blowfishRounds<true, Bextr, N>(schedule, l, r);
+        for (int n = 0; n < N; ++n) {
+            storeBigEndian(data + i + 8 * n, l[n] ^ fl);
+            storeBigEndian(data + i + 8 * n + 4, r[n] ^ fr);
+            fl = XorChain ? fl ^ cl[n] : cl[n];
+            fr = XorChain ? fr ^ cr[n] : cr[n];
+        }
+    }
+    return i;
+}
+
+template <bool Bextr, bool XorChain>
+void decryptChained(const uint32_t* schedule, uint8_t* data, int32_t size, uint8_t* feedback)
+{
+    uint32_t fl = loadBigEndian(feedback), fr = loadBigEndian(feedback + 4);
+    const int32_t done = decryptChainedGroups<Bextr, XorChain, kDecryptGroup>(schedule, data, size, fl, fr);
+    decryptChainedGroups<Bextr, XorChain, 1>(schedule, data + done, size - done, fl, fr);
+    storeBigEndian(feedback, fl);
+    storeBigEndian(feedback + 4, fr);
+}
+
 template <bool Bextr>
-void chainBlocks(const uint32_t* schedule, const uint8_t* source, uint8_t* dest, int32_t size, uint64_t& feedback,
+void chainBlocks(const uint32_t* schedule, const uint8_t* source, uint8_t* dest, int32_t size, uint8_t* feedback,
                  bool decrypt, bool xorChain)
 {
-    uint32_t fl, fr;
-    splitBlock(feedback, fl, fr);
-    for (int32_t i = 0; i < size; i += 8) {
-        uint32_t inL, inR;
-        std::memcpy(&inL, source + i, 4);
-        std::memcpy(&inR, source + i + 4, 4);
-        inL = __builtin_bswap32(inL);
-        inR = __builtin_bswap32(inR);
-        uint32_t l, r;
-        if (!decrypt) {
-            l = inL ^ fl;
-            r = inR ^ fr;
-            blowfishRounds<false, Bextr>(schedule, l, r);
-            fl = xorChain ? fl ^ l : l;
-            fr = xorChain ? fr ^ r : r;
-        } else {
-            l = inL;
-            r = inR;
-            blowfishRounds<true, Bextr>(schedule, l, r);
-            l ^= fl;
-            r ^= fr;
-            fl = xorChain ? fl ^ inL : inL;
-            fr = xorChain ? fr ^ inR : inR;
-        }
-        l = __builtin_bswap32(l);
-        r = __builtin_bswap32(r);
-        std::memcpy(dest + i, &l, 4);
-        std::memcpy(dest + i + 4, &r, 4);
-    }
-    feedback = joinBlock(fl, fr);
+    if (decrypt)
+        (xorChain ? decryptChained<Bextr, true> : decryptChained<Bextr, false>)(schedule, dest, size, feedback);
+    else
+        (xorChain ? encryptChained<Bextr, true> : encryptChained<Bextr, false>)(schedule, source, dest, size, feedback);
 }
 
 // The key set-up's 521 encryptions of X, which stays in registers as its two big-endian halves.
@@ -575,7 +635,7 @@ template <bool Bextr> void fillSchedule(uint32_t* schedule)
 
 } // namespace
 
-bool TCipher_Blowfish::ChainBlocks(const uint8_t* source, uint8_t* dest, int32_t size, uint64_t& feedback, bool decrypt,
+bool TCipher_Blowfish::ChainBlocks(const uint8_t* source, uint8_t* dest, int32_t size, uint8_t* feedback, bool decrypt,
                                    bool xorChain)
 {
     // Only for the class's own pairs of routines; any other routine in the table is always used.

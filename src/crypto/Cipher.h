@@ -139,9 +139,11 @@ protected:
     ~TCipher() override;
 
     void PrepareKey(int32_t& size);
-    // Modes 0 and 1 over whole 8-byte blocks with the feedback register as a word in memory order,
-    // for a class that can do it faster than block by block; false leaves it to the base class.
-    virtual bool ChainBlocks(const uint8_t*, uint8_t*, int32_t, uint64_t&, bool /*decrypt*/, bool /*xorChain*/)
+    // Modes 0 and 1 over size bytes of whole blocks, with feedback the register, for a class that
+    // can do it faster than block by block; false leaves it to the base class. Decryption runs in
+    // place (source is dest).
+    virtual bool ChainBlocks(const uint8_t*, uint8_t*, int32_t, uint8_t* /*feedback*/, bool /*decrypt*/,
+                             bool /*xorChain*/)
     {
         return false;
     }
@@ -150,6 +152,16 @@ protected:
 
 private:
     void runMode(const uint8_t* source, uint8_t* dest, int32_t size, bool decrypt);
+    // One routine per chaining mode. The decrypting ones of modes 0, 1 and 4 work in place.
+    void chainEncrypt(const uint8_t* source, uint8_t* dest, int32_t size, bool xorChain);
+    void chainDecrypt(uint8_t* data, int32_t size, bool xorChain);
+    void chainTail(const uint8_t* source, uint8_t* dest, int32_t size);
+    void cfb8(const uint8_t* source, uint8_t* dest, int32_t size, bool decrypt);
+    void ofb8(const uint8_t* source, uint8_t* dest, int32_t size);
+    void ecb(uint8_t* data, int32_t size, bool decrypt);
+    void xorChainMac(const uint8_t* source, int32_t size);
+    void cbcMac(const uint8_t* source, int32_t size);
+    void cfb8Mac(const uint8_t* source, int32_t size);
     void encryptFeedbackToScratch();
     void shiftFeedback(uint8_t last);
 
@@ -197,7 +209,7 @@ public:
     static constexpr int32_t kContextSize = 4168; // S0..S3 (4 x 256 words), then P[0..17]
 
 protected:
-    bool ChainBlocks(const uint8_t* source, uint8_t* dest, int32_t size, uint64_t& feedback, bool decrypt,
+    bool ChainBlocks(const uint8_t* source, uint8_t* dest, int32_t size, uint8_t* feedback, bool decrypt,
                      bool xorChain) override;
 
 private:

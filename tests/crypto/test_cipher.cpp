@@ -163,6 +163,76 @@ TEST(Blowfish, EveryKeyLengthAgreesWithLibcryptoInEcbAndCbc)
     }
 }
 
+// Decryption goes through several blocks at a time: every count of whole blocks around the group
+// size and the 4096-byte pieces, with every tail, in place and into another buffer, in one call and
+// in two, agrees with libcrypto's CBC (and, for the tail, with E(last ciphertext block)).
+TEST(Blowfish, CbcDecryptionAgreesWithLibcryptoForEveryBlockCountAndTail)
+{
+    std::mt19937 rng(1021);
+    const Bytes key = randomBytes(rng, 16);
+    const Bytes vector = randomBytes(rng, 8);
+    BF_KEY schedule;
+    BF_set_key(&schedule, int(key.size()), key.data());
+    std::vector<size_t> blockCounts;
+    for (size_t n = 0; n <= 40; ++n)
+        blockCounts.push_back(n);
+    for (size_t n : {511, 512, 513, 514, 515, 1027})
+        blockCounts.push_back(n);
+    for (size_t blocks : blockCounts) {
+        for (size_t tail : {0, 1, 5, 7}) {
+            const Bytes plain = randomBytes(rng, 8 * blocks + tail);
+            Bytes expected = opensslCbc(key, vector, Bytes(plain.begin(), plain.begin() + std::ptrdiff_t(8 * blocks)));
+            Bytes k = blocks > 0 ? Bytes(expected.end() - 8, expected.end()) : vector;
+            BF_ecb_encrypt(k.data(), k.data(), &schedule, BF_ENCRYPT);
+            for (size_t i = 0; i < tail; ++i)
+                expected.push_back(uint8_t(plain[8 * blocks + i] ^ k[i]));
+            const int32_t size = int32_t(expected.size());
+
+            auto cipher = blowfish(key, bcCBC, vector.data());
+            ASSERT_EQ(encrypt(*cipher, plain), expected) << blocks << " blocks, tail " << tail;
+            cipher->ResetFeedback();
+            ASSERT_EQ(decrypt(*cipher, expected), plain) << "in place, " << blocks << " blocks, tail " << tail;
+            cipher->ResetFeedback();
+            Bytes out(expected.size(), 0xEE);
+            cipher->DecryptBuffer(expected.data(), out.data(), size);
+            ASSERT_EQ(out, plain) << "into another buffer, " << blocks << " blocks, tail " << tail;
+            // Two calls, split after a count of blocks that is not a whole group.
+            cipher->ResetFeedback();
+            const int32_t split = int32_t(8 * std::min(blocks, blocks / 2 | 1)); // an odd count of blocks
+            Bytes pieces = expected;
+            cipher->DecryptBuffer(pieces.data(), pieces.data(), split);
+            cipher->DecryptBuffer(pieces.data() + split, pieces.data() + split, size - split);
+            ASSERT_EQ(pieces, plain) << "in two calls, " << blocks << " blocks, tail " << tail;
+        }
+    }
+}
+
+// Mode 0 has no libcrypto twin: its grouped decryption is checked against the block-by-block
+// chaining that the compatible routines run through.
+TEST(Blowfish, XorChainDecryptionInGroupsAgreesWithBlockByBlock)
+{
+    std::mt19937 rng(1022);
+    const Bytes key = randomBytes(rng, 16);
+    auto& entries = TCipher_Blowfish::Class.Methods->Entries;
+    const TBlockMethod startEncrypt = entries[0];
+    const TBlockMethod startDecrypt = entries[1];
+    for (size_t length : {0, 8, 24, 31, 32, 40, 65, 96, 4099, 8200}) {
+        const Bytes data = randomBytes(rng, length);
+        auto grouped = blowfish(key, bcXorChain);
+        const Bytes fast = decrypt(*grouped, data);
+        ReplaceVirtualMethod(TCipher_Blowfish::Class, startEncrypt, &TCipher_Blowfish::EncryptBlockCompat);
+        ReplaceVirtualMethod(TCipher_Blowfish::Class, startDecrypt, &TCipher_Blowfish::DecryptBlockCompat);
+        auto blockByBlock = blowfish(key, bcXorChain);
+        const Bytes slow = decrypt(*blockByBlock, data);
+        ReplaceVirtualMethod(TCipher_Blowfish::Class, &TCipher_Blowfish::EncryptBlockCompat, startEncrypt);
+        ReplaceVirtualMethod(TCipher_Blowfish::Class, &TCipher_Blowfish::DecryptBlockCompat, startDecrypt);
+        ASSERT_EQ(fast, slow) << length;
+        EXPECT_EQ(0, std::memcmp(grouped->Feedback(), blockByBlock->Feedback(), 8)) << length;
+        grouped->ResetFeedback();
+        EXPECT_EQ(encrypt(*grouped, fast), data) << length;
+    }
+}
+
 TEST(Blowfish, KnownAnswerIsTheTestPatternUnderItsFirstSixteenBytes)
 {
     const Bytes pattern(TestPattern(), TestPattern() + kTestPatternSize);
