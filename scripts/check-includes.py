@@ -56,6 +56,10 @@ for d, _, files in os.walk(src):
                 if bracket != '"':
                     faults.append(f"{where}: our header <{name}> goes in double quotes")
                 theirs = area_of(name)
+                # A window includes its own layout's header (src/forms/<window>_form.h), which
+                # declares the layout's components and nothing of the areas the form uses.
+                if theirs == "forms" and name.endswith("_form.h"):
+                    continue
                 if order[theirs] > order[mine]:
                     faults.append(f"{where}: area {mine} may not include {name} (area {theirs} comes after it)")
             elif name in basenames:

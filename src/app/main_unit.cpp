@@ -1,6 +1,7 @@
 #include "app/main_unit.h"
 
 #include "app/commandline.h"
+#include "app/dlg_find.h"
 #include "app/icons.h"
 #include "app/notestree.h"
 #include "store/misc.h"
@@ -102,6 +103,8 @@ void TfMain::bindEvents()
     connect(tray, &TrayIcon::menuPoppingUp, this, [this] { m_menuPoppedOnRightPress = true; });
     connect(miOpen, &QAction::triggered, this, &TfMain::miOpenClick);
     connect(DefaultCategory1, &QAction::triggered, this, &TfMain::miNewClick);
+    connect(bFind, &SchemeControl::clicked, this, &TfMain::bFindClick);
+    connect(FindNotes1, &QAction::triggered, this, &TfMain::bFindClick);
 }
 
 void TfMain::FormCreate(const QString& firstParameter)
@@ -392,6 +395,12 @@ void TfMain::tsTabsMouseUp()
 void TfMain::tsNotesShow()
 {
     RebuildNotesTree(true);
+}
+
+void TfMain::bFindClick()
+{
+    if (dlgFind)
+        dlgFind->showFind();
 }
 
 void TfMain::bCloseClick()

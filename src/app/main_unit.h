@@ -229,6 +229,7 @@ private:
     void bExitClick();
     void lURLClick();
     void tsNotesShow();
+    void bFindClick();
     void showPage(int index);
 
     // The Defaults and Settings pages (main_defaults.cpp).

@@ -2,6 +2,7 @@
 
 #include "app/commandline.h"
 #include "app/dialoglog.h"
+#include "app/dlg_find.h"
 #include "app/main_unit.h"
 #include "app/noteoperations.h"
 #include "app/shell.h"
@@ -98,6 +99,7 @@ int ProgramMain(int argc, char** argv)
     const QString first = parameters.isEmpty() ? QString() : parameters.front();
     TfMain window(ProgramFolder::ofApplication(), notes, first);
     QObject::connect(&window, &TfMain::closed, &app, &QCoreApplication::quit);
+    TdlgFind findDialog(window.tree, notes);
 
     shell::HandOverServer receiver([&window](const QByteArray& text) { window.WMCopyData(text); });
     QString error;

@@ -19,14 +19,8 @@ constexpr int kCaptionHeight = 21;
 
 SchemeButton* makeButton(const QString& text, QWidget* parent, int left)
 {
-    auto* button = new SchemeButton(text, parent);
+    SchemeButton* button = makeDialogButton(text, parent);
     button->setGeometry(left, 176, 83, 23);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    font.setBold(true);
-    button->setFont(font);
-    button->setTextColor(Qt::white);
-    button->setHoverTextColor(Qt::yellow);
     return button;
 }
 

@@ -36,18 +36,6 @@ QLineEdit* makePasswordEdit(QWidget* parent)
     return edit;
 }
 
-SchemeButton* makeButton(const QString& text, QWidget* parent)
-{
-    auto* button = new SchemeButton(text, parent);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    font.setBold(true);
-    button->setFont(font);
-    button->setTextColor(Qt::white);
-    button->setHoverTextColor(Qt::yellow);
-    return button;
-}
-
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -93,9 +81,9 @@ TdlgPassword::TdlgPassword(QWidget* parent) : QDialog(parent)
     lWarn->setTextColor(Qt::red);
     connect(lWarn, &SchemeControl::clicked, this, &TdlgPassword::lWarnClick);
 
-    bCancel = makeButton(QStringLiteral("Cancel"), pMain);
+    bCancel = makeDialogButton(QStringLiteral("Cancel"), pMain);
     connect(bCancel, &SchemeControl::clicked, this, &TdlgPassword::bCancelClick);
-    bOK = makeButton(QStringLiteral("OK"), pMain);
+    bOK = makeDialogButton(QStringLiteral("OK"), pMain);
     connect(bOK, &SchemeControl::clicked, this, &TdlgPassword::bOKClick);
 
     setTabOrder(ePass1, ePass2);

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QWidget;
+class SchemeButton;
 class SchemePanel;
 
 // The forms' font: Verdana (or what the system puts in its place).
@@ -13,3 +14,6 @@ QFont verdana(int pointSize = 8);
 // A borderless dialog's caption panel: the caption in white Verdana 8 points. The dialog connects
 // its mouse-down handler, which drags the window.
 SchemePanel* makeDialogCaption(const QString& caption, QWidget* dialog);
+
+// A dialog's button: MS Sans Serif 8 points bold, white, yellow under the pointer.
+SchemeButton* makeDialogButton(const QString& text, QWidget* parent);

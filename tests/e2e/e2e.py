@@ -953,6 +953,79 @@ def test_kill_while_saving(s):
     check(typed_rounds >= 2, "only %d of 5 rounds saved what was typed (seed %d)" % (typed_rounds, seed))
 
 
+def test_defaults_and_settings(s):
+    """The Defaults page shows every value of the settings file; a change on each page is written
+    at once and survives a restart."""
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=0\r\n\r\n[Defaults]\r\nNoteName=home\r\n"
+            b"FontName=verdana\r\nFontSize=14\r\nFontColor=255\r\nWindowWidth=400\r\nWindowHeight=250\r\n"
+            b"OnTop=1\r\nToolbar=0\r\nRichText=1\r\nEncrypted=1\r\n")
+    process, window = start_first(s)
+    show_page(s, window, "Defaults")
+    s.screenshot("page_defaults_values", window)
+    text = settings_text(s)
+    check(b"NoteName=home\r\nFontName=Verdana\r\nFontSize=14\r\nFontColor=255\r\n" in text, "defaults: %r" % text)
+    # The colour box shows the red of FontColor=255.
+    g = s.window_geometry(window)
+    check(is_red(s.pixel(g["x"] + 12 + 136 + 18, g["y"] + 25 + 8 + 116 + 10)), "the font colour box is not red")
+
+    s.click(window, 12 + 480 + 8, 25 + 8 + 174 + 5)  # the upper half of the width's up-down
+    wait_for("the new width in the settings", lambda: b"WindowWidth=401\r\n" in settings_text(s), timeout=5)
+    show_page(s, window, "Settings")
+    s.click(window, 18 + 12 + 8, 25 + 144 + 101 + 10)  # "Require Double-Click for Left mouse button"
+    wait_for("the double-click box in the settings", lambda: b"DoubleClick=1\r\n" in settings_text(s), timeout=5)
+
+    process.kill()
+    process.wait(timeout=5)
+    wait_for("the window to go", lambda: not main_windows(s))
+    _, window = start_first(s)
+    show_page(s, window, "Defaults")
+    s.screenshot("page_defaults_after_restart", window)
+    text = settings_text(s)
+    check(b"WindowWidth=401\r\n" in text and b"DoubleClick=1\r\n" in text, "after the restart: %r" % text)
+
+
+def find_dialogs(s):
+    return s.visible_windows("Find Note...")
+
+
+def test_find_needle(s):
+    """Find "needle" lists the notes holding it in tree order (names and texts, rich text by its
+    words, an encrypted note's text never); a double click opens the note a row shows."""
+    notes = [
+        ("21010100000001.note", note_file("Shopping", "Home", body=b"milk\r\n", bounds=(40, 40, 300, 200))),
+        ("21010100000002.note", note_file("Plan", "Work", body=b"a needle here\r\n", bounds=(40, 40, 310, 210))),
+        ("21010100000003.note", note_file("Offer", "Home", encrypted=True, body=b"needle 123\r\n")),
+        ("21010100000004.note", note_file("Interview", "Work", rich=True, bounds=(40, 40, 320, 220),
+                                          body=b"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 a \\b NEEDLE\\b0  in rich\\par}")),
+        ("21010100000005.note", note_file("The needle case", "Home", body=b"nothing\r\n", bounds=(40, 40, 330, 230))),
+        ("21010100000006.note", note_file("Fonts", "Home", rich=True, body=b"{\\rtf1{\\fonttbl{\\f0 needle;}}x}")),
+    ]
+    for name, data in notes:
+        s.write(os.path.join("Notes", name), data)
+    _, window = start_first(s)
+    s.click(window, 268 + 25, 337 - 29 + 7 + 10)  # "Find..."
+    dialog = wait_for("the find dialog", lambda: find_dialogs(s))[0]
+    time.sleep(0.3)
+    type_into(s, dialog, "needle")
+    s.key(dialog, "Return")
+    time.sleep(1.0)
+    s.screenshot("find_results", dialog)
+
+    # The rows in tree order: Work's Plan and Interview, then Home's "The needle case".
+    def row(r):
+        return 11 + 16 + 60, 21 + 68 + 20 + 6 + 13 * r
+
+    for r, width in enumerate((310, 320, 330)):
+        double_click(s, dialog, *row(r))
+        opened = wait_for("the note of row %d" % r, lambda: [w for w in note_windows(s)
+                                                              if s.window_geometry(w)["width"] == width])
+        check(len(opened) == 1, "row %d opened %d windows" % (r, len(opened)))
+    # Nothing below the three rows.
+    double_click(s, dialog, *row(3))
+    time.sleep(0.6)
+    check(len(note_windows(s)) == 3, "notes open: %d" % len(note_windows(s)))
+
+
 def test_screenshots(s):
     """Screenshots of the main window on each page (with --screenshots)."""
     s.write(os.path.join("Notes", "21010100000001.note"), note_file("Shopping list", "Home"))

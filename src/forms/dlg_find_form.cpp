@@ -1,0 +1,93 @@
+#include "forms/dlg_find_form.h"
+
+#include "forms/formfields.h"
+#include "notewin/formparts.h"
+
+#include "platform/anchors.h"
+#include "platform/schemebevellabel.h"
+#include "platform/schemebutton.h"
+#include "platform/schemecheckbox.h"
+#include "platform/schemegroupbox.h"
+#include "platform/schemepanel.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+constexpr int kWidth = 404;
+constexpr int kHeight = 310;
+constexpr int kCaptionHeight = 21;
+
+} // namespace
+
+void Ui::dlgFind::setupUi(QDialog* form)
+{
+    form->setObjectName(QStringLiteral("dlgFind"));
+    // The window manager's name of the window; the window shows no title bar.
+    form->setWindowTitle(QStringLiteral("Find Note..."));
+    form->setFont(verdana());
+    form->resize(kWidth, kHeight);
+
+    pCaption = makeDialogCaption(QStringLiteral("Find Note..."), form);
+    pCaption->setObjectName(QStringLiteral("pCaption"));
+    pCaption->setGeometry(0, 0, kWidth, kCaptionHeight);
+    anchors::anchor(pCaption, anchors::Left | anchors::Top | anchors::Right);
+
+    pMain = new SchemePanel(form);
+    pMain->setObjectName(QStringLiteral("pMain"));
+    pMain->setGeometry(0, kCaptionHeight, kWidth, kHeight - kCaptionHeight);
+    anchors::anchor(pMain, anchors::Left | anchors::Top | anchors::Right | anchors::Bottom);
+
+    SmoothBeveledLabel7 = formfields::fieldLabel(pMain, QStringLiteral("SmoothBeveledLabel7"), QStringLiteral("String"),
+                                                 QRect(8, 12, 37, 20));
+    eString = formfields::edit(pMain, QStringLiteral("eString"), QRect(48, 12, 279, 21));
+    anchors::anchor(eString, anchors::Left | anchors::Top | anchors::Right);
+
+    bFind = makeDialogButton(QStringLiteral("Find"), pMain);
+    bFind->setObjectName(QStringLiteral("bFind"));
+    bFind->setGeometry(334, 10, 62, 23);
+    anchors::anchor(bFind, anchors::Top | anchors::Right);
+
+    cbCase = new SchemeCheckBox(QStringLiteral("Case Sensitive"), pMain);
+    cbCase->setObjectName(QStringLiteral("cbCase"));
+    cbCase->setGeometry(9, 40, 108, 21);
+    cbNames = new SchemeCheckBox(QStringLiteral("Include Note Names"), pMain);
+    cbNames->setObjectName(QStringLiteral("cbNames"));
+    cbNames->setGeometry(257, 40, 140, 21);
+    cbNames->setChecked(true);
+
+    gbTree = new SchemeGroupBox(QStringLiteral(" Search Results (double-click a note to open it) "), pMain);
+    gbTree->setObjectName(QStringLiteral("gbTree"));
+    gbTree->setGeometry(11, 68, 384, 181);
+    anchors::anchor(gbTree, anchors::Left | anchors::Top | anchors::Right | anchors::Bottom);
+    lista = new QListWidget(gbTree);
+    lista->setObjectName(QStringLiteral("lista"));
+    lista->setGeometry(16, 20, 353, 144);
+    lista->setFont(verdana());
+    lista->setFrameShape(QFrame::NoFrame);
+    lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    lista->setSortingEnabled(false);
+    lista->setStyleSheet(formfields::blackListStyle("QListWidget"));
+    anchors::anchor(lista, anchors::Left | anchors::Top | anchors::Right | anchors::Bottom);
+
+    SmoothBeveledLabel1 = formfields::fieldLabel(pMain, QStringLiteral("SmoothBeveledLabel1"),
+                                                 QStringLiteral("Note: Encrypted Notes will not be included in search"),
+                                                 QRect(8, 260, 301, 20));
+    anchors::anchor(SmoothBeveledLabel1, anchors::Left | anchors::Bottom);
+
+    bClose = makeDialogButton(QStringLiteral("Close"), pMain);
+    bClose->setObjectName(QStringLiteral("bClose"));
+    bClose->setGeometry(313, 257, 83, 23);
+    anchors::anchor(bClose, anchors::Right | anchors::Bottom);
+
+    for (SchemeCheckBox* box : {cbCase, cbNames}) {
+        box->setFont(verdana());
+        box->setTextColor(Qt::white);
+    }
+    gbTree->setFont(verdana());
+    gbTree->setTextColor(Qt::white);
+    // The edit comes first in the tab order.
+    QWidget::setTabOrder(eString, lista);
+}
