@@ -11,6 +11,8 @@
 #include "platform/scripteddialogs.h"
 #include "platform/trayicon.h"
 
+#include "support/testprogramfolder.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -96,13 +98,7 @@ private:
     QByteArray settings() const { return readAll(m_folder->settingsFile()); }
 
 private Q_SLOTS:
-    void init()
-    {
-        const QString folder = m_dir.filePath(QStringLiteral("program-%1").arg(QTest::currentTestFunction()));
-        QDir().mkpath(folder);
-        m_folder = std::make_unique<ProgramFolder>(folder, QStringLiteral("quillory"));
-        MiscInitialization(*m_folder);
-    }
+    void init() { m_folder = freshProgramFolder(m_dir); }
 
     void upDownSteps_data()
     {

@@ -12,6 +12,8 @@
 #include "platform/scripteddialogs.h"
 #include "platform/trayicon.h"
 
+#include "support/testprogramfolder.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -129,10 +131,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        const QString folder = m_dir.filePath(QStringLiteral("program-%1").arg(QTest::currentTestFunction()));
-        QDir().mkpath(folder);
-        m_folder = std::make_unique<ProgramFolder>(folder, QStringLiteral("quillory"));
-        MiscInitialization(*m_folder);
+        m_folder = freshProgramFolder(m_dir);
         QDir().mkpath(m_folder->notesFolder());
         for (int i = 0; i < kNotes.size(); ++i)
             writeNote(i, kNotes[i]);

@@ -11,6 +11,8 @@
 #include "platform/scripteddialogs.h"
 #include "platform/trayicon.h"
 
+#include "support/testprogramfolder.h"
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
@@ -82,10 +84,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        const QString folder = m_dir.filePath(QStringLiteral("program-%1").arg(QTest::currentTestFunction()));
-        QDir().mkpath(folder);
-        m_folder = std::make_unique<ProgramFolder>(folder, QStringLiteral("quillory"));
-        MiscInitialization(*m_folder);
+        m_folder = freshProgramFolder(m_dir);
         m_notes = RecordingNotes();
     }
 

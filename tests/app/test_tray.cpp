@@ -11,6 +11,8 @@
 #include "platform/scripteddialogs.h"
 #include "platform/trayicon.h"
 
+#include "support/testprogramfolder.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -106,10 +108,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        const QString folder = m_dir.filePath(QStringLiteral("program-%1").arg(QTest::currentTestFunction()));
-        QDir().mkpath(folder);
-        m_folder = std::make_unique<ProgramFolder>(folder, QStringLiteral("quillory"));
-        MiscInitialization(*m_folder);
+        m_folder = freshProgramFolder(m_dir);
         InitNoteLists();
         m_notes = RecordingNotes();
     }
