@@ -6,6 +6,7 @@
 #include "app/main_unit.h"
 #include "app/noteoperations.h"
 #include "app/shell.h"
+#include "crypto/Cipher.h"
 #include "store/misc.h"
 
 #include "notewin/dyn_note.h"
@@ -65,6 +66,8 @@ void freeOpenNoteWindows()
 
 int ProgramMain(int argc, char** argv)
 {
+    // The cipher library first: its routines for this processor, string formats and class registries.
+    CipherInitialize();
     const QStringList parameters = parametersOf(argc, argv);
 
     bool another = false;

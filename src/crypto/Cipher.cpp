@@ -1,10 +1,12 @@
 #include "crypto/Cipher.h"
 
-#include "crypto/BlowfishTables.h"
 #include "crypto/CryptConst.h"
+#include "crypto/blowfishtables.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "block halves are read with a byte reversal of a native load, which needs a little-endian host");
@@ -30,8 +32,13 @@ TCipher* createBlowfish(const std::string& password, TProtection* chained)
 TCipherMethodTable CipherMethods = {{&noBlockWork, &noBlockWork}};
 TCipherMethodTable BlowfishMethods = {{&TCipher_Blowfish::EncryptBlockNative, &TCipher_Blowfish::DecryptBlockNative}};
 
-TClassList* CipherClassList = nullptr; // plain: see the format registry
-bool CipherStarted = false;
+std::optional<TClassList>& cipherClassList()
+{
+    static std::optional<TClassList> list;
+    return list;
+}
+
+int cipherStarts = 0;
 
 } // namespace
 
@@ -64,10 +71,10 @@ TCipher::TCipher(const TCipherClass& cls, TProtection* chained) : TProtection(ch
 {
     FKeyHashClass = &KeyHashClass();
     cls.GetSizes(FBlockSize, FMaxKeySize, FContextSize);
-    FInitVector.reset(new uint8_t[size_t(FBlockSize)]());
-    FChain.reset(new uint8_t[size_t(FBlockSize)]());
-    FScratch.reset(new uint8_t[size_t(FBlockSize)]());
-    FContext.reset(new uint32_t[size_t(FContextSize + 3) / 4]());
+    FInitVector = std::make_unique<uint8_t[]>(size_t(FBlockSize));
+    FChain = std::make_unique<uint8_t[]>(size_t(FBlockSize));
+    FScratch = std::make_unique<uint8_t[]>(size_t(FBlockSize));
+    FContext = std::make_unique<uint32_t[]>(size_t(FContextSize + 3) / 4);
     WipeState();
 }
 
@@ -702,9 +709,10 @@ void TCipher_Blowfish::Init(const void* key, int32_t size, const void* vector)
 
 TClassList& CipherRegistry()
 {
-    if (!CipherClassList)
-        CipherClassList = new TClassList();
-    return *CipherClassList;
+    auto& list = cipherClassList();
+    if (!list)
+        list.emplace();
+    return *list;
 }
 
 bool RegisterCipherClass(const TCipherClass* cls, const std::string& name, const std::string& description)
@@ -714,15 +722,14 @@ bool RegisterCipherClass(const TCipherClass* cls, const std::string& name, const
 
 void PurgeCiphersOfModule(TModuleHandle module)
 {
-    if (CipherClassList)
-        PurgeClassesOfModule(*CipherClassList, module);
+    if (auto& list = cipherClassList())
+        PurgeClassesOfModule(*list, module);
 }
 
 void CipherInitialize()
 {
-    if (CipherStarted)
+    if (cipherStarts++ > 0)
         return;
-    CipherStarted = true;
     CryptUtilInitialize();
     HashInitialize();
     if (CpuFamily() <= 3) {
@@ -742,21 +749,10 @@ void CipherInitialize()
 
 void CipherFinalize()
 {
-    if (!CipherStarted)
+    if (cipherStarts <= 0 || --cipherStarts > 0)
         return;
-    CipherStarted = false;
     RemoveModuleUnloadHook(PurgeCiphersOfModule);
-    delete CipherClassList;
-    CipherClassList = nullptr;
+    cipherClassList().reset();
+    HashFinalize();
     CryptUtilFinalize();
 }
-
-namespace {
-
-struct CipherUnit
-{
-    CipherUnit() { CipherInitialize(); }
-    ~CipherUnit() { CipherFinalize(); }
-} cipherUnit;
-
-} // namespace

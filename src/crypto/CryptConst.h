@@ -18,7 +18,8 @@ inline constexpr const char sInvalidKeySize[] =
 inline constexpr const char sNotInitialized[] = "%s is not initialized call Init() or InitKey() before.";
 inline constexpr const char sNotWholeBlocks[] = "%s in ECB mode needs whole blocks of %d bytes; %d bytes given.";
 
-// Errors of the object base and the streams, worded as the run-time library words them.
+// Errors of the object base and the streams: the texts the program shows for every file and stream
+// error, whichever part of it raised them.
 inline constexpr const char sInvalidPointer[] = "Invalid pointer operation";
 inline constexpr const char sFOpenError[] = "Cannot open file \"%s\". %s";
 inline constexpr const char sFCreateError[] = "Cannot create file \"%s\". %s";

@@ -1,22 +1,12 @@
-// The numbered string formats of the cipher library (unit CryptUtil).
+#include "crypto/CryptUtilFormats.h"
 
-#include "crypto/CryptUtil.h"
+#include "crypto/CryptUtilRoutines.h"
 
 #include "crypto/CryptConst.h"
 
 #include <algorithm>
 #include <cstring>
-
-// ---------------------------------------------------------------------------------------------
-// String formats
-
-namespace cryptutil_detail {
-// A plain pointer, not an owning object: the registry must outlive the static destructors of every
-// unit that shuts down through it, whatever order those run in.
-std::vector<TStringFormatClass>* FormatRegistry = nullptr;
-} // namespace cryptutil_detail
-
-using cryptutil_detail::FormatRegistry;
+#include <optional>
 
 namespace {
 
@@ -36,7 +26,26 @@ int32_t alphabetLength(const char* alphabet)
     return int32_t(std::strlen(alphabet));
 }
 
+// The registry, none once the library has shut down. It holds the built-in formats from its first
+// use, so that conversions work before the start-up has registered them.
+std::optional<std::vector<TStringFormatClass>>& formatRegistry()
+{
+    static std::optional<std::vector<TStringFormatClass>> registry{crypto::builtInStringFormats()};
+    return registry;
+}
+
 } // namespace
+
+std::vector<TStringFormatClass> crypto::builtInStringFormats()
+{
+    return {&TStringFormat::Class(),        &TStringFormat_HEX::Class(), &TStringFormat_HEXL::Class(),
+            &TStringFormat_MIME64::Class(), &TStringFormat_UU::Class(),  &TStringFormat_XX::Class()};
+}
+
+void crypto::freeStringFormatList()
+{
+    formatRegistry().reset();
+}
 
 int32_t DefaultFormatId() noexcept
 {
@@ -379,16 +388,18 @@ std::string TStringFormat_XX::DisplayName() const
 
 const std::vector<TStringFormatClass>* StringFormatList() noexcept
 {
-    return FormatRegistry;
+    const auto& registry = formatRegistry();
+    return registry ? &*registry : nullptr;
 }
 
 TStringFormatClass FindStringFormat(int32_t number) noexcept
 {
     if (number == sfDefault)
         number = DefaultFormatId();
-    if (!FormatRegistry)
+    const auto& registry = formatRegistry();
+    if (!registry)
         return nullptr;
-    for (TStringFormatClass cls : *FormatRegistry)
+    for (TStringFormatClass cls : *registry)
         if (cls->FormatId() == number)
             return cls;
     return nullptr;
@@ -396,25 +407,27 @@ TStringFormatClass FindStringFormat(int32_t number) noexcept
 
 void RegisterStringFormats(const std::vector<TStringFormatClass>& classes)
 {
-    if (!FormatRegistry)
-        FormatRegistry = new std::vector<TStringFormatClass>();
+    auto& registry = formatRegistry();
+    if (!registry)
+        registry.emplace();
     for (TStringFormatClass cls : classes) {
         if (!cls || cls->FormatId() == -1)
             continue;
         TStringFormatClass existing = FindStringFormat(cls->FormatId());
-        auto it = std::find(FormatRegistry->begin(), FormatRegistry->end(), existing);
-        if (existing && it != FormatRegistry->end())
+        auto it = std::find(registry->begin(), registry->end(), existing);
+        if (existing && it != registry->end())
             *it = cls;
         else
-            FormatRegistry->push_back(cls);
+            registry->push_back(cls);
     }
 }
 
 void PurgeFormatsOfModule(TModuleHandle module)
 {
-    if (!FormatRegistry)
+    auto& registry = formatRegistry();
+    if (!registry)
         return;
-    auto& list = *FormatRegistry;
+    auto& list = *registry;
     for (size_t i = list.size(); i-- > 0;)
         if (ModuleOfAddress(list[i]) == module)
             list.erase(list.begin() + std::ptrdiff_t(i));

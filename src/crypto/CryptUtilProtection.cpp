@@ -1,9 +1,9 @@
-// TProtection and its four drivers (unit CryptUtil).
-
-#include "crypto/CryptUtil.h"
+#include "crypto/CryptUtilProtection.h"
 
 #include "crypto/CryptConst.h"
-#include "crypto/CryptStream.h"
+#include "crypto/CryptUtilFormats.h"
+#include "crypto/CryptUtilRoutines.h"
+#include "crypto/cryptstream.h"
 
 #include <algorithm>
 #include <exception>
@@ -111,7 +111,7 @@ void TProtection::ProcessStream(TStream* source, TStream* dest, int64_t size, TP
     };
     FinishGuard guard{this, action};
     ReportProgress(this, 0, total);
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[kProcessPieceSize]());
+    const auto buffer = std::make_unique<uint8_t[]>(kProcessPieceSize);
     int64_t sourcePosition = source->Position();
     int64_t destPosition = dest->Position();
     if (action == actDigest) {

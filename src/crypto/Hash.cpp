@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -28,8 +29,13 @@ inline uint32_t rotl(uint32_t x, int n)
     return (x << n) | (x >> (32 - n));
 }
 
-TClassList* HashClassList = nullptr; // plain: see the format registry
-bool HashStarted = false;
+std::optional<TClassList>& hashClassList()
+{
+    static std::optional<TClassList> list;
+    return list;
+}
+
+int hashStarts = 0;
 
 } // namespace
 
@@ -399,9 +405,10 @@ void TMAC::FinishHash(THash& hash)
 
 TClassList& HashRegistry()
 {
-    if (!HashClassList)
-        HashClassList = new TClassList();
-    return *HashClassList;
+    auto& list = hashClassList();
+    if (!list)
+        list.emplace();
+    return *list;
 }
 
 bool RegisterHashClass(const THashClass* cls, const std::string& name, const std::string& description)
@@ -411,15 +418,14 @@ bool RegisterHashClass(const THashClass* cls, const std::string& name, const std
 
 void PurgeHashesOfModule(TModuleHandle module)
 {
-    if (HashClassList)
-        PurgeClassesOfModule(*HashClassList, module);
+    if (auto& list = hashClassList())
+        PurgeClassesOfModule(*list, module);
 }
 
 void HashInitialize()
 {
-    if (HashStarted)
+    if (hashStarts++ > 0)
         return;
-    HashStarted = true;
     CryptUtilInitialize();
     AddModuleUnloadHook(PurgeHashesOfModule);
     RegisterHashClass(&THash_MD4::Class, "Message Digest 4", "Hash");
@@ -428,21 +434,9 @@ void HashInitialize()
 
 void HashFinalize()
 {
-    if (!HashStarted)
+    if (hashStarts <= 0 || --hashStarts > 0)
         return;
-    HashStarted = false;
     RemoveModuleUnloadHook(PurgeHashesOfModule);
-    delete HashClassList;
-    HashClassList = nullptr;
+    hashClassList().reset();
     CryptUtilFinalize();
 }
-
-namespace {
-
-struct HashUnit
-{
-    HashUnit() { HashInitialize(); }
-    ~HashUnit() { HashFinalize(); }
-} hashUnit;
-
-} // namespace

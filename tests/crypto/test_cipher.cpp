@@ -270,9 +270,9 @@ TEST(Blowfish, CompatibleRoutinesAgreeWithNormalOnes)
     EXPECT_EQ(ByteSwap32Compat(0x12345678u), 0x78563412u);
 }
 
-// Start-up puts the routines for the processor in the class's table: the compatible ones on an
-// old processor, the bit-field extract ones where it has that instruction. The key set-up and every
-// mode then run through them and give the same results.
+// Start-up puts the routines for the processor in the class's table: the compatible ones on a
+// processor without byte reversal, the bit-field extract ones where it has that instruction. The
+// key set-up and every mode then run through them and give the same results.
 TEST(Blowfish, StartUpChoosesTheBlockRoutinesAndAllGiveTheSameResults)
 {
     auto& entries = TCipher_Blowfish::Class.Methods->Entries;

@@ -180,4 +180,23 @@ TEST(StartUp, CountedInitializeAndFinalize)
     EXPECT_NE(FindStringFormat(sfCopy), nullptr);
 }
 
+// The shut-down that balances the start of the test run frees every registry; the next start fills
+// them again.
+TEST(StartUp, ShutDownFreesTheRegistriesAndTheNextStartFillsThemAgain)
+{
+    CipherFinalize();
+    EXPECT_EQ(StringFormatList(), nullptr);
+    EXPECT_EQ(FindStringFormat(sfCopy), nullptr);
+    EXPECT_THROW(BytesToFormatted(std::string("abc"), sfCopy), EStringFormat);
+    EXPECT_TRUE(HashRegistry().empty());
+    EXPECT_TRUE(CipherRegistry().empty());
+
+    CipherInitialize();
+    ASSERT_NE(StringFormatList(), nullptr);
+    EXPECT_EQ(StringFormatList()->size(), 6u);
+    EXPECT_EQ(BytesToFormatted(std::string("abc"), sfHex), "616263");
+    EXPECT_EQ(HashRegistry().size(), 2u);
+    EXPECT_EQ(CipherRegistry().size(), 1u);
+}
+
 } // namespace

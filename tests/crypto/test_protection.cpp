@@ -1,5 +1,5 @@
-#include "crypto/CryptStream.h"
 #include "crypto/CryptUtil.h"
+#include "crypto/cryptstream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "crypto/CryptStream.h"
+#include "crypto/cryptstream.h"
 
 #include "crypto/CryptConst.h"
 #include "crypto/CryptUtil.h"

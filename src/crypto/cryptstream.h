@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-// Errors of the streams, worded as the run-time library words them.
+// Errors of the streams; their messages are those the program shows for any failing file or stream.
 class EStreamError : public std::runtime_error
 {
 public:

@@ -1,0 +1,79 @@
+#include "crypto/CryptUtilObjects.h"
+
+#include "crypto/CryptConst.h"
+
+#include <mutex>
+#include <unordered_set>
+
+bool TClass::InheritsFrom(const TClass& base) const noexcept
+{
+    for (const TClass* c = this; c; c = c->Parent)
+        if (c == &base)
+            return true;
+    return false;
+}
+
+namespace {
+
+struct LiveObjects
+{
+    std::mutex mutex;
+    std::unordered_set<const TCountedObject*> objects;
+};
+
+LiveObjects& liveObjects()
+{
+    static LiveObjects registry;
+    return registry;
+}
+
+} // namespace
+
+const TClass TCountedObject::Class = {"TCountedObject", nullptr};
+
+EInvalidPointer::EInvalidPointer() : std::runtime_error(CryptConst::sInvalidPointer) {}
+
+TCountedObject::TCountedObject()
+{
+    LiveObjects& live = liveObjects();
+    std::lock_guard lock(live.mutex);
+    live.objects.insert(this);
+}
+
+TCountedObject::~TCountedObject()
+{
+    LiveObjects& live = liveObjects();
+    std::lock_guard lock(live.mutex);
+    live.objects.erase(this);
+}
+
+int32_t TCountedObject::AddRef() noexcept
+{
+    return m_refCount.fetch_add(1, std::memory_order_acq_rel) + 1;
+}
+
+int32_t TCountedObject::Release() noexcept
+{
+    const int32_t count = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+void TCountedObject::Free()
+{
+    if (RefCount() != 0)
+        throw EInvalidPointer();
+    delete this;
+}
+
+bool IsLiveObject(const TCountedObject* object, const TClass& cls) noexcept
+{
+    if (!object)
+        return false;
+    LiveObjects& live = liveObjects();
+    std::lock_guard lock(live.mutex);
+    if (live.objects.find(object) == live.objects.end())
+        return false;
+    return object->ClassType().InheritsFrom(cls);
+}
