@@ -80,6 +80,17 @@ TdlgCategory::TdlgCategory(QWidget* parent) : QDialog(parent)
                                         "QListWidget::item { height: 16px; }"));
     lista->mouseDown = [this] { listaMouseDown(); };
     lista->doubleClicked = [this] { listaDblClick(); };
+    // OK follows the selection, also where a press on the empty part of the list (which the list
+    // handles on the release) or the keyboard changed it; an entry picked with the keys is the
+    // category, as one picked with the mouse.
+    connect(lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_showing)
+            return;
+        const QList<QListWidgetItem*> selected = lista->selectedItems();
+        if (!selected.isEmpty())
+            Category = cp1252::fromUnicode(selected.first()->text());
+        UpdateButtons();
+    });
     anchors::anchor(lista, anchors::Left | anchors::Top | anchors::Right | anchors::Bottom);
 
     bCancel = makeButton(QStringLiteral("Cancel"), pMain, 103);
@@ -121,6 +132,8 @@ void TdlgCategory::showEvent(QShowEvent* event)
 void TdlgCategory::FormShow()
 {
     windowbehaviour::setKeepAbove(this, true);
+    // The preselection keeps Category as the caller set it (its case may differ from the entry's).
+    m_showing = true;
     lista->clearSelection();
     lista->setCurrentRow(-1);
     const QByteArray wanted = upperCaseAscii(Category);
@@ -130,6 +143,7 @@ void TdlgCategory::FormShow()
             break;
         }
     }
+    m_showing = false;
     UpdateButtons();
     CategoryAtShow = Category;
 }

@@ -57,4 +57,6 @@ private:
     void FormCreate();
     void FormShow();
     void pCaptionMouseDown(Qt::MouseButton button, QPoint pos);
+
+    bool m_showing = false;
 };

@@ -71,6 +71,9 @@ TfNote::TfNote() : QWidget(nullptr), m_handle(++g_lastHandle)
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(QFont(QStringLiteral("Verdana"), 8));
     setMinimumWidth(kMinimumWidth);
+    // However it is sized (the sizing frame, a stored height), the caption bar stays whole: it is
+    // what the window is moved, rolled and switched out of resize mode by.
+    setMinimumHeight(kCaptionHeight);
     resize(kDesignedWidth, kDesignedHeight);
 
     createComponents();

@@ -61,13 +61,18 @@ QStringList qtFilterList(const QString& pipeFilter)
     QStringList result;
     const QStringList parts = pipeFilter.split(QLatin1Char('|'));
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts.at(i + 1);
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // "*.*" means every file there, but here it would leave out the names without a dot
+        // (README, todo).
+        for (QString& pattern : patterns) {
+            if (pattern.trimmed() == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
         QString description = parts.at(i);
         // Qt reads the patterns from the parentheses; a description that shows them already keeps them.
         if (description.contains(QLatin1Char('(')))
             description = description.left(description.indexOf(QLatin1Char('('))).trimmed();
-        result << QStringLiteral("%1 (%2)").arg(description, patterns);
+        result << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
     }
     return result;
 }

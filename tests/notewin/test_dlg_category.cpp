@@ -45,6 +45,7 @@ private Q_SLOTS:
     void clickThenOkTakesEntry();
     void doubleClickAccepts();
     void pressOnEmptyPartChangesNothing();
+    void okFollowsTheSelection();
     void staysOnTopAndCentred();
 
 private:
@@ -134,6 +135,23 @@ void TestDlgCategory::doubleClickAccepts()
     });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
     QCOMPARE(dialog.Category, QByteArray("Work"));
+}
+
+void TestDlgCategory::okFollowsTheSelection()
+{
+    auto dialog = shownDialog("Work");
+    QVERIFY(dialog->bOK->isEnabled());
+    // A press on the empty part of the list takes the selection away, and OK with it.
+    const QPoint below(10, dialog->lista->viewport()->height() - 3);
+    QTest::mouseClick(dialog->lista->viewport(), Qt::LeftButton, {}, below);
+    QCOMPARE(dialog->bOK->isEnabled(), !dialog->lista->selectedItems().isEmpty());
+    QCOMPARE(dialog->Category, QByteArray("Work"));
+
+    // An entry chosen with the keyboard is the category that OK gives back.
+    QTest::keyClick(dialog->lista, Qt::Key_End);
+    QCOMPARE(dialog->lista->selectedItems().size(), 1);
+    QVERIFY(dialog->bOK->isEnabled());
+    QCOMPARE(dialog->Category, QByteArray("Home"));
 }
 
 void TestDlgCategory::pressOnEmptyPartChangesNothing()

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void optionsButtonGrowsAndShrinksWindow();
     void rollUpAndDownByRightPress();
     void resizeModeRollsDownAndRightPressLeavesIt();
+    void resizeModeKeepsTheCaptionBar();
     void captionDragsAlsoInResizeMode_data();
     void captionDragsAlsoInResizeMode();
     void receivedCategoryIsReadOnly();
@@ -314,6 +315,25 @@ void TestNoteWindow::resizeModeRollsDownAndRightPressLeavesIt()
     QVERIFY(!other->ResizeMode);
     QVERIFY(!other->sizingFrame->isActive());
     QVERIFY(other->pMain->isVisible());
+}
+
+void TestNoteWindow::resizeModeKeepsTheCaptionBar()
+{
+    auto w = openWindow([](TNoteRecord& n) {
+        n.Left = 100;
+        n.Top = 100;
+    });
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->lCaptionDblClick();
+    // The bottom edge's grip, dragged far above the window's top.
+    QWidget* grip = w->childAt(w->width() / 2, w->height() - 1);
+    QVERIFY(grip);
+    QCOMPARE(grip->cursor().shape(), Qt::SizeVerCursor);
+    QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseMove(grip, QPoint(1, -600));
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(1, -600));
+    QCOMPARE(w->height(), w->pCaption->height());
+    QCOMPARE(w->pos(), QPoint(100, 100));
 }
 
 void TestNoteWindow::captionDragsAlsoInResizeMode_data()

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -147,9 +148,15 @@ void TestDialogs::filterListInQtForm()
 {
     QCOMPARE(qtFilterList(QStringLiteral("Notes (*.note)|*.note|Text Files (*.txt)|*.txt|All Files (*.*)|*.*")),
              (QStringList{QStringLiteral("Notes (*.note)"), QStringLiteral("Text Files (*.txt)"),
-                          QStringLiteral("All Files (*.*)")}));
+                          QStringLiteral("All Files (*)")}));
     QCOMPARE(qtFilterList(QStringLiteral("Pictures|*.bmp;*.png")),
              QStringList{QStringLiteral("Pictures (*.bmp *.png)")});
+    // "All files" takes the names without a dot too.
+    const QString filter = qtFilterList(QStringLiteral("All Files (*.*)|*.*")).front();
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const QStringList all = filter.mid(open + 1, filter.size() - open - 2).split(QLatin1Char(' '));
+    for (const char* name : {"README", "todo", "notes.txt", ".hidden"})
+        QVERIFY2(QDir::match(all, QString::fromLatin1(name)), name);
     QVERIFY(qtFilterList(QString()).isEmpty());
 }
 
