@@ -34,15 +34,15 @@ QHash<NoteHandle, TfNote*>& liveWindows()
 
 NoteHandle g_lastHandle = 0;
 
-std::function<QSize()>& screenSizeSource()
+std::function<QRect()>& screenAreaSource()
 {
-    static std::function<QSize()> source;
+    static std::function<QRect()> source;
     return source;
 }
 
-QSize screenSize()
+QRect screenArea()
 {
-    return screenSizeSource() ? screenSizeSource()() : windowbehaviour::primaryScreenSize();
+    return screenAreaSource() ? screenAreaSource()() : windowbehaviour::primaryScreenArea();
 }
 
 } // namespace
@@ -53,9 +53,9 @@ void LoadButtonGlyph(SchemeFlatButton* button)
     button->setGlyph(GlyphTable[std::size_t(index)]);
 }
 
-void TfNote::setScreenSizeSource(std::function<QSize()> source)
+void TfNote::setScreenAreaSource(std::function<QRect()> source)
 {
-    screenSizeSource() = std::move(source);
+    screenAreaSource() = std::move(source);
 }
 
 TfNote* TfNote::fromHandle(NoteHandle handle)
@@ -145,12 +145,14 @@ void TfNote::LoadFromNote(bool keepOptions)
     if (Note.Width > 0 && Note.Height > 0)
         resize(Note.Width, Note.Height);
 
-    const QSize screen = screenSize();
+    // The screen's usable area, which need not begin at 0,0 (a screen right of another); a stored
+    // position is in desktop coordinates.
+    const QRect screen = screenArea();
     if (Note.Left < 0 || Note.Top < 0) {
-        move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+        move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
     } else {
-        const int maxLeft = screen.width() - width();
-        const int maxTop = screen.height() - height();
+        const int maxLeft = screen.x() + screen.width() - width();
+        const int maxTop = screen.y() + screen.height() - height();
         move(Note.Left > maxLeft ? maxLeft : Note.Left, Note.Top > maxTop ? maxTop : Note.Top);
     }
 

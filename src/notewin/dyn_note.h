@@ -109,8 +109,9 @@ public:
     // The window was closed: its record is freed and a waiting command must not go on.
     bool closed() const { return !Note.hasBody(); }
 
-    // The screen size windows are laid out on: the primary screen's, unless replaced (tests).
-    static void setScreenSizeSource(std::function<QSize()> source);
+    // The screen area windows are laid out on: the primary screen's usable area, unless replaced
+    // (tests).
+    static void setScreenAreaSource(std::function<QRect()> source);
 
 protected:
     void showEvent(QShowEvent* event) override;

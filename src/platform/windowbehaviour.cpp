@@ -113,16 +113,15 @@ void dragWindow(QWidget* caption)
         dragWindow(caption, caption->mapFromGlobal(QCursor::pos()));
 }
 
-QSize primaryScreenSize()
+QRect primaryScreenArea()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(1024, 768);
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
 void centerOnPrimaryScreen(QWidget* window)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect area = primaryScreenArea();
     window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
 }
 

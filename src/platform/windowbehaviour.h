@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -21,9 +22,10 @@ void dragWindow(QWidget* caption, QPoint pressPos);
 // The same, taking the press position from the cursor.
 void dragWindow(QWidget* caption);
 
-// The primary screen's full size and the centring of a window on it for its current size:
-// left = (screen width - width) / 2, top likewise, truncated toward zero.
-QSize primaryScreenSize();
+// The part of the primary screen that windows may take (without panels), in desktop coordinates: it
+// need not start at 0,0. Windows are centred on it for their current size: left = area's left +
+// (area width - width) / 2, top likewise, the halves truncated toward zero.
+QRect primaryScreenArea();
 void centerOnPrimaryScreen(QWidget* window);
 
 // Always on top, switched without re-creating or hiding the window; setting it again while on

@@ -40,14 +40,14 @@ public:
         MiscInitialization(ProgramFolder(m_folder.path() + QLatin1Char('/'), QStringLiteral("quillory")));
         InitNoteLists();
         SetMainWindowServices(&mainWindow);
-        TfNote::setScreenSizeSource([] { return QSize(1024, 768); });
+        TfNote::setScreenAreaSource([] { return QRect(0, 0, 1024, 768); });
     }
     ~NoteWindowEnvironment()
     {
         for (TfNote* w : openWindows())
             delete w;
         SetMainWindowServices(nullptr);
-        TfNote::setScreenSizeSource(nullptr);
+        TfNote::setScreenAreaSource(nullptr);
         FinalizeNoteLists();
         MiscFinalization();
     }

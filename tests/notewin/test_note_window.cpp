@@ -46,6 +46,7 @@ private Q_SLOTS:
 
     void layoutFromRecord_data();
     void layoutFromRecord();
+    void layoutOnAScreenRightOfAnother();
     void storedRolledUpShowsCaptionBarOnly();
     void pinActsOnPressAndIgnoresRightPress();
     void rightPressOnToggleButtonsChangesNothing_data();
@@ -98,6 +99,26 @@ void TestNoteWindow::layoutFromRecord()
     QCOMPARE(w->pMain->geometry(), QRect(0, 21, expected.width(), expected.height() - 21));
     QCOMPARE(w->pMain->tag(), expected.height() - 21);
     QVERIFY(!w->pOptions->isVisible());
+}
+
+void TestNoteWindow::layoutOnAScreenRightOfAnother()
+{
+    // The primary screen's usable area begins at 1024,30 (a screen left of it, a panel above).
+    TfNote::setScreenAreaSource([] { return QRect(1024, 30, 1280, 770); });
+    const QList<std::pair<QRect, QRect>> cases = {
+        {QRect(-1, -1, 310, 300), QRect(1024 + 485, 30 + 235, 310, 300)},
+        {QRect(1500, 100, 310, 300), QRect(1500, 100, 310, 300)},
+        {QRect(5000, 5000, 310, 300), QRect(1024 + 1280 - 310, 30 + 770 - 300, 310, 300)},
+    };
+    for (const auto& [stored, expected] : cases) {
+        auto w = openWindow([&](TNoteRecord& n) {
+            n.Left = stored.x();
+            n.Top = stored.y();
+            n.Width = stored.width();
+            n.Height = stored.height();
+        });
+        QCOMPARE(QRect(w->pos(), w->size()), expected);
+    }
 }
 
 void TestNoteWindow::storedRolledUpShowsCaptionBarOnly()

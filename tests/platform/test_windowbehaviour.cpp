@@ -35,10 +35,15 @@ void TestWindowBehaviour::centresOnThePrimaryScreen()
     QWidget window;
     window.resize(size);
     windowbehaviour::centerOnPrimaryScreen(&window);
-    const QSize screen = windowbehaviour::primaryScreenSize();
-    QCOMPARE(screen, QGuiApplication::primaryScreen()->geometry().size());
-    // Truncated toward zero, also when negative.
-    QCOMPARE(window.pos(), QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2));
+    const QRect screen = windowbehaviour::primaryScreenArea();
+    QCOMPARE(screen, QGuiApplication::primaryScreen()->availableGeometry());
+    const QByteArray origin = qgetenv("QUILLORY_TEST_SCREEN_ORIGIN");
+    if (!origin.isEmpty())
+        QCOMPARE(QStringLiteral("%1,%2").arg(screen.x()).arg(screen.y()), QString::fromLatin1(origin));
+    // Truncated toward zero, also when negative; from the screen's own origin (run a second time
+    // with the primary screen right of another).
+    QCOMPARE(window.pos(), QPoint(screen.x() + (screen.width() - size.width()) / 2,
+                                  screen.y() + (screen.height() - size.height()) / 2));
 }
 
 void TestWindowBehaviour::keepAboveSwitchesWithoutRecreatingTheWindow()
