@@ -320,7 +320,8 @@ void TfNote::loadTextFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileOpenError(path, file.errorString());
-    const QByteArray text = file.readAll();
+    // Text files here are UTF-8; the note keeps its own code page.
+    const QByteArray text = cp1252::fromUnicode(cp1252::decodeTextFile(file.readAll()));
     {
         NoSaveStretch stretch(*this);
         SetNoteBodyText(Note, text);

@@ -132,6 +132,8 @@ private Q_SLOTS:
     void saveWhileLockAwaitsPasswordStaysOpenable();
     void loadTextFile_data();
     void loadTextFile();
+    void loadTextFileInUtf8_data();
+    void loadTextFileInUtf8();
     void loadAsksBeforeDiscardingStoredText();
     void noSaveCheckWhileLoadedNoteIsLaidOut();
     void sendButtonOnlyTells();
@@ -521,6 +523,66 @@ void TestNoteSaving::loadTextFile()
     QVERIFY(QFile::exists(own));
     QCOMPARE(m_env->mainWindow.rebuilds, 1);
     QVERIFY(!w->Modified);
+}
+
+void TestNoteSaving::loadTextFileInUtf8_data()
+{
+    QTest::addColumn<bool>("rich");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("stored");
+    const QString cafe = QStringLiteral("caf\u00e9 \u20ac5");
+    // UTF-8 (with or without a byte-order mark) is read as UTF-8; the note stores Windows-1252.
+    QTest::newRow("plain, UTF-8") << false
+                                  << QByteArray("caf\xc3\xa9 \xe2\x82\xac"
+                                                "5\r\n")
+                                  << cafe
+                                  << QByteArray("caf\xe9 \x80"
+                                                "5\r\n");
+    QTest::newRow("plain, UTF-8 with mark") << false
+                                            << QByteArray("\xef\xbb\xbf"
+                                                          "caf\xc3\xa9 \xe2\x82\xac"
+                                                          "5")
+                                            << cafe
+                                            << QByteArray("caf\xe9 \x80"
+                                                          "5\r\n");
+    QTest::newRow("rich, UTF-8") << true
+                                 << QByteArray("caf\xc3\xa9 \xe2\x82\xac"
+                                               "5")
+                                 << cafe << QByteArray();
+    // Anything that is not valid UTF-8 is Windows-1252.
+    QTest::newRow("plain, Windows-1252") << false
+                                         << QByteArray("caf\xe9 \x80"
+                                                       "5")
+                                         << cafe
+                                         << QByteArray("caf\xe9 \x80"
+                                                       "5\r\n");
+    // A character Windows-1252 has no byte for is stored as the plain note stores it.
+    QTest::newRow("plain, beyond the code page")
+        << false << QByteArray("\xce\xa9 ok") << QStringLiteral("? ok") << QByteArray("? ok\r\n");
+}
+
+void TestNoteSaving::loadTextFileInUtf8()
+{
+    QFETCH(bool, rich);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, stored);
+    const QString source = m_env->folder() + QStringLiteral("README");
+    {
+        QFile out(source);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+    }
+    TfNote* w = newNote(rich);
+    m_boxes->answerFile(source, 3);
+    w->bLoadClick();
+    if (rich) {
+        QCOMPARE(w->RichSheet->Editor->plainText(), shown);
+    } else {
+        QCOMPARE(w->TextSheet->Log->toPlainText(), shown);
+        QCOMPARE(NoteBodyText(w->Note), stored);
+    }
 }
 
 void TestNoteSaving::loadAsksBeforeDiscardingStoredText()

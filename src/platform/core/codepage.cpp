@@ -1,5 +1,7 @@
 #include "platform/core/codepage.h"
 
+#include <QStringDecoder>
+
 namespace cp1252 {
 namespace {
 
@@ -85,3 +87,14 @@ bool canEncode(QStringView text)
 }
 
 } // namespace cp1252
+
+QString cp1252::decodeTextFile(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return toUnicode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}

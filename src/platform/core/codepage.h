@@ -33,4 +33,8 @@ std::string fromUtf16(std::u16string_view text);
 // True when every character of text has a byte in the code page.
 bool canEncode(QStringView text);
 
+// A text file from outside the note store (one the user loads into a note): UTF-8 when it is valid
+// UTF-8 (a leading byte-order mark dropped), else Windows-1252.
+QString decodeTextFile(QByteArrayView bytes);
+
 } // namespace cp1252
