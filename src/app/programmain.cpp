@@ -13,6 +13,7 @@
 #include "notewin/manager.h"
 #include "platform/core/programfolder.h"
 #include "platform/dialogs.h"
+#include "platform/editfocus.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -92,6 +93,7 @@ int ProgramMain(int argc, char** argv)
     // The main window may be hidden while a message box is the only window: closing the box must
     // not end the program. The program ends when the main window closes.
     app.setQuitOnLastWindowClosed(false);
+    editfocus::selectAllOnCommandFocus();
 
     std::unique_ptr<DialogLog> dialogLog;
     if (!DialogLog::requestedPath().isEmpty())

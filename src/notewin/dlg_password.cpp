@@ -4,6 +4,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/dialogs.h"
+#include "platform/editfocus.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
 #include "platform/schemepanel.h"
@@ -46,6 +47,7 @@ bool isEnter(int key)
 TdlgPassword::TdlgPassword(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgPassword"));
+    editfocus::selectAllOnCommandFocus();
     windowbehaviour::makeFrameless(this);
     // Asked for while a pinned note may cover the screen's centre: kept under it, the modal dialog
     // would be out of sight and the program would seem to hang.

@@ -6,6 +6,7 @@
 
 #include "platform/anchors.h"
 #include "platform/core/codepage.h"
+#include "platform/editfocus.h"
 #include "platform/rtf/richedit.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
@@ -77,6 +78,7 @@ TfNote::TfNote() : QWidget(nullptr), m_handle(++g_lastHandle)
     resize(kDesignedWidth, kDesignedHeight);
 
     createComponents();
+    editfocus::selectAllOnCommandFocus();
 
     FormCreate();
     layoutPanels();

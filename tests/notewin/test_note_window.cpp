@@ -65,6 +65,7 @@ private Q_SLOTS:
     void receivedCategoryIsReadOnly();
     void sheetFollowsFormat();
     void nameEditRenamesNote();
+    void typedNameReplacesTheDefaultOne();
 
 private:
     std::unique_ptr<NoteWindowEnvironment> m_env;
@@ -455,6 +456,33 @@ void TestNoteWindow::nameEditRenamesNote()
     QVERIFY(w->Modified);
     QCOMPARE(w->Note.Name, QByteArray("Shopping!"));
     QCOMPARE(w->lCaption->text(), QStringLiteral("Shopping!"));
+}
+
+void TestNoteWindow::typedNameReplacesTheDefaultOne()
+{
+    auto w = openWindow([](TNoteRecord& n) { n.Name = "21 Dec 2026 22:39:43"; }, /*withOptions*/ true);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(QApplication::focusWidget(), w->eName);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Groceries"));
+    QCOMPARE(w->Note.Name, QByteArray("Groceries"));
+
+    // Hidden and shown again by the options button: the name is selected again.
+    QTest::mousePress(w->bOptions, Qt::LeftButton);
+    QTest::mousePress(w->bOptions, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), w->eName);
+    QCOMPARE(w->eName->selectedText(), QStringLiteral("Groceries"));
+
+    // A click places the caret; the window's return keeps it.
+    QTest::mouseClick(w->eName, Qt::LeftButton, {}, QPoint(2, w->eName->height() / 2));
+    QVERIFY(!w->eName->hasSelectedText());
+    auto other = openWindow(nullptr);
+    other->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(other.get()));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(QApplication::focusWidget(), w->eName);
+    QVERIFY(!w->eName->hasSelectedText());
 }
 
 QTEST_MAIN(TestNoteWindow)
