@@ -1,5 +1,6 @@
-// Load and save of 1 MB notes (the RTF layer alone and through the rich edit) and the plain text of
-// a 10 KB rich note, as the find dialog takes it.
+// Load and save of 1 MB notes (the RTF layer alone and through the rich edit), the plain text of
+// a 10 KB rich note, as the find dialog takes it, and two pathological inputs: a file that uses tens of
+// thousands of distinct fonts, and a paragraph of one long unbreakable word (a pasted base64 block).
 
 #include "platform/rtf/richedit.h"
 #include "platform/rtf/rtfplaintext.h"
@@ -88,6 +89,41 @@ void plainTextOfLargeFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// A font table of n fonts, each used by one word of the text.
+QByteArray manyFontsRtf(int n)
+{
+    QByteArray table, text;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        table += "{\\f" + number + "\\fnil Font " + number + ";}";
+        text += "\\f" + number + " w" + number + ' ';
+    }
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl" + table + "}" + text + "}";
+}
+
+void readManyFonts(benchmark::State& state)
+{
+    const QByteArray bytes = manyFontsRtf(static_cast<int>(state.range(0)));
+    state.SetLabel(std::to_string(state.range(0)) + " fonts");
+    for (auto _ : state) {
+        QTextDocument document;
+        benchmark::DoNotOptimize(rtf::read(bytes, document));
+    }
+}
+
+void richEditLoadLongWord(benchmark::State& state)
+{
+    const QByteArray bytes = "{\\rtf1\\ansi " + QByteArray(static_cast<int>(state.range(0)), 'x') + "\\par}";
+    state.SetLabel(std::to_string(state.range(0)) + " characters");
+    RichEdit edit;
+    edit.resize(400, 300);
+    edit.show();
+    for (auto _ : state) {
+        edit.loadContent(bytes);
+        QApplication::processEvents(); // the first screen is laid out and painted
+    }
+}
+
 } // namespace
 
 BENCHMARK(readRtf)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
@@ -96,6 +132,8 @@ BENCHMARK(richEditLoad)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(richEditSave)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainTextOfNote)->Arg(10 * 1024)->Arg(100 * 1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainTextOfLargeFile)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(readManyFonts)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(richEditLoadLongWord)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -9,8 +9,11 @@
 #include <QTextFragment>
 #include <QTextList>
 
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace rtf {
@@ -40,24 +43,52 @@ struct RunFormat
     int capitals = 0;
     int color = 0;
     int highlight = 0;
+    bool hexBytes = true; // the font is a Windows-1252 one: its bytes above 127 may go out as \'hh
 };
+
+// A fragment of one block: its character format and where its text lies in the document's text.
+struct Piece
+{
+    int formatIndex;
+    int start;
+    int length;
+};
+
+// A block and its pieces, in m_pieces[first, end).
+struct BlockPieces
+{
+    QTextBlock block;
+    size_t first;
+    size_t end;
+};
+
+bool isWindows1252Charset(int charset)
+{
+    const int codePage = detail::CodePage::ofCharset(charset);
+    return codePage == 0 || codePage == 1252;
+}
 
 class Writer
 {
 public:
-    Writer(const QTextDocument& document, const WriteOptions& options) : m_doc(document), m_options(options)
+    Writer(const QTextDocument& document, const WriteOptions& options)
+        : m_doc(document), m_options(options), m_defaultFont(document.defaultFont())
     {
-        m_out.reserve(document.characterCount() * 2 + 512);
+        m_out.reserve(static_cast<size_t>(document.characterCount()) * 5 / 4 + 512);
     }
 
+    // One walk over the document's blocks and fragments gathers the tables (fonts and colours in the
+    // order of first use) and where each fragment's text lies; the body is then written from that
+    // and from one copy of the document's text, without going through the document again.
     QByteArray write()
     {
         collectTables();
         writeHeader();
-        for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next())
+        m_text = m_doc.toRawText();
+        for (const BlockPieces& block : m_blocks)
             writeBlock(block);
         m_out += "}\r\n";
-        return std::move(m_out);
+        return QByteArray(m_out.data(), static_cast<qsizetype>(m_out.size()));
     }
 
 private:
@@ -65,7 +96,7 @@ private:
     {
         QString name = f.fontFamilies().toStringList().value(0);
         if (name.isEmpty())
-            name = m_doc.defaultFont().family();
+            name = m_defaultFont.family();
         const QVariant charset = f.property(kCharsetProperty);
         return FontKey{name, charset.isValid() ? charset.toInt() : m_options.defaultCharset};
     }
@@ -112,14 +143,15 @@ private:
     {
         RunFormat r;
         r.font = fontIndex(fontKeyOf(f));
+        r.hexBytes = isWindows1252Charset(m_fonts[static_cast<size_t>(r.font)].charset);
         double points = f.fontPointSize();
         if (points <= 0)
-            points = m_doc.defaultFont().pointSizeF();
+            points = m_defaultFont.pointSizeF();
         if (points <= 0)
             points = 12;
         r.halfPoints = static_cast<int>(std::lround(points * 2));
         // what a format leaves unset comes from the document's default font, as the editor shows it
-        const QFont defaults = m_doc.defaultFont();
+        const QFont& defaults = m_defaultFont;
         r.bold = f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold
                                                         : defaults.weight() >= QFont::DemiBold;
         r.italic = f.hasProperty(QTextFormat::FontItalic) ? f.fontItalic() : defaults.italic();
@@ -155,9 +187,15 @@ private:
         for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
             if (block.textList())
                 m_hasBullets = true;
-            for (auto it = block.begin(); !it.atEnd(); ++it)
-                if (it.fragment().isValid())
-                    runFormatOf(it.fragment());
+            const size_t first = m_pieces.size();
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.isValid())
+                    continue;
+                runFormatOf(fragment);
+                m_pieces.push_back(Piece{fragment.charFormatIndex(), fragment.position(), fragment.length()});
+            }
+            m_blocks.push_back(BlockPieces{block, first, m_pieces.size()});
         }
         if (m_fonts.empty())
             fontIndex(fontKeyOf(QTextCharFormat()));
@@ -165,16 +203,22 @@ private:
             m_symbolFont = fontIndex(FontKey{QStringLiteral("Symbol"), kSymbolCharset});
     }
 
-    void word(const char* w)
+    void word(std::string_view w)
     {
         m_out += w;
         m_needSpace = true;
     }
-    void word(const char* w, int n)
+    void word(std::string_view w, int n)
     {
         m_out += w;
-        m_out += QByteArray::number(n);
+        number(n);
         m_needSpace = true;
+    }
+    void number(int n)
+    {
+        char digits[12];
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
+        m_out.append(digits, static_cast<size_t>(end - digits));
     }
 
     void escapedBytes(const QByteArray& bytes)
@@ -195,19 +239,20 @@ private:
     void hexByte(unsigned char b)
     {
         static const char digits[] = "0123456789abcdef";
-        m_out += "\\'";
-        m_out += digits[b >> 4];
-        m_out += digits[b & 15];
+        const char escape[4] = {'\\', '\'', digits[b >> 4], digits[b & 15]};
+        m_out.append(escape, 4);
     }
 
     void writeHeader()
     {
         m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl";
         for (size_t i = 0; i < m_fonts.size(); ++i) {
-            m_out += "{\\f" + QByteArray::number(static_cast<int>(i)) + "\\fnil\\fcharset" +
-                     QByteArray::number(m_fonts[i].charset) + ' ';
-            const int codePage = detail::CodePage::ofCharset(m_fonts[i].charset);
-            m_hexBytes = codePage == 0 || codePage == 1252;
+            m_out += "{\\f";
+            number(static_cast<int>(i));
+            m_out += "\\fnil\\fcharset";
+            number(m_fonts[i].charset);
+            m_out += ' ';
+            m_hexBytes = isWindows1252Charset(m_fonts[i].charset);
             m_needSpace = false;
             // A control character in a font name would come out as a control word (\tab) that the font
             // table does not read back as part of the name; no real font name holds one.
@@ -219,9 +264,15 @@ private:
         m_out += "}\r\n";
         if (!m_colors.empty()) {
             m_out += "{\\colortbl ;";
-            for (QRgb rgb : m_colors)
-                m_out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) +
-                         "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
+            for (QRgb rgb : m_colors) {
+                m_out += "\\red";
+                number(qRed(rgb));
+                m_out += "\\green";
+                number(qGreen(rgb));
+                m_out += "\\blue";
+                number(qBlue(rgb));
+                m_out += ';';
+            }
             m_out += "}\r\n";
         }
         m_out += "\\viewkind4\\uc1";
@@ -236,8 +287,12 @@ private:
         const auto numbered = [&](const char* kind, const char* after) {
             m_out += "{\\pntext ";
             escapedBytes(cp1252::fromUnicode(list.itemText(block)));
-            m_out += "\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart" + QByteArray::number(number) + kind +
-                     "{\\pntxta " + after + "}}";
+            m_out += "\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart";
+            this->number(number);
+            m_out += kind;
+            m_out += "{\\pntxta ";
+            m_out += after;
+            m_out += "}}";
         };
         switch (style) {
         case QTextListFormat::ListDecimal:
@@ -256,8 +311,11 @@ private:
             numbered("\\pnucrm", ".");
             break;
         default:
-            m_out += "{\\pntext\\f" + QByteArray::number(m_symbolFont) + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" +
-                     QByteArray::number(m_symbolFont) + "\\pnindent0{\\pntxtb\\'b7}}";
+            m_out += "{\\pntext\\f";
+            this->number(m_symbolFont);
+            m_out += "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf";
+            this->number(m_symbolFont);
+            m_out += "\\pnindent0{\\pntxtb\\'b7}}";
             break;
         }
         m_needSpace = false;
@@ -267,8 +325,9 @@ private:
         word("\\li", 720 * indent);
     }
 
-    void writeBlock(const QTextBlock& block)
+    void writeBlock(const BlockPieces& pieces)
     {
+        const QTextBlock& block = pieces.block;
         const QTextBlockFormat bf = block.blockFormat();
         word("\\pard");
         const Qt::Alignment align = bf.alignment() & Qt::AlignHorizontal_Mask;
@@ -288,16 +347,13 @@ private:
         }
         if (const int ri = static_cast<int>(std::lround(bf.rightMargin() * kTwipsPerPixel)))
             word("\\ri", ri);
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid())
-                continue;
-            const RunFormat& format = runFormatOf(fragment);
+        for (size_t i = pieces.first; i < pieces.end; ++i) {
+            const Piece& piece = m_pieces[i];
+            const RunFormat& format = *m_runCache[static_cast<size_t>(piece.formatIndex)];
             writeFormat(format);
             // \'hh means a byte of the font's code page: only a Windows-1252 font may have them
-            const int codePage = detail::CodePage::ofCharset(m_fonts[static_cast<size_t>(format.font)].charset);
-            m_hexBytes = codePage == 0 || codePage == 1252;
-            writeText(fragment.text());
+            m_hexBytes = format.hexBytes;
+            writeText(QStringView(m_text).sliced(piece.start, piece.length));
         }
         m_out += "\\par\r\n";
         m_needSpace = false;
@@ -329,10 +385,29 @@ private:
         w = r;
     }
 
-    void writeText(const QString& text)
+    void writeText(QStringView text)
     {
-        for (QChar qc : text) {
-            const char16_t c = qc.unicode();
+        const char16_t* p = text.utf16();
+        const char16_t* const end = p + text.size();
+        while (p < end) {
+            // the common case, a run of plain ASCII, goes out in one piece
+            if (*p >= 0x20 && *p < 0x80 && *p != u'\\' && *p != u'{' && *p != u'}') {
+                if (m_needSpace) {
+                    m_out += ' ';
+                    m_needSpace = false;
+                }
+                const char16_t* runEnd = p + 1;
+                while (runEnd < end && *runEnd >= 0x20 && *runEnd < 0x80 && *runEnd != u'\\' && *runEnd != u'{' &&
+                       *runEnd != u'}')
+                    ++runEnd;
+                const size_t at = m_out.size();
+                m_out.resize(at + static_cast<size_t>(runEnd - p));
+                char* out = m_out.data() + at;
+                for (; p < runEnd; ++p)
+                    *out++ = static_cast<char>(*p);
+                continue;
+            }
+            const char16_t c = *p++;
             switch (c) {
             case u'\\':
             case u'{':
@@ -372,7 +447,7 @@ private:
             }
             // "\uN ?" rather than "\uN?": the same to RTF, and pandoc 2.17 drops the character after "?"
             m_out += "\\u";
-            m_out += QByteArray::number(c > 32767 ? static_cast<int>(c) - 65536 : static_cast<int>(c));
+            number(c > 32767 ? static_cast<int>(c) - 65536 : static_cast<int>(c));
             m_out += " ?";
             m_needSpace = false;
         }
@@ -380,7 +455,11 @@ private:
 
     const QTextDocument& m_doc;
     const WriteOptions& m_options;
-    QByteArray m_out;
+    const QFont m_defaultFont;
+    std::string m_out;
+    QString m_text; // the document's text; pieces index into it
+    std::vector<Piece> m_pieces;
+    std::vector<BlockPieces> m_blocks;
     std::vector<FontKey> m_fonts;
     QHash<QPair<QString, int>, int> m_fontIndex;
     std::vector<QRgb> m_colors;
