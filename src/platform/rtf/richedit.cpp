@@ -3,6 +3,7 @@
 #include "platform/core/codepage.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
+#include "platform/rtf/textformat.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -19,8 +20,22 @@
 
 namespace {
 
-constexpr int kCharsetProperty = QTextFormat::UserProperty + 1; // as the RTF layer stores \fcharset
 const QString kRtfMime = QStringLiteral("text/rtf");
+
+// A word this long is wider than any line of any screen.
+constexpr int kLongWordLength = 2000;
+
+// Whether text holds a run of kLongWordLength characters without a blank.
+bool holdsLongWord(QStringView text)
+{
+    int run = 0;
+    for (QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= kLongWordLength)
+            return true;
+    }
+    return false;
+}
 
 bool isBulletStyle(QTextListFormat::Style style)
 {
@@ -66,13 +81,47 @@ bool RichEdit::loadContent(QByteArrayView bytes)
         fresh->setPlainText(text);
     }
     fresh->setModified(false);
+    m_wrapsLongWords = !holdsLongWord(fresh->toRawText());
+    const QTextOption::WrapMode wrapMode = wrapModeFor(m_wrapsLongWords);
+    if (wordWrapMode() != wrapMode) {
+        // The editor gives its wrap mode to every document it is handed; the old one, about to go, is
+        // emptied first so that the change does not lay it out again.
+        if (old && old->parent() == this)
+            old->clear();
+        setWordWrapMode(wrapMode);
+    }
     setDocument(fresh);
+    connect(fresh, &QTextDocument::contentsChange, this, &RichEdit::documentContentsChange);
     if (old && old->parent() == this)
         delete old.data();
     setTextCursor(QTextCursor(fresh));
     setCurrentCharFormat(textCursor().charFormat());
     m_loading = false;
     return asRtf;
+}
+
+QTextOption::WrapMode RichEdit::wrapModeFor(bool wrapsLongWords)
+{
+    // Qt breaks a word that is wider than the line anywhere only after measuring the whole rest of the
+    // word for each line it makes, so a paragraph of one very long word (a pasted base64 block) takes
+    // time that grows with the word's square. A document that holds such a word wraps at blanks only:
+    // ordinary text wraps the same, and the long word runs on in one line.
+    return wrapsLongWords ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap;
+}
+
+void RichEdit::documentContentsChange(int position, int, int charsAdded)
+{
+    if (!m_wrapsLongWords || charsAdded <= 0)
+        return;
+    // only the words the change touched can have become long
+    QTextCursor around(document());
+    around.setPosition(std::max(0, position - kLongWordLength));
+    around.setPosition(std::min(document()->characterCount() - 1, position + charsAdded + kLongWordLength),
+                       QTextCursor::KeepAnchor);
+    if (holdsLongWord(around.selectedText())) {
+        m_wrapsLongWords = false;
+        setWordWrapMode(wrapModeFor(false));
+    }
 }
 
 QByteArray RichEdit::rtfContent() const
@@ -117,8 +166,8 @@ TextAttributes RichEdit::selectionAttributes() const
         a.size = static_cast<int>(std::lround(format.fontPointSize()));
     if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
         a.color = colorToRgbValue(format.foreground().color());
-    if (format.hasProperty(kCharsetProperty))
-        a.charset = format.intProperty(kCharsetProperty);
+    if (format.hasProperty(rtf::kCharsetProperty))
+        a.charset = format.intProperty(rtf::kCharsetProperty);
     return a;
 }
 
@@ -132,13 +181,13 @@ void RichEdit::setSelectionAttributes(const TextAttributes& a, TextAttributes::F
     if (fields & TextAttributes::Underline)
         format.setFontUnderline(a.underline);
     if ((fields & TextAttributes::FontName) && !a.fontName.isEmpty())
-        format.setFontFamilies(QStringList{a.fontName});
+        rtf::setFontFamily(format, a.fontName);
     if ((fields & TextAttributes::Size) && a.size > 0)
         format.setFontPointSize(a.size);
     if (fields & TextAttributes::Color)
         format.setForeground(colorFromRgbValue(a.color));
     if (fields & TextAttributes::Charset)
-        format.setProperty(kCharsetProperty, a.charset);
+        format.setProperty(rtf::kCharsetProperty, a.charset);
     mergeCurrentCharFormat(format);
 }
 

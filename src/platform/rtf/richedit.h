@@ -80,9 +80,12 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    static QTextOption::WrapMode wrapModeFor(bool wrapsLongWords);
     void documentContentsChanged();
+    void documentContentsChange(int position, int charsRemoved, int charsAdded);
 
     QColor m_defaultColor;
     int m_defaultCharset = 1;
     bool m_loading = false;
+    bool m_wrapsLongWords = true; // words wider than the line are broken anywhere
 };

@@ -1,6 +1,7 @@
 #include "platform/rtf/rtfreader.h"
 
 #include "platform/rtf/rtfscanner.h"
+#include "platform/rtf/textformat.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -17,7 +18,6 @@ namespace {
 using detail::ListKind;
 using detail::Word;
 
-constexpr int kCharsetProperty = QTextFormat::UserProperty + 1;
 constexpr double kTwipsPerPixel = 15.0; // 1440 twips an inch at 96 pixels an inch
 
 struct CharState
@@ -255,7 +255,7 @@ private:
         const auto font = m_fonts.find(c.font);
         if (font != m_fonts.end()) {
             if (!font->second.name.isEmpty())
-                f.setFontFamilies(QStringList{font->second.name});
+                setFontFamily(f, font->second.name);
             if (font->second.charset >= 0)
                 f.setProperty(kCharsetProperty, font->second.charset);
         }

@@ -2,6 +2,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/rtf/rtfscanner.h"
+#include "platform/rtf/textformat.h"
 
 #include <QHash>
 #include <QTextBlock>
@@ -20,7 +21,6 @@ namespace rtf {
 
 namespace {
 
-constexpr int kCharsetProperty = QTextFormat::UserProperty + 1;
 constexpr double kTwipsPerPixel = 15.0;
 constexpr int kSymbolCharset = 2;
 

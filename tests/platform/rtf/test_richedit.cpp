@@ -395,6 +395,43 @@ private Q_SLOTS:
         QCOMPARE(edit.contextMenuPolicy(), Qt::PreventContextMenu);
     }
 
+    // A word wider than any line (a pasted base64 block) makes the editor wrap at blanks only, since
+    // breaking such a word anywhere costs Qt time that grows with the word's square; other text keeps
+    // breaking overlong words anywhere.
+    void onlyADocumentWithAVeryLongWordStopsBreakingWordsAnywhere()
+    {
+        RichEdit edit;
+        edit.resize(300, 200);
+        edit.show();
+        const QByteArray longWord(4000, 'x');
+        struct Case
+        {
+            QByteArray content;
+            QTextOption::WrapMode mode;
+        };
+        const Case cases[] = {
+            {"{\\rtf1 some ordinary words and " + QByteArray(300, 'y') + "\\par}",
+             QTextOption::WrapAtWordBoundaryOrAnywhere},
+            {"{\\rtf1 before " + longWord + " after\\par}", QTextOption::WordWrap},
+            {"plain text\r\n" + longWord, QTextOption::WordWrap},
+            {"short again", QTextOption::WrapAtWordBoundaryOrAnywhere},
+        };
+        for (const Case& c : cases) {
+            edit.loadContent(c.content);
+            QCOMPARE(edit.wordWrapMode(), c.mode);
+            QCOMPARE(edit.document()->defaultTextOption().wrapMode(), c.mode);
+        }
+
+        edit.loadContent("short");
+        auto* data = new QMimeData;
+        data->setText(QString::fromLatin1(longWord));
+        QApplication::clipboard()->setMimeData(data);
+        placeCaret(edit, 5);
+        edit.paste();
+        QCOMPARE(edit.wordWrapMode(), QTextOption::WordWrap);
+        QCOMPARE(edit.plainText().size(), 5 + longWord.size());
+    }
+
     void largeNotesLoadAndSaveQuickly()
     {
         RichEdit edit;
