@@ -189,6 +189,8 @@ void TframeSheetRich::SetCurrentAttributes(const TextAttributes& attributes, Tex
         defaults.italic = attributes.italic;
     if (fields & TextAttributes::Underline)
         defaults.underline = attributes.underline;
+    if (fields & TextAttributes::StrikeOut)
+        defaults.strikeOut = attributes.strikeOut;
     if (fields & TextAttributes::FontName)
         defaults.fontName = attributes.fontName;
     if (fields & TextAttributes::Size)
@@ -297,6 +299,7 @@ void TframeSheetRich::bFontClick()
     state.font.setBold(current.bold);
     state.font.setItalic(current.italic);
     state.font.setUnderline(current.underline);
+    state.font.setStrikeOut(current.strikeOut);
     state.color = RichEdit::colorFromRgbValue(current.color);
     if (Dialogs::instance().chooseFont(state)) {
         TextAttributes chosen = current;
@@ -306,6 +309,7 @@ void TframeSheetRich::bFontClick()
         chosen.bold = state.font.bold();
         chosen.italic = state.font.italic();
         chosen.underline = state.font.underline();
+        chosen.strikeOut = state.font.strikeOut();
         chosen.color = RichEdit::colorToRgbValue(state.color);
         SetCurrentAttributes(chosen, TextAttributes::All);
     }

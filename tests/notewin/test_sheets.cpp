@@ -310,6 +310,7 @@ void TestSheets::fontAndColourDialogsChangeTheSelection()
     chosen.font = QFont(QStringLiteral("Courier"));
     chosen.font.setPointSize(14);
     chosen.font.setItalic(true);
+    chosen.font.setStrikeOut(true);
     chosen.color = QColor(0, 0, 255);
     dialogs.answerFont(chosen);
     QTest::mouseClick(r.sheet->bFont, Qt::LeftButton);
@@ -317,6 +318,8 @@ void TestSheets::fontAndColourDialogsChangeTheSelection()
     QCOMPARE(after.fontName, QStringLiteral("Courier"));
     QCOMPARE(after.size, 14);
     QVERIFY(after.italic);
+    QVERIFY(after.strikeOut);
+    QVERIFY(r.sheet->Editor->rtfContent().contains("\\strike plain"));
     QVERIFY(!after.bold);
     QCOMPARE(after.color, std::uint32_t(0xFF0000));
 

@@ -159,6 +159,7 @@ TextAttributes RichEdit::selectionAttributes() const
     a.underline = format.hasProperty(QTextFormat::FontUnderline) || format.hasProperty(QTextFormat::TextUnderlineStyle)
                       ? format.fontUnderline()
                       : a.underline;
+    a.strikeOut = format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : a.strikeOut;
     const QString family = format.fontFamilies().toStringList().value(0);
     if (!family.isEmpty())
         a.fontName = family;
@@ -180,6 +181,8 @@ void RichEdit::setSelectionAttributes(const TextAttributes& a, TextAttributes::F
         format.setFontItalic(a.italic);
     if (fields & TextAttributes::Underline)
         format.setFontUnderline(a.underline);
+    if (fields & TextAttributes::StrikeOut)
+        format.setFontStrikeOut(a.strikeOut);
     if ((fields & TextAttributes::FontName) && !a.fontName.isEmpty())
         rtf::setFontFamily(format, a.fontName);
     if ((fields & TextAttributes::Size) && a.size > 0)
@@ -198,6 +201,7 @@ TextAttributes RichEdit::defaultAttributes() const
     a.bold = font.bold();
     a.italic = font.italic();
     a.underline = font.underline();
+    a.strikeOut = font.strikeOut();
     a.fontName = font.family();
     a.size = font.pointSize() > 0 ? font.pointSize() : 12;
     a.color = colorToRgbValue(m_defaultColor);
@@ -215,6 +219,7 @@ void RichEdit::setDefaultAttributes(const TextAttributes& a)
     font.setBold(a.bold);
     font.setItalic(a.italic);
     font.setUnderline(a.underline);
+    font.setStrikeOut(a.strikeOut);
     setFont(font);
     document()->setDefaultFont(font);
     m_defaultColor = colorFromRgbValue(a.color);

@@ -18,13 +18,15 @@ struct TextAttributes
         Size = 0x10,
         Color = 0x20,
         Charset = 0x40,
-        All = 0x7f
+        StrikeOut = 0x80,
+        All = 0xff
     };
     Q_DECLARE_FLAGS(Fields, Field)
 
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    bool strikeOut = false;
     QString fontName;
     int size = 10;           // points
     std::uint32_t color = 0; // 0x00BBGGRR
@@ -32,8 +34,8 @@ struct TextAttributes
 
     bool operator==(const TextAttributes& o) const
     {
-        return bold == o.bold && italic == o.italic && underline == o.underline && fontName == o.fontName &&
-               size == o.size && color == o.color && charset == o.charset;
+        return bold == o.bold && italic == o.italic && underline == o.underline && strikeOut == o.strikeOut &&
+               fontName == o.fontName && size == o.size && color == o.color && charset == o.charset;
     }
     bool operator!=(const TextAttributes& o) const { return !(*this == o); }
 };

@@ -191,6 +191,7 @@ private Q_SLOTS:
         a.bold = true;
         a.italic = true;
         a.underline = true;
+        a.strikeOut = true;
         a.fontName = QStringLiteral("Courier New");
         a.size = 14;
         a.color = 0x000000FF; // red
@@ -202,7 +203,11 @@ private Q_SLOTS:
         QVERIFY(rtf.contains("{\\colortbl ;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}") ||
                 rtf.contains("\\red255\\green0\\blue0;"));
         QVERIFY(rtf.contains("\\fs28"));
-        QVERIFY(rtf.contains("\\b\\i\\ul two"));
+        QVERIFY(rtf.contains("\\b\\i\\ul\\strike two"));
+        RichEdit reloaded;
+        reloaded.loadContent(rtf);
+        selectRange(reloaded, 4, 7);
+        QVERIFY(reloaded.selectionAttributes().strikeOut);
 
         selectRange(edit, 0, 3);
         a.color = 0x00FF0000; // blue
@@ -248,8 +253,13 @@ private Q_SLOTS:
         d.size = 8;
         d.color = 0x00FFFFFF;
         d.charset = 0;
+        d.strikeOut = true;
         edit.setDefaultAttributes(d);
         QCOMPARE(edit.defaultAttributes(), d);
+        QVERIFY(edit.selectionAttributes().strikeOut);
+        QVERIFY(edit.rtfContent().contains("\\strike a\\par"));
+        d.strikeOut = false;
+        edit.setDefaultAttributes(d);
         QCOMPARE(edit.selectionAttributes().fontName, QStringLiteral("Verdana"));
         const QByteArray rtf = edit.rtfContent();
         QVERIFY(rtf.contains("{\\f0\\fnil\\fcharset0 Verdana;}"));
