@@ -202,12 +202,15 @@ void THash_MD4::Update(const void* data, int32_t size)
             return;
         }
         std::memcpy(FBlock + used, bytes, size_t(64 - used));
-        Compress(FBlock);
+        Compress(FBlock, 1);
         bytes += 64 - used;
         size -= 64 - used;
     }
-    for (; size >= 64; bytes += 64, size -= 64)
-        Compress(bytes);
+    if (size >= 64) {
+        Compress(bytes, size / 64);
+        bytes += size - size % 64;
+        size %= 64;
+    }
     if (size > 0)
         std::memcpy(FBlock, bytes, size_t(size));
 }
@@ -218,23 +221,24 @@ void THash_MD4::Finish()
     FBlock[used] = 0x80;
     std::memset(FBlock + used + 1, 0, size_t(63 - used));
     if (used + 1 > 56) {
-        Compress(FBlock);
+        Compress(FBlock, 1);
         std::memset(FBlock, 0, sizeof FBlock);
     }
     const uint64_t bits = FByteCount * 8;
     for (int i = 0; i < 8; ++i)
         FBlock[56 + i] = uint8_t(bits >> (8 * i));
-    Compress(FBlock);
+    Compress(FBlock, 1);
     WipeBytes(FBlock, sizeof FBlock, 0);
     NotifyProtection(false);
 }
 
-void THash_MD4::Compress(const uint8_t* block)
+void THash_MD4::Compress(const uint8_t* blocks, int32_t count)
 {
-    uint32_t x[16];
-    for (int i = 0; i < 16; ++i)
-        x[i] = load32le(block + 4 * i);
-    uint32_t a = load32le(FState), b = load32le(FState + 4), c = load32le(FState + 8), d = load32le(FState + 12);
+    for (const uint8_t* block = blocks; count-- > 0; block += 64) {
+        uint32_t x[16];
+        for (int i = 0; i < 16; ++i)
+            x[i] = load32le(block + 4 * i);
+        uint32_t a = load32le(FState), b = load32le(FState + 4), c = load32le(FState + 8), d = load32le(FState + 12);
 
 #define MD4_F(x, y, z) (((x) & (y)) | (~(x) & (z)))
 #define MD4_G(x, y, z) (((x) & (y)) | ((x) & (z)) | ((y) & (z)))
@@ -242,25 +246,25 @@ void THash_MD4::Compress(const uint8_t* block)
 #define MD4_R1(a, b, c, d, k, s) a = rotl(a + MD4_F(b, c, d) + x[k], s)
 #define MD4_R2(a, b, c, d, k, s) a = rotl(a + MD4_G(b, c, d) + x[k] + 0x5A827999u, s)
 #define MD4_R3(a, b, c, d, k, s) a = rotl(a + MD4_H(b, c, d) + x[k] + 0x6ED9EBA1u, s)
-    for (int k = 0; k < 16; k += 4) {
-        MD4_R1(a, b, c, d, k, 3);
-        MD4_R1(d, a, b, c, k + 1, 7);
-        MD4_R1(c, d, a, b, k + 2, 11);
-        MD4_R1(b, c, d, a, k + 3, 19);
-    }
-    for (int k = 0; k < 4; ++k) {
-        MD4_R2(a, b, c, d, k, 3);
-        MD4_R2(d, a, b, c, k + 4, 5);
-        MD4_R2(c, d, a, b, k + 8, 9);
-        MD4_R2(b, c, d, a, k + 12, 13);
-    }
-    static const int order3[4] = {0, 2, 1, 3};
-    for (int k : order3) {
-        MD4_R3(a, b, c, d, k, 3);
-        MD4_R3(d, a, b, c, k + 8, 9);
-        MD4_R3(c, d, a, b, k + 4, 11);
-        MD4_R3(b, c, d, a, k + 12, 15);
-    }
+        for (int k = 0; k < 16; k += 4) {
+            MD4_R1(a, b, c, d, k, 3);
+            MD4_R1(d, a, b, c, k + 1, 7);
+            MD4_R1(c, d, a, b, k + 2, 11);
+            MD4_R1(b, c, d, a, k + 3, 19);
+        }
+        for (int k = 0; k < 4; ++k) {
+            MD4_R2(a, b, c, d, k, 3);
+            MD4_R2(d, a, b, c, k + 4, 5);
+            MD4_R2(c, d, a, b, k + 8, 9);
+            MD4_R2(b, c, d, a, k + 12, 13);
+        }
+        static const int order3[4] = {0, 2, 1, 3};
+        for (int k : order3) {
+            MD4_R3(a, b, c, d, k, 3);
+            MD4_R3(d, a, b, c, k + 8, 9);
+            MD4_R3(c, d, a, b, k + 4, 11);
+            MD4_R3(b, c, d, a, k + 12, 15);
+        }
 #undef MD4_F
 #undef MD4_G
 #undef MD4_H
@@ -268,94 +272,98 @@ void THash_MD4::Compress(const uint8_t* block)
 #undef MD4_R2
 #undef MD4_R3
 
-    store32le(FState, load32le(FState) + a);
-    store32le(FState + 4, load32le(FState + 4) + b);
-    store32le(FState + 8, load32le(FState + 8) + c);
-    store32le(FState + 12, load32le(FState + 12) + d);
+        store32le(FState, load32le(FState) + a);
+        store32le(FState + 4, load32le(FState + 4) + b);
+        store32le(FState + 8, load32le(FState + 8) + c);
+        store32le(FState + 12, load32le(FState + 12) + d);
+    }
 }
 
-void THash_MD5::Compress(const uint8_t* block)
+void THash_MD5::Compress(const uint8_t* blocks, int32_t count)
 {
-    // The message words are read where they lie, each when its step needs it.
-    auto x = [block](int k) { return load32le(block + 4 * k); };
-    uint32_t a = load32le(FState), b = load32le(FState + 4), c = load32le(FState + 8), d = load32le(FState + 12);
+    // The state stays in registers from one block to the next.
+    uint32_t sa = load32le(FState), sb = load32le(FState + 4), sc = load32le(FState + 8), sd = load32le(FState + 12);
+    for (const uint8_t* block = blocks; count-- > 0; block += 64) {
+        // The message words are read where they lie, each when its step needs it.
+        auto x = [block](int k) { return load32le(block + 4 * k); };
+        uint32_t a = sa, b = sb, c = sc, d = sd;
 
-    // Each step waits on b, the newest word: the forms below keep the operations that need it to
-    // one or two, the rest is done beforehand. G's two terms have no bit in common, so they add.
+        // Each step waits on b, the newest word: the forms below keep the operations that need it to
+        // one or two, the rest is done beforehand. G's two terms have no bit in common, so they add.
 #define MD5_STEP(f, a, b, c, d, k, t, s) a = b + rotl(a + x(k) + t + f(b, c, d), s)
 #define MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
 #define MD5_G(x, y, z) (((y) & ~(z)) + ((x) & (z)))
-    // G's half without b joins the sum before the half that waits for b.
+        // G's half without b joins the sum before the half that waits for b.
 #define MD5_STEP_G(a, b, c, d, k, t, s) a = b + rotl(((a + x(k) + t) + ((c) & ~(d))) + ((b) & (d)), s)
 #define MD5_H(x, y, z) ((x) ^ ((y) ^ (z)))
 #define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
-    MD5_STEP(MD5_F, a, b, c, d, 0, 0xd76aa478u, 7);
-    MD5_STEP(MD5_F, d, a, b, c, 1, 0xe8c7b756u, 12);
-    MD5_STEP(MD5_F, c, d, a, b, 2, 0x242070dbu, 17);
-    MD5_STEP(MD5_F, b, c, d, a, 3, 0xc1bdceeeu, 22);
-    MD5_STEP(MD5_F, a, b, c, d, 4, 0xf57c0fafu, 7);
-    MD5_STEP(MD5_F, d, a, b, c, 5, 0x4787c62au, 12);
-    MD5_STEP(MD5_F, c, d, a, b, 6, 0xa8304613u, 17);
-    MD5_STEP(MD5_F, b, c, d, a, 7, 0xfd469501u, 22);
-    MD5_STEP(MD5_F, a, b, c, d, 8, 0x698098d8u, 7);
-    MD5_STEP(MD5_F, d, a, b, c, 9, 0x8b44f7afu, 12);
-    MD5_STEP(MD5_F, c, d, a, b, 10, 0xffff5bb1u, 17);
-    MD5_STEP(MD5_F, b, c, d, a, 11, 0x895cd7beu, 22);
-    MD5_STEP(MD5_F, a, b, c, d, 12, 0x6b901122u, 7);
-    MD5_STEP(MD5_F, d, a, b, c, 13, 0xfd987193u, 12);
-    MD5_STEP(MD5_F, c, d, a, b, 14, 0xa679438eu, 17);
-    MD5_STEP(MD5_F, b, c, d, a, 15, 0x49b40821u, 22);
+        MD5_STEP(MD5_F, a, b, c, d, 0, 0xd76aa478u, 7);
+        MD5_STEP(MD5_F, d, a, b, c, 1, 0xe8c7b756u, 12);
+        MD5_STEP(MD5_F, c, d, a, b, 2, 0x242070dbu, 17);
+        MD5_STEP(MD5_F, b, c, d, a, 3, 0xc1bdceeeu, 22);
+        MD5_STEP(MD5_F, a, b, c, d, 4, 0xf57c0fafu, 7);
+        MD5_STEP(MD5_F, d, a, b, c, 5, 0x4787c62au, 12);
+        MD5_STEP(MD5_F, c, d, a, b, 6, 0xa8304613u, 17);
+        MD5_STEP(MD5_F, b, c, d, a, 7, 0xfd469501u, 22);
+        MD5_STEP(MD5_F, a, b, c, d, 8, 0x698098d8u, 7);
+        MD5_STEP(MD5_F, d, a, b, c, 9, 0x8b44f7afu, 12);
+        MD5_STEP(MD5_F, c, d, a, b, 10, 0xffff5bb1u, 17);
+        MD5_STEP(MD5_F, b, c, d, a, 11, 0x895cd7beu, 22);
+        MD5_STEP(MD5_F, a, b, c, d, 12, 0x6b901122u, 7);
+        MD5_STEP(MD5_F, d, a, b, c, 13, 0xfd987193u, 12);
+        MD5_STEP(MD5_F, c, d, a, b, 14, 0xa679438eu, 17);
+        MD5_STEP(MD5_F, b, c, d, a, 15, 0x49b40821u, 22);
 
-    MD5_STEP_G(a, b, c, d, 1, 0xf61e2562u, 5);
-    MD5_STEP_G(d, a, b, c, 6, 0xc040b340u, 9);
-    MD5_STEP_G(c, d, a, b, 11, 0x265e5a51u, 14);
-    MD5_STEP_G(b, c, d, a, 0, 0xe9b6c7aau, 20);
-    MD5_STEP_G(a, b, c, d, 5, 0xd62f105du, 5);
-    MD5_STEP_G(d, a, b, c, 10, 0x02441453u, 9);
-    MD5_STEP_G(c, d, a, b, 15, 0xd8a1e681u, 14);
-    MD5_STEP_G(b, c, d, a, 4, 0xe7d3fbc8u, 20);
-    MD5_STEP_G(a, b, c, d, 9, 0x21e1cde6u, 5);
-    MD5_STEP_G(d, a, b, c, 14, 0xc33707d6u, 9);
-    MD5_STEP_G(c, d, a, b, 3, 0xf4d50d87u, 14);
-    MD5_STEP_G(b, c, d, a, 8, 0x455a14edu, 20);
-    MD5_STEP_G(a, b, c, d, 13, 0xa9e3e905u, 5);
-    MD5_STEP_G(d, a, b, c, 2, 0xfcefa3f8u, 9);
-    MD5_STEP_G(c, d, a, b, 7, 0x676f02d9u, 14);
-    MD5_STEP_G(b, c, d, a, 12, 0x8d2a4c8au, 20);
+        MD5_STEP_G(a, b, c, d, 1, 0xf61e2562u, 5);
+        MD5_STEP_G(d, a, b, c, 6, 0xc040b340u, 9);
+        MD5_STEP_G(c, d, a, b, 11, 0x265e5a51u, 14);
+        MD5_STEP_G(b, c, d, a, 0, 0xe9b6c7aau, 20);
+        MD5_STEP_G(a, b, c, d, 5, 0xd62f105du, 5);
+        MD5_STEP_G(d, a, b, c, 10, 0x02441453u, 9);
+        MD5_STEP_G(c, d, a, b, 15, 0xd8a1e681u, 14);
+        MD5_STEP_G(b, c, d, a, 4, 0xe7d3fbc8u, 20);
+        MD5_STEP_G(a, b, c, d, 9, 0x21e1cde6u, 5);
+        MD5_STEP_G(d, a, b, c, 14, 0xc33707d6u, 9);
+        MD5_STEP_G(c, d, a, b, 3, 0xf4d50d87u, 14);
+        MD5_STEP_G(b, c, d, a, 8, 0x455a14edu, 20);
+        MD5_STEP_G(a, b, c, d, 13, 0xa9e3e905u, 5);
+        MD5_STEP_G(d, a, b, c, 2, 0xfcefa3f8u, 9);
+        MD5_STEP_G(c, d, a, b, 7, 0x676f02d9u, 14);
+        MD5_STEP_G(b, c, d, a, 12, 0x8d2a4c8au, 20);
 
-    MD5_STEP(MD5_H, a, b, c, d, 5, 0xfffa3942u, 4);
-    MD5_STEP(MD5_H, d, a, b, c, 8, 0x8771f681u, 11);
-    MD5_STEP(MD5_H, c, d, a, b, 11, 0x6d9d6122u, 16);
-    MD5_STEP(MD5_H, b, c, d, a, 14, 0xfde5380cu, 23);
-    MD5_STEP(MD5_H, a, b, c, d, 1, 0xa4beea44u, 4);
-    MD5_STEP(MD5_H, d, a, b, c, 4, 0x4bdecfa9u, 11);
-    MD5_STEP(MD5_H, c, d, a, b, 7, 0xf6bb4b60u, 16);
-    MD5_STEP(MD5_H, b, c, d, a, 10, 0xbebfbc70u, 23);
-    MD5_STEP(MD5_H, a, b, c, d, 13, 0x289b7ec6u, 4);
-    MD5_STEP(MD5_H, d, a, b, c, 0, 0xeaa127fau, 11);
-    MD5_STEP(MD5_H, c, d, a, b, 3, 0xd4ef3085u, 16);
-    MD5_STEP(MD5_H, b, c, d, a, 6, 0x04881d05u, 23);
-    MD5_STEP(MD5_H, a, b, c, d, 9, 0xd9d4d039u, 4);
-    MD5_STEP(MD5_H, d, a, b, c, 12, 0xe6db99e5u, 11);
-    MD5_STEP(MD5_H, c, d, a, b, 15, 0x1fa27cf8u, 16);
-    MD5_STEP(MD5_H, b, c, d, a, 2, 0xc4ac5665u, 23);
+        MD5_STEP(MD5_H, a, b, c, d, 5, 0xfffa3942u, 4);
+        MD5_STEP(MD5_H, d, a, b, c, 8, 0x8771f681u, 11);
+        MD5_STEP(MD5_H, c, d, a, b, 11, 0x6d9d6122u, 16);
+        MD5_STEP(MD5_H, b, c, d, a, 14, 0xfde5380cu, 23);
+        MD5_STEP(MD5_H, a, b, c, d, 1, 0xa4beea44u, 4);
+        MD5_STEP(MD5_H, d, a, b, c, 4, 0x4bdecfa9u, 11);
+        MD5_STEP(MD5_H, c, d, a, b, 7, 0xf6bb4b60u, 16);
+        MD5_STEP(MD5_H, b, c, d, a, 10, 0xbebfbc70u, 23);
+        MD5_STEP(MD5_H, a, b, c, d, 13, 0x289b7ec6u, 4);
+        MD5_STEP(MD5_H, d, a, b, c, 0, 0xeaa127fau, 11);
+        MD5_STEP(MD5_H, c, d, a, b, 3, 0xd4ef3085u, 16);
+        MD5_STEP(MD5_H, b, c, d, a, 6, 0x04881d05u, 23);
+        MD5_STEP(MD5_H, a, b, c, d, 9, 0xd9d4d039u, 4);
+        MD5_STEP(MD5_H, d, a, b, c, 12, 0xe6db99e5u, 11);
+        MD5_STEP(MD5_H, c, d, a, b, 15, 0x1fa27cf8u, 16);
+        MD5_STEP(MD5_H, b, c, d, a, 2, 0xc4ac5665u, 23);
 
-    MD5_STEP(MD5_I, a, b, c, d, 0, 0xf4292244u, 6);
-    MD5_STEP(MD5_I, d, a, b, c, 7, 0x432aff97u, 10);
-    MD5_STEP(MD5_I, c, d, a, b, 14, 0xab9423a7u, 15);
-    MD5_STEP(MD5_I, b, c, d, a, 5, 0xfc93a039u, 21);
-    MD5_STEP(MD5_I, a, b, c, d, 12, 0x655b59c3u, 6);
-    MD5_STEP(MD5_I, d, a, b, c, 3, 0x8f0ccc92u, 10);
-    MD5_STEP(MD5_I, c, d, a, b, 10, 0xffeff47du, 15);
-    MD5_STEP(MD5_I, b, c, d, a, 1, 0x85845dd1u, 21);
-    MD5_STEP(MD5_I, a, b, c, d, 8, 0x6fa87e4fu, 6);
-    MD5_STEP(MD5_I, d, a, b, c, 15, 0xfe2ce6e0u, 10);
-    MD5_STEP(MD5_I, c, d, a, b, 6, 0xa3014314u, 15);
-    MD5_STEP(MD5_I, b, c, d, a, 13, 0x4e0811a1u, 21);
-    MD5_STEP(MD5_I, a, b, c, d, 4, 0xf7537e82u, 6);
-    MD5_STEP(MD5_I, d, a, b, c, 11, 0xbd3af235u, 10);
-    MD5_STEP(MD5_I, c, d, a, b, 2, 0x2ad7d2bbu, 15);
-    MD5_STEP(MD5_I, b, c, d, a, 9, 0xeb86d391u, 21);
+        MD5_STEP(MD5_I, a, b, c, d, 0, 0xf4292244u, 6);
+        MD5_STEP(MD5_I, d, a, b, c, 7, 0x432aff97u, 10);
+        MD5_STEP(MD5_I, c, d, a, b, 14, 0xab9423a7u, 15);
+        MD5_STEP(MD5_I, b, c, d, a, 5, 0xfc93a039u, 21);
+        MD5_STEP(MD5_I, a, b, c, d, 12, 0x655b59c3u, 6);
+        MD5_STEP(MD5_I, d, a, b, c, 3, 0x8f0ccc92u, 10);
+        MD5_STEP(MD5_I, c, d, a, b, 10, 0xffeff47du, 15);
+        MD5_STEP(MD5_I, b, c, d, a, 1, 0x85845dd1u, 21);
+        MD5_STEP(MD5_I, a, b, c, d, 8, 0x6fa87e4fu, 6);
+        MD5_STEP(MD5_I, d, a, b, c, 15, 0xfe2ce6e0u, 10);
+        MD5_STEP(MD5_I, c, d, a, b, 6, 0xa3014314u, 15);
+        MD5_STEP(MD5_I, b, c, d, a, 13, 0x4e0811a1u, 21);
+        MD5_STEP(MD5_I, a, b, c, d, 4, 0xf7537e82u, 6);
+        MD5_STEP(MD5_I, d, a, b, c, 11, 0xbd3af235u, 10);
+        MD5_STEP(MD5_I, c, d, a, b, 2, 0x2ad7d2bbu, 15);
+        MD5_STEP(MD5_I, b, c, d, a, 9, 0xeb86d391u, 21);
 #undef MD5_STEP
 #undef MD5_F
 #undef MD5_G
@@ -363,10 +371,15 @@ void THash_MD5::Compress(const uint8_t* block)
 #undef MD5_H
 #undef MD5_I
 
-    store32le(FState, load32le(FState) + a);
-    store32le(FState + 4, load32le(FState + 4) + b);
-    store32le(FState + 8, load32le(FState + 8) + c);
-    store32le(FState + 12, load32le(FState + 12) + d);
+        sa += a;
+        sb += b;
+        sc += c;
+        sd += d;
+    }
+    store32le(FState, sa);
+    store32le(FState + 4, sb);
+    store32le(FState + 8, sc);
+    store32le(FState + 12, sd);
 }
 
 // ---------------------------------------------------------------------------------------------

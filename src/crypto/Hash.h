@@ -66,7 +66,8 @@ public:
 
 protected:
     ~THash_MD4() override;
-    virtual void Compress(const uint8_t* block);
+    // Compresses count blocks of 64 bytes, in order, into the state.
+    virtual void Compress(const uint8_t* blocks, int32_t count);
 
     uint64_t FByteCount = 0;
     uint8_t FBlock[64] = {};
@@ -85,7 +86,7 @@ public:
     const uint8_t* KnownAnswer() const override;
 
 protected:
-    void Compress(const uint8_t* block) override;
+    void Compress(const uint8_t* blocks, int32_t count) override;
 };
 
 // A keyed wrapper: chained behind a hash, it masks the hash's starting state with the digest of
