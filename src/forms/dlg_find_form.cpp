@@ -14,40 +14,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-namespace {
-
-constexpr int kWidth = 404;
-constexpr int kHeight = 310;
-constexpr int kCaptionHeight = 21;
-
-} // namespace
-
 void Ui::dlgFind::setupUi(QDialog* form)
 {
-    form->setObjectName(QStringLiteral("dlgFind"));
-    // The window manager's name of the window; the window shows no title bar.
-    form->setWindowTitle(QStringLiteral("Find Note..."));
-    form->setFont(verdana());
-    form->resize(kWidth, kHeight);
-
-    pCaption = makeDialogCaption(QStringLiteral("Find Note..."), form);
-    pCaption->setObjectName(QStringLiteral("pCaption"));
-    pCaption->setGeometry(0, 0, kWidth, kCaptionHeight);
-    anchors::anchor(pCaption, anchors::Left | anchors::Top | anchors::Right);
-
-    pMain = new SchemePanel(form);
-    pMain->setObjectName(QStringLiteral("pMain"));
-    pMain->setGeometry(0, kCaptionHeight, kWidth, kHeight - kCaptionHeight);
-    anchors::anchor(pMain, anchors::Left | anchors::Top | anchors::Right | anchors::Bottom);
-
+    formfields::dialogFrame(form, QStringLiteral("dlgFind"), QStringLiteral("Find Note..."), 404, 310, pCaption, pMain);
     SmoothBeveledLabel7 = formfields::fieldLabel(pMain, QStringLiteral("SmoothBeveledLabel7"), QStringLiteral("String"),
                                                  QRect(8, 12, 37, 20));
     eString = formfields::edit(pMain, QStringLiteral("eString"), QRect(48, 12, 279, 21));
     anchors::anchor(eString, anchors::Left | anchors::Top | anchors::Right);
 
-    bFind = makeDialogButton(QStringLiteral("Find"), pMain);
-    bFind->setObjectName(QStringLiteral("bFind"));
-    bFind->setGeometry(334, 10, 62, 23);
+    bFind = formfields::button(pMain, QStringLiteral("bFind"), QStringLiteral("Find"), QRect(334, 10, 62, 23));
     anchors::anchor(bFind, anchors::Top | anchors::Right);
 
     cbCase = new SchemeCheckBox(QStringLiteral("Case Sensitive"), pMain);
@@ -77,9 +52,7 @@ void Ui::dlgFind::setupUi(QDialog* form)
                                                  QRect(8, 260, 301, 20));
     anchors::anchor(SmoothBeveledLabel1, anchors::Left | anchors::Bottom);
 
-    bClose = makeDialogButton(QStringLiteral("Close"), pMain);
-    bClose->setObjectName(QStringLiteral("bClose"));
-    bClose->setGeometry(313, 257, 83, 23);
+    bClose = formfields::button(pMain, QStringLiteral("bClose"), QStringLiteral("Close"), QRect(313, 257, 83, 23));
     anchors::anchor(bClose, anchors::Right | anchors::Bottom);
 
     for (SchemeCheckBox* box : {cbCase, cbNames}) {

@@ -1,12 +1,45 @@
 #include "forms/formfields.h"
 
 #include "notewin/formparts.h"
+#include "platform/anchors.h"
 #include "platform/schemebevellabel.h"
+#include "platform/schemebutton.h"
+#include "platform/schemepanel.h"
+
+#include <QDialog>
 
 #include <QLineEdit>
 #include <QRect>
 
 namespace formfields {
+
+void dialogFrame(QDialog* form, const QString& name, const QString& caption, int width, int height,
+                 SchemePanel*& pCaption, SchemePanel*& pMain)
+{
+    constexpr int kCaptionHeight = 21;
+    form->setObjectName(name);
+    form->setWindowTitle(caption);
+    form->setFont(verdana());
+    form->resize(width, height);
+
+    pCaption = makeDialogCaption(caption, form);
+    pCaption->setObjectName(QStringLiteral("pCaption"));
+    pCaption->setGeometry(0, 0, width, kCaptionHeight);
+    anchors::anchor(pCaption, anchors::Left | anchors::Top | anchors::Right);
+
+    pMain = new SchemePanel(form);
+    pMain->setObjectName(QStringLiteral("pMain"));
+    pMain->setGeometry(0, kCaptionHeight, width, height - kCaptionHeight);
+    anchors::anchor(pMain, anchors::Left | anchors::Top | anchors::Right | anchors::Bottom);
+}
+
+SchemeButton* button(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
+{
+    SchemeButton* b = makeDialogButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    return b;
+}
 
 QLineEdit* edit(QWidget* parent, const QString& name, const QRect& geometry)
 {

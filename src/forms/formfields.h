@@ -3,12 +3,22 @@
 
 #include <QString>
 
+class QDialog;
 class QLineEdit;
 class QRect;
 class QWidget;
 class SchemeBevelLabel;
+class SchemeButton;
+class SchemePanel;
 
 namespace formfields {
+
+// A borderless dialog of the given size in Verdana 8 points, named `name` and titled `caption` for
+// the window manager: its caption panel (21 high) and the main panel filling the rest.
+void dialogFrame(QDialog* form, const QString& name, const QString& caption, int width, int height,
+                 SchemePanel*& pCaption, SchemePanel*& pMain);
+// A dialog's button (see makeDialogButton), named and placed.
+SchemeButton* button(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
 
 // A one-line edit in black with yellow Verdana 8 points.
 QLineEdit* edit(QWidget* parent, const QString& name, const QRect& geometry);
