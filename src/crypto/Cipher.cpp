@@ -132,7 +132,8 @@ void TCipher::PrepareKey(int32_t& size)
         size = 0;
     if (size > FMaxKeySize) {
         if (StrictKeyLength)
-            RaiseCipherError(ceKeySize, FormatMessage(CryptConst::sInvalidKeySize, ClassName(), 0, FMaxKeySize));
+            RaiseCipherError(ceKeySize,
+                             crypto::formatMessage(CryptConst::sInvalidKeySize, ClassName(), 0, FMaxKeySize));
         size = FMaxKeySize;
     }
 }
@@ -154,15 +155,15 @@ void TCipher::WipeState()
     const size_t block = size_t(FBlockSize);
     const size_t context = size_t(FContextSize);
     for (uint8_t value : {uint8_t(0xAA), uint8_t(0x55)}) {
-        WipeBytes(FInitVector.get(), block, value);
-        WipeBytes(FChain.get(), block, value);
-        WipeBytes(FScratch.get(), block, value);
-        WipeBytes(FContext.get(), context, value);
+        crypto::wipeBytes(FInitVector.get(), block, value);
+        crypto::wipeBytes(FChain.get(), block, value);
+        crypto::wipeBytes(FScratch.get(), block, value);
+        crypto::wipeBytes(FContext.get(), context, value);
     }
-    WipeBytes(FInitVector.get(), block, 0xFF);
-    WipeBytes(FChain.get(), block, 0xFF);
-    WipeBytes(FScratch.get(), block, 0x00);
-    WipeBytes(FContext.get(), context, 0x00);
+    crypto::wipeBytes(FInitVector.get(), block, 0xFF);
+    crypto::wipeBytes(FChain.get(), block, 0xFF);
+    crypto::wipeBytes(FScratch.get(), block, 0x00);
+    crypto::wipeBytes(FContext.get(), context, 0x00);
 }
 
 void TCipher::ResetFeedback()
@@ -176,14 +177,14 @@ void TCipher::ResetFeedback()
 void TCipher::EncryptBuffer(const void* source, void* dest, int32_t size)
 {
     if (!HasFlag(kInitializedFlag))
-        RaiseCipherError(ceNotReady, FormatMessage(CryptConst::sNotInitialized, ClassName()));
+        RaiseCipherError(ceNotReady, crypto::formatMessage(CryptConst::sNotInitialized, ClassName()));
     runMode(static_cast<const uint8_t*>(source), static_cast<uint8_t*>(dest), size, false);
 }
 
 void TCipher::DecryptBuffer(const void* source, void* dest, int32_t size)
 {
     if (!HasFlag(kInitializedFlag))
-        RaiseCipherError(ceNotReady, FormatMessage(CryptConst::sNotInitialized, ClassName()));
+        RaiseCipherError(ceNotReady, crypto::formatMessage(CryptConst::sNotInitialized, ClassName()));
     runMode(static_cast<const uint8_t*>(source), static_cast<uint8_t*>(dest), size, true);
 }
 
@@ -207,7 +208,8 @@ void TCipher::runMode(const uint8_t* source, uint8_t* dest, int32_t size, bool d
     const int32_t whole = size - size % FBlockSize;
     // A tail in ECB has no block of its own to be encrypted in, and no rule would decrypt it back.
     if (FCipherMode == bcECB && whole != size)
-        RaiseCipherError(ceBlockSize, FormatMessage(CryptConst::sNotWholeBlocks, ClassName(), FBlockSize, size));
+        RaiseCipherError(ceBlockSize,
+                         crypto::formatMessage(CryptConst::sNotWholeBlocks, ClassName(), FBlockSize, size));
     const bool inPlace = FCipherMode == bcECB || (decrypt && (FCipherMode == bcXorChain || FCipherMode == bcCBC));
     if (inPlace && source != dest) {
         std::memmove(dest, source, size_t(size));
@@ -366,7 +368,7 @@ void TCipher::cfb8Mac(const uint8_t* source, int32_t size)
 void TCipher::StartAction(TProtectionAction action)
 {
     if (!HasFlag(kInitializedFlag))
-        RaiseCipherError(ceNotReady, FormatMessage(CryptConst::sNotInitialized, ClassName()));
+        RaiseCipherError(ceNotReady, crypto::formatMessage(CryptConst::sNotInitialized, ClassName()));
     if (action == actWipe)
         RandomizeBuffer(ClockSeed(), FChain.get(), FBlockSize);
     else if (action != actDigest)
@@ -665,9 +667,9 @@ void TCipher_Blowfish::Init(const void* key, int32_t size, const void* vector)
         return;
     const auto* k = static_cast<const uint8_t*>(key);
     uint32_t* schedule = ContextWords();
-    std::memcpy(schedule, blowfish_tables::InitialS, sizeof blowfish_tables::InitialS);
+    std::memcpy(schedule, crypto::blowfishInitialS, sizeof crypto::blowfishInitialS);
     uint32_t* p = schedule + kPOffset;
-    std::memcpy(p, blowfish_tables::InitialP, sizeof blowfish_tables::InitialP);
+    std::memcpy(p, crypto::blowfishInitialP, sizeof crypto::blowfishInitialP);
 
     for (int32_t i = 0, j = 0; i < 18; ++i) {
         const uint32_t w = (uint32_t(k[j % size]) << 24) | (uint32_t(k[(j + 1) % size]) << 16) |
@@ -700,7 +702,7 @@ void TCipher_Blowfish::Init(const void* key, int32_t size, const void* vector)
                 next(s[2 * j], s[2 * j + 1]);
         }
     }
-    WipeBytes(x, sizeof x, 0);
+    crypto::wipeBytes(x, sizeof x, 0);
     SetupVector(vector);
 }
 
@@ -717,13 +719,13 @@ TClassList& CipherRegistry()
 
 bool RegisterCipherClass(const TCipherClass* cls, const std::string& name, const std::string& description)
 {
-    return RegisterClassEntry(CipherRegistry(), cls, name, description);
+    return crypto::registerClassEntry(CipherRegistry(), cls, name, description);
 }
 
 void PurgeCiphersOfModule(TModuleHandle module)
 {
     if (auto& list = cipherClassList())
-        PurgeClassesOfModule(*list, module);
+        crypto::purgeClassesOfModule(*list, module);
 }
 
 void CipherInitialize()
@@ -737,13 +739,13 @@ void CipherInitialize()
                              &TCipher_Blowfish::EncryptBlockCompat);
         ReplaceVirtualMethod(TCipher_Blowfish::Class, &TCipher_Blowfish::DecryptBlockNative,
                              &TCipher_Blowfish::DecryptBlockCompat);
-    } else if (CpuHasBitFieldExtract()) {
+    } else if (crypto::cpuHasBitFieldExtract()) {
         ReplaceVirtualMethod(TCipher_Blowfish::Class, &TCipher_Blowfish::EncryptBlockNative,
                              &TCipher_Blowfish::EncryptBlockBextr);
         ReplaceVirtualMethod(TCipher_Blowfish::Class, &TCipher_Blowfish::DecryptBlockNative,
                              &TCipher_Blowfish::DecryptBlockBextr);
     }
-    AddModuleUnloadHook(PurgeCiphersOfModule);
+    crypto::addModuleUnloadHook(PurgeCiphersOfModule);
     RegisterCipherClass(&TCipher_Blowfish::Class, std::string(), std::string());
 }
 
@@ -751,7 +753,7 @@ void CipherFinalize()
 {
     if (cipherStarts <= 0 || --cipherStarts > 0)
         return;
-    RemoveModuleUnloadHook(PurgeCiphersOfModule);
+    crypto::removeModuleUnloadHook(PurgeCiphersOfModule);
     cipherClassList().reset();
     HashFinalize();
     CryptUtilFinalize();

@@ -10,8 +10,8 @@ void CryptUtilInitialize()
 {
     if (cryptUtilStarts++ > 0)
         return;
-    AddModuleUnloadHook(PurgeFormatsOfModule);
-    SelectCpuRoutines(DetectCpuFamily());
+    crypto::addModuleUnloadHook(PurgeFormatsOfModule);
+    crypto::selectCpuRoutines(DetectCpuFamily());
     RegisterStringFormats(crypto::builtInStringFormats());
 }
 
@@ -19,6 +19,6 @@ void CryptUtilFinalize()
 {
     if (cryptUtilStarts <= 0 || --cryptUtilStarts > 0)
         return;
-    RemoveModuleUnloadHook(PurgeFormatsOfModule);
+    crypto::removeModuleUnloadHook(PurgeFormatsOfModule);
     crypto::freeStringFormatList();
 }

@@ -323,7 +323,7 @@ std::string TStringFormat_UU::TextToBytes(const char* text, int32_t length) cons
     while (i < length) {
         const int32_t n0 = IndexOfChar(text[i++], alphabet, 64);
         if (n0 < 0 || n0 > 45)
-            throw EStringFormat(FormatMessage(CryptConst::sInvalidStringFormat, DisplayName().c_str()));
+            throw EStringFormat(crypto::formatMessage(CryptConst::sInvalidStringFormat, DisplayName().c_str()));
         int32_t n = n0;
         while (n > 0 && i < length) {
             uint32_t value = 0;
@@ -429,7 +429,7 @@ void PurgeFormatsOfModule(TModuleHandle module)
         return;
     auto& list = *registry;
     for (size_t i = list.size(); i-- > 0;)
-        if (ModuleOfAddress(list[i]) == module)
+        if (crypto::moduleOfAddress(list[i]) == module)
             list.erase(list.begin() + std::ptrdiff_t(i));
 }
 
@@ -443,9 +443,9 @@ std::string BytesToFormatted(const void* data, int32_t length, int32_t number)
         return std::string();
     TStringFormatClass format = FindStringFormat(number);
     if (!format)
-        throw EStringFormat(FormatMessage(CryptConst::sStringFormatExists, number));
+        throw EStringFormat(crypto::formatMessage(CryptConst::sStringFormatExists, number));
     if (!format->Accepts(data, length, false))
-        throw EStringFormat(FormatMessage(CryptConst::sInvalidFormatInput, format->DisplayName().c_str()));
+        throw EStringFormat(crypto::formatMessage(CryptConst::sInvalidFormatInput, format->DisplayName().c_str()));
     return format->BytesToText(data, length);
 }
 
@@ -459,8 +459,8 @@ std::string FormattedToBytes(const char* text, int32_t length, int32_t number)
         return std::string();
     TStringFormatClass format = FindStringFormat(number);
     if (!format)
-        throw EStringFormat(FormatMessage(CryptConst::sStringFormatExists, number));
+        throw EStringFormat(crypto::formatMessage(CryptConst::sStringFormatExists, number));
     if (!format->Accepts(text, length, true))
-        throw EStringFormat(FormatMessage(CryptConst::sInvalidStringFormat, format->DisplayName().c_str()));
+        throw EStringFormat(crypto::formatMessage(CryptConst::sInvalidStringFormat, format->DisplayName().c_str()));
     return format->TextToBytes(text, length);
 }

@@ -24,7 +24,7 @@ std::vector<TModuleUnloadHook>& moduleHooks()
 
 } // namespace
 
-TModuleHandle ModuleOfAddress(const void* address) noexcept
+TModuleHandle crypto::moduleOfAddress(const void* address) noexcept
 {
     Dl_info info;
     if (!address || ::dladdr(address, &info) == 0)
@@ -32,13 +32,13 @@ TModuleHandle ModuleOfAddress(const void* address) noexcept
     return info.dli_fbase;
 }
 
-void AddModuleUnloadHook(TModuleUnloadHook hook)
+void crypto::addModuleUnloadHook(TModuleUnloadHook hook)
 {
     std::lock_guard lock(moduleHookMutex());
     moduleHooks().push_back(hook);
 }
 
-void RemoveModuleUnloadHook(TModuleUnloadHook hook)
+void crypto::removeModuleUnloadHook(TModuleUnloadHook hook)
 {
     std::lock_guard lock(moduleHookMutex());
     auto& hooks = moduleHooks();
@@ -47,7 +47,7 @@ void RemoveModuleUnloadHook(TModuleUnloadHook hook)
         hooks.erase(std::next(it).base());
 }
 
-void NotifyModuleUnload(TModuleHandle module)
+void crypto::notifyModuleUnload(TModuleHandle module)
 {
     std::vector<TModuleUnloadHook> hooks;
     {
@@ -61,11 +61,12 @@ void NotifyModuleUnload(TModuleHandle module)
 // ---------------------------------------------------------------------------------------------
 // Class registries
 
-bool RegisterClassEntry(TClassList& list, const TClass* cls, const std::string& name, const std::string& description)
+bool crypto::registerClassEntry(TClassList& list, const TClass* cls, const std::string& name,
+                                const std::string& description)
 {
     if (!cls)
         return false;
-    std::string entryName = TrimBlanks(name);
+    std::string entryName = crypto::trimBlanks(name);
     if (entryName.empty()) {
         entryName = cls->Name;
         if (!entryName.empty() && entryName[0] == 'T')
@@ -85,9 +86,9 @@ bool RegisterClassEntry(TClassList& list, const TClass* cls, const std::string& 
     return true;
 }
 
-void PurgeClassesOfModule(TClassList& list, TModuleHandle module)
+void crypto::purgeClassesOfModule(TClassList& list, TModuleHandle module)
 {
     for (size_t i = list.size(); i-- > 0;)
-        if (ModuleOfAddress(list[i].Object) == module)
+        if (crypto::moduleOfAddress(list[i].Object) == module)
             list.erase(list.begin() + std::ptrdiff_t(i));
 }

@@ -157,7 +157,7 @@ bool sameFile(const std::string& a, const std::string& b)
 
 void TProtection::ProcessFile(const std::string& sourceName, const std::string& destName, TProtectionAction action)
 {
-    const bool destBlank = TrimBlanks(destName).empty();
+    const bool destBlank = crypto::trimBlanks(destName).empty();
     std::unique_ptr<TFileStream> source;
     std::unique_ptr<TFileStream> ownDest;
     TStream* dest = nullptr;

@@ -10,7 +10,7 @@
 #include <cpuid.h>
 #endif
 
-std::string FormatMessage(const char* format, ...)
+std::string crypto::formatMessage(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -51,7 +51,7 @@ int32_t DetectCpuFamily() noexcept
 #endif
 }
 
-bool CpuHasBitFieldExtract() noexcept
+bool crypto::cpuHasBitFieldExtract() noexcept
 {
 #if defined(__x86_64__)
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
@@ -86,7 +86,7 @@ void ByteSwapBlockCompat(const uint32_t* source, uint32_t* dest, int32_t count) 
         dest[i] = ByteSwap32Compat(source[i]);
 }
 
-void SelectCpuRoutines(int32_t family) noexcept
+void crypto::selectCpuRoutines(int32_t family) noexcept
 {
     CpuFamilyValue = family;
     if (family > 3) {
@@ -131,7 +131,7 @@ void XorBytes(const void* a, const void* b, int32_t count, void* dest) noexcept
     }
 }
 
-void WipeBytes(void* area, std::size_t count, uint8_t value) noexcept
+void crypto::wipeBytes(void* area, std::size_t count, uint8_t value) noexcept
 {
     if (!area || count == 0)
         return;
@@ -181,7 +181,7 @@ const uint8_t* TestPattern() noexcept
     return pattern;
 }
 
-std::string TrimBlanks(const std::string& text)
+std::string crypto::trimBlanks(const std::string& text)
 {
     size_t begin = 0;
     size_t end = text.size();

@@ -9,16 +9,10 @@
 #include <functional>
 #include <string>
 
-// printf-style formatting into a std::string (the messages of CryptConst).
-std::string FormatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 int32_t CpuFamily() noexcept;
 // The processor family: on x86 the family field of CPUID function 1 (0-15, extended family not
 // read); elsewhere 4, since the compiler's byte reversal is correct and fast on every target.
 int32_t DetectCpuFamily() noexcept;
-
-// True when the processor has the bit-field extract instruction (x86 BMI1).
-bool CpuHasBitFieldExtract() noexcept;
 
 using TByteSwap32Proc = uint32_t (*)(uint32_t value);
 using TByteSwapBlockProc = void (*)(const uint32_t* source, uint32_t* dest, int32_t count);
@@ -30,17 +24,11 @@ uint32_t ByteSwap32Compat(uint32_t value) noexcept;
 // dest[i] := source[i] byte-reversed, from count-1 down to 0; dest may be source.
 void ByteSwapBlock(const uint32_t* source, uint32_t* dest, int32_t count) noexcept;
 void ByteSwapBlockCompat(const uint32_t* source, uint32_t* dest, int32_t count) noexcept;
-// Sets CpuFamily's value and the two byte-swap routines for a processor family (start-up).
-void SelectCpuRoutines(int32_t family) noexcept;
-
 // 0 when the first count bytes are equal (or count is 0 or less); else a[k] - b[k] (unsigned bytes)
 // for the first k where they differ.
 int32_t CompareBytes(const void* a, const void* b, int32_t count) noexcept;
 // dest[i] := a[i] xor b[i] for i below count. dest may be a or b.
 void XorBytes(const void* a, const void* b, int32_t count, void* dest) noexcept;
-
-// Overwrites count bytes with value in a way the compiler keeps (key material).
-void WipeBytes(void* area, std::size_t count, uint8_t value) noexcept;
 
 // Progress of a stream run: Routine gets (sender, current, maximum). When Object is set the routine
 // is its method and runs only while Object is live.
@@ -61,5 +49,21 @@ uint32_t ClockSeed() noexcept;
 const uint8_t* TestPattern() noexcept;
 constexpr int32_t kTestPatternSize = 32;
 
+namespace crypto {
+
+// printf-style formatting into a std::string (the messages of CryptConst).
+std::string formatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// True when the processor has the bit-field extract instruction (x86 BMI1).
+bool cpuHasBitFieldExtract() noexcept;
+
+// Sets CpuFamily's value and the two byte-swap routines for a processor family (start-up).
+void selectCpuRoutines(int32_t family) noexcept;
+
+// Overwrites count bytes with value in a way the compiler keeps (key material).
+void wipeBytes(void* area, std::size_t count, uint8_t value) noexcept;
+
 // Trims leading and trailing blanks and control characters (bytes up to 0x20).
-std::string TrimBlanks(const std::string& text);
+std::string trimBlanks(const std::string& text);
+
+} // namespace crypto

@@ -174,8 +174,8 @@ const uint8_t* THash_MD5::KnownAnswer() const
 
 THash_MD4::~THash_MD4()
 {
-    WipeBytes(FState, sizeof FState, 0);
-    WipeBytes(FBlock, sizeof FBlock, 0);
+    crypto::wipeBytes(FState, sizeof FState, 0);
+    crypto::wipeBytes(FBlock, sizeof FBlock, 0);
 }
 
 void THash_MD4::Start()
@@ -228,7 +228,7 @@ void THash_MD4::Finish()
     for (int i = 0; i < 8; ++i)
         FBlock[56 + i] = uint8_t(bits >> (8 * i));
     Compress(FBlock, 1);
-    WipeBytes(FBlock, sizeof FBlock, 0);
+    crypto::wipeBytes(FBlock, sizeof FBlock, 0);
     NotifyProtection(false);
 }
 
@@ -389,9 +389,9 @@ TMAC::TMAC(std::string secret, TProtection* chained) : TProtection(chained), FSe
 
 TMAC::~TMAC()
 {
-    WipeBytes(FSecret.data(), FSecret.size(), 0xAA);
-    WipeBytes(FSecret.data(), FSecret.size(), 0x55);
-    WipeBytes(FSecret.data(), FSecret.size(), 0x00);
+    crypto::wipeBytes(FSecret.data(), FSecret.size(), 0xAA);
+    crypto::wipeBytes(FSecret.data(), FSecret.size(), 0x55);
+    crypto::wipeBytes(FSecret.data(), FSecret.size(), 0x00);
     FSecret.clear();
 }
 
@@ -402,9 +402,9 @@ void TMAC::StartHash(THash& hash)
     std::string s = THash::DigestOfString(hash.HashClass(), FSecret, LiveProtection(), sfCopy);
     const int32_t n = std::min<int32_t>(int32_t(s.size()), hash.DigestSize());
     XorBytes(hash.Digest(), s.data(), n, hash.Digest());
-    WipeBytes(s.data(), s.size(), 0xAA);
-    WipeBytes(s.data(), s.size(), 0x55);
-    WipeBytes(s.data(), s.size(), 0x00);
+    crypto::wipeBytes(s.data(), s.size(), 0xAA);
+    crypto::wipeBytes(s.data(), s.size(), 0x55);
+    crypto::wipeBytes(s.data(), s.size(), 0x00);
 }
 
 void TMAC::FinishHash(THash& hash)
@@ -426,13 +426,13 @@ TClassList& HashRegistry()
 
 bool RegisterHashClass(const THashClass* cls, const std::string& name, const std::string& description)
 {
-    return RegisterClassEntry(HashRegistry(), cls, name, description);
+    return crypto::registerClassEntry(HashRegistry(), cls, name, description);
 }
 
 void PurgeHashesOfModule(TModuleHandle module)
 {
     if (auto& list = hashClassList())
-        PurgeClassesOfModule(*list, module);
+        crypto::purgeClassesOfModule(*list, module);
 }
 
 void HashInitialize()
@@ -440,7 +440,7 @@ void HashInitialize()
     if (hashStarts++ > 0)
         return;
     CryptUtilInitialize();
-    AddModuleUnloadHook(PurgeHashesOfModule);
+    crypto::addModuleUnloadHook(PurgeHashesOfModule);
     RegisterHashClass(&THash_MD4::Class, "Message Digest 4", "Hash");
     RegisterHashClass(&THash_MD5::Class, "Message Digest 5", "Hash");
 }
@@ -449,7 +449,7 @@ void HashFinalize()
 {
     if (hashStarts <= 0 || --hashStarts > 0)
         return;
-    RemoveModuleUnloadHook(PurgeHashesOfModule);
+    crypto::removeModuleUnloadHook(PurgeHashesOfModule);
     hashClassList().reset();
     CryptUtilFinalize();
 }

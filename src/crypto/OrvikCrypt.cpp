@@ -26,7 +26,7 @@ std::string ByteToDec3(uint8_t value)
 int32_t Dec3ToInt(std::string_view s)
 {
     auto fail = [&]() -> int32_t {
-        throw EConvertError(FormatMessage(CryptConst::sInvalidInteger, std::string(s).c_str()));
+        throw EConvertError(crypto::formatMessage(CryptConst::sInvalidInteger, std::string(s).c_str()));
     };
     size_t i = 0;
     bool negative = false;
@@ -75,7 +75,7 @@ std::string EncryptNoteText(std::string_view text, std::string_view password)
     plain.reserve(text.size() + kNoteTextMarkerSize);
     plain.append(text).append(NoteTextMarker, kNoteTextMarkerSize);
     std::string encrypted = cipher->ProcessString(plain, actEncode, sfCopy);
-    WipeBytes(plain.data(), plain.size(), 0);
+    crypto::wipeBytes(plain.data(), plain.size(), 0);
     return BytesToDec3Text(encrypted);
 }
 
@@ -87,7 +87,7 @@ std::string DecryptNoteText(std::string_view digits, std::string_view password)
     // Only the end counts: a right password always leaves the marker there, while a marker
     // anywhere in the garbage of a wrong one would pass far too often for a long note.
     if (!endsWithMarker(plain)) {
-        WipeBytes(plain.data(), plain.size(), 0);
+        crypto::wipeBytes(plain.data(), plain.size(), 0);
         return std::string(NoteTextMarker, kNoteTextMarkerSize);
     }
     plain.resize(plain.size() - kNoteTextMarkerSize);

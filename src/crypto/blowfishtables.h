@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
-namespace blowfish_tables {
+namespace crypto {
 
-inline constexpr uint32_t InitialP[18] = {
+inline constexpr uint32_t blowfishInitialP[18] = {
     0x243F6A88, 0x85A308D3, 0x13198A2E, 0x03707344, 0xA4093822, 0x299F31D0, 0x082EFA98, 0xEC4E6C89, 0x452821E6,
     0x38D01377, 0xBE5466CF, 0x34E90C6C, 0xC0AC29B7, 0xC97C50DD, 0x3F84D5B5, 0xB5470917, 0x9216D5D9, 0x8979FB1B,
 };
 
-inline constexpr uint32_t InitialS[4][256] = {
+inline constexpr uint32_t blowfishInitialS[4][256] = {
     {
         0xD1310BA6, 0x98DFB5AC, 0x2FFD72DB, 0xD01ADFB7, 0xB8E1AFED, 0x6A267E96, 0xBA7C9045, 0xF12C7F99, 0x24A19947,
         0xB3916CF7, 0x0801F2E2, 0x858EFC16, 0x636920D8, 0x71574E69, 0xA458FEA3, 0xF4933D7E, 0x0D95748F, 0x728EB658,
@@ -139,4 +139,4 @@ inline constexpr uint32_t InitialS[4][256] = {
     },
 };
 
-} // namespace blowfish_tables
+} // namespace crypto

@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 EFOpenError::EFOpenError(const std::string& fileName, const std::string& systemMessage)
-    : EStreamError(FormatMessage(CryptConst::sFOpenError, fileName.c_str(), systemMessage.c_str()))
+    : EStreamError(crypto::formatMessage(CryptConst::sFOpenError, fileName.c_str(), systemMessage.c_str()))
 {
 }
 
 EFCreateError::EFCreateError(const std::string& fileName, const std::string& systemMessage)
-    : EStreamError(FormatMessage(CryptConst::sFCreateError, fileName.c_str(), systemMessage.c_str()))
+    : EStreamError(crypto::formatMessage(CryptConst::sFCreateError, fileName.c_str(), systemMessage.c_str()))
 {
 }
 

@@ -254,7 +254,7 @@ TEST(Blowfish, CompatibleRoutinesAgreeWithNormalOnes)
         TCipher_Blowfish::EncryptBlockNative(*cipher, a.data());
         TCipher_Blowfish::EncryptBlockCompat(*cipher, b.data());
         ASSERT_EQ(a, b);
-        if (CpuHasBitFieldExtract()) {
+        if (crypto::cpuHasBitFieldExtract()) {
             TCipher_Blowfish::EncryptBlockBextr(*cipher, c.data());
             ASSERT_EQ(a, c);
             TCipher_Blowfish::DecryptBlockBextr(*cipher, c.data());
@@ -262,7 +262,7 @@ TEST(Blowfish, CompatibleRoutinesAgreeWithNormalOnes)
         TCipher_Blowfish::DecryptBlockNative(*cipher, a.data());
         TCipher_Blowfish::DecryptBlockCompat(*cipher, b.data());
         ASSERT_EQ(a, b);
-        if (CpuHasBitFieldExtract()) {
+        if (crypto::cpuHasBitFieldExtract()) {
             ASSERT_EQ(a, c);
         }
     }
@@ -278,8 +278,8 @@ TEST(Blowfish, StartUpChoosesTheBlockRoutinesAndAllGiveTheSameResults)
     auto& entries = TCipher_Blowfish::Class.Methods->Entries;
     const TBlockMethod startEncrypt = entries[0];
     const TBlockMethod startDecrypt = entries[1];
-    EXPECT_EQ(startEncrypt,
-              CpuHasBitFieldExtract() ? &TCipher_Blowfish::EncryptBlockBextr : &TCipher_Blowfish::EncryptBlockNative);
+    EXPECT_EQ(startEncrypt, crypto::cpuHasBitFieldExtract() ? &TCipher_Blowfish::EncryptBlockBextr
+                                                            : &TCipher_Blowfish::EncryptBlockNative);
 
     const Bytes key = fromHex(kChainKey);
     const Bytes data = fromHex(kChainData);
@@ -292,11 +292,11 @@ TEST(Blowfish, StartUpChoosesTheBlockRoutinesAndAllGiveTheSameResults)
     for (const Pair& pair : {Pair{&TCipher_Blowfish::EncryptBlockCompat, &TCipher_Blowfish::DecryptBlockCompat, 3},
                              Pair{&TCipher_Blowfish::EncryptBlockNative, &TCipher_Blowfish::DecryptBlockNative, 6},
                              Pair{&TCipher_Blowfish::EncryptBlockBextr, &TCipher_Blowfish::DecryptBlockBextr, 6}}) {
-        if (pair.encrypt == &TCipher_Blowfish::EncryptBlockBextr && !CpuHasBitFieldExtract())
+        if (pair.encrypt == &TCipher_Blowfish::EncryptBlockBextr && !crypto::cpuHasBitFieldExtract())
             continue;
         ASSERT_TRUE(ReplaceVirtualMethod(TCipher_Blowfish::Class, entries[0], pair.encrypt));
         ASSERT_TRUE(ReplaceVirtualMethod(TCipher_Blowfish::Class, entries[1], pair.decrypt));
-        SelectCpuRoutines(pair.family);
+        crypto::selectCpuRoutines(pair.family);
         auto cipher = blowfish(key, bcCBC, fromHex(kChainVector).data());
         EXPECT_EQ(toHex(encrypt(*cipher, data)), kChainCbc);
         cipher->ResetFeedback();
@@ -304,7 +304,7 @@ TEST(Blowfish, StartUpChoosesTheBlockRoutinesAndAllGiveTheSameResults)
         auto ecb = blowfish(fromHex(kEcbVectors[9][0]));
         EXPECT_EQ(toHex(encrypt(*ecb, fromHex(kEcbVectors[9][1]))), kEcbVectors[9][2]);
     }
-    SelectCpuRoutines(DetectCpuFamily());
+    crypto::selectCpuRoutines(DetectCpuFamily());
     ReplaceVirtualMethod(TCipher_Blowfish::Class, entries[0], startEncrypt);
     ReplaceVirtualMethod(TCipher_Blowfish::Class, entries[1], startDecrypt);
     EXPECT_FALSE(ReplaceVirtualMethod(TCipher_Blowfish::Class, &ByteSwapFree, &TCipher_Blowfish::EncryptBlockNative));

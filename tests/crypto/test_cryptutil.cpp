@@ -40,15 +40,15 @@ TEST(SupportRoutines, CpuFamilyChoosesTheByteSwapRoutines)
 #endif
     EXPECT_EQ(CpuFamily(), DetectCpuFamily());
     EXPECT_EQ(ByteSwap32Proc, &ByteSwap32);
-    SelectCpuRoutines(3);
+    crypto::selectCpuRoutines(3);
     EXPECT_EQ(CpuFamily(), 3);
     EXPECT_EQ(ByteSwap32Proc, &ByteSwap32Compat);
     EXPECT_EQ(ByteSwapBlockProc, &ByteSwapBlockCompat);
-    SelectCpuRoutines(6);
+    crypto::selectCpuRoutines(6);
     EXPECT_EQ(CpuFamily(), 6);
     EXPECT_EQ(ByteSwap32Proc, &ByteSwap32);
     EXPECT_EQ(ByteSwapBlockProc, &ByteSwapBlock);
-    SelectCpuRoutines(DetectCpuFamily());
+    crypto::selectCpuRoutines(DetectCpuFamily());
 }
 
 TEST(SupportRoutines, CompareAndXorBytes)
@@ -136,21 +136,21 @@ TEST(Progress, NoHandlerNoReportAndADeadObjectsHandlerIsNotCalled)
 TEST(Modules, UnloadHooksAndTheModuleOfAClass)
 {
     // Every class and format of the library lives in this test executable.
-    const TModuleHandle self = ModuleOfAddress(reinterpret_cast<const void*>(&CryptUtilInitialize));
+    const TModuleHandle self = crypto::moduleOfAddress(reinterpret_cast<const void*>(&CryptUtilInitialize));
     ASSERT_NE(self, nullptr);
-    EXPECT_EQ(ModuleOfAddress(&TProtection::Class), self);
-    EXPECT_EQ(ModuleOfAddress(&TStringFormat_HEX::Class()), self);
-    EXPECT_NE(ModuleOfAddress(reinterpret_cast<const void*>(&std::strlen)), self);
+    EXPECT_EQ(crypto::moduleOfAddress(&TProtection::Class), self);
+    EXPECT_EQ(crypto::moduleOfAddress(&TStringFormat_HEX::Class()), self);
+    EXPECT_NE(crypto::moduleOfAddress(reinterpret_cast<const void*>(&std::strlen)), self);
 
     static TModuleHandle seen;
     seen = nullptr;
     TModuleUnloadHook hook = [](TModuleHandle module) { seen = module; };
-    AddModuleUnloadHook(hook);
-    NotifyModuleUnload(reinterpret_cast<TModuleHandle>(0x1000));
+    crypto::addModuleUnloadHook(hook);
+    crypto::notifyModuleUnload(reinterpret_cast<TModuleHandle>(0x1000));
     EXPECT_EQ(seen, reinterpret_cast<TModuleHandle>(0x1000));
-    RemoveModuleUnloadHook(hook);
+    crypto::removeModuleUnloadHook(hook);
     seen = nullptr;
-    NotifyModuleUnload(reinterpret_cast<TModuleHandle>(0x1000)); // no registry entry lives there
+    crypto::notifyModuleUnload(reinterpret_cast<TModuleHandle>(0x1000)); // no registry entry lives there
     EXPECT_EQ(seen, nullptr);
     ASSERT_NE(StringFormatList(), nullptr);
     EXPECT_EQ(StringFormatList()->size(), 6u);
@@ -158,7 +158,7 @@ TEST(Modules, UnloadHooksAndTheModuleOfAClass)
     // Unloading the module that holds the classes takes them out of every registry.
     ASSERT_FALSE(HashRegistry().empty());
     ASSERT_FALSE(CipherRegistry().empty());
-    NotifyModuleUnload(self);
+    crypto::notifyModuleUnload(self);
     EXPECT_TRUE(StringFormatList()->empty());
     EXPECT_EQ(FindStringFormat(sfCopy), nullptr);
     EXPECT_TRUE(HashRegistry().empty());
