@@ -52,15 +52,38 @@ inline Bytes randomBytes(std::mt19937& rng, size_t size)
     return bytes;
 }
 
-// MD4 and Blowfish live in OpenSSL 3's legacy provider; loaded once for the whole test run.
+// MD4 and Blowfish live in OpenSSL 3's legacy provider; loaded once for the whole test run and
+// unloaded at its end (unloadProviders), so that a leak check of the run sees only our own memory.
+struct LoadedProviders
+{
+    OSSL_PROVIDER* legacy = nullptr;
+    OSSL_PROVIDER* defaults = nullptr;
+    bool tried = false;
+};
+inline LoadedProviders& loadedProviders()
+{
+    static LoadedProviders providers;
+    return providers;
+}
+
 inline bool loadLegacyProvider()
 {
-    static const bool loaded = [] {
-        OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER* defaults = OSSL_PROVIDER_load(nullptr, "default");
-        return legacy != nullptr && defaults != nullptr;
-    }();
-    return loaded;
+    LoadedProviders& providers = loadedProviders();
+    if (!providers.tried) {
+        providers.tried = true;
+        providers.legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        providers.defaults = OSSL_PROVIDER_load(nullptr, "default");
+    }
+    return providers.legacy != nullptr && providers.defaults != nullptr;
+}
+
+inline void unloadProviders()
+{
+    LoadedProviders& providers = loadedProviders();
+    for (OSSL_PROVIDER* provider : {providers.legacy, providers.defaults})
+        if (provider)
+            OSSL_PROVIDER_unload(provider);
+    providers = LoadedProviders();
 }
 
 // The digest of data by libcrypto's algorithm name ("MD4", "MD5"); empty when unavailable.

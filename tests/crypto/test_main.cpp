@@ -1,5 +1,8 @@
-// The cipher library's tests run with the library started, as the program starts it.
+// The cipher library's tests run with the library started, as the program starts it. libcrypto,
+// the tests' oracle, lets go of its providers at the end, so that a leak check sees only ours.
 #include "crypto/Cipher.h"
+
+#include "cryptotestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,5 +12,6 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     CipherFinalize();
+    cryptotest::unloadProviders();
     return result;
 }
