@@ -62,6 +62,22 @@ struct BlockPieces
     size_t end;
 };
 
+bool isNumberedStyle(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListDecimal:
+    case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha:
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr int kListLevels = 9;
+
 bool isWindows1252Charset(int charset)
 {
     const int codePage = detail::CodePage::ofCharset(charset);
@@ -185,8 +201,11 @@ private:
     void collectTables()
     {
         for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
-            if (block.textList())
+            if (const QTextList* list = block.textList()) {
                 m_hasBullets = true;
+                if (!isNumberedStyle(list->format().style()) && list->format().indent() > 1)
+                    m_hasNestedBullets = true;
+            }
             const size_t first = m_pieces.size();
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
@@ -275,8 +294,28 @@ private:
             }
             m_out += "}\r\n";
         }
+        if (m_hasNestedBullets)
+            writeBulletListTable();
         m_out += "\\viewkind4\\uc1";
         m_needSpace = true;
+    }
+
+    // A nested bullet needs a list of the list table (\ls) besides its level (\ilvl): other readers take a
+    // level of no list for numbering. One list of bullets at every level serves every bullet paragraph
+    // of a document that has nested ones; the \pn groups stay for readers that know no list table.
+    void writeBulletListTable()
+    {
+        m_out += "{\\*\\listtable{\\list\\listtemplateid1\\listhybrid\r\n";
+        for (int level = 0; level < kListLevels; ++level) {
+            m_out += "{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1"
+                     "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}\\fi-360\\li";
+            number(720 * (level + 1));
+            m_out += "\\lin";
+            number(720 * (level + 1));
+            m_out += "}\r\n";
+        }
+        m_out += "{\\listname "
+                 ";}\\listid1}}\r\n{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\r\n";
     }
 
     void writeListHead(const QTextBlock& block, const QTextList& list)
@@ -311,6 +350,12 @@ private:
             numbered("\\pnucrm", ".");
             break;
         default:
+            if (m_hasNestedBullets) {
+                // before the \pn groups, or pandoc does not see the list at that level
+                word("\\ls", 1);
+                if (indent > 1)
+                    word("\\ilvl", indent - 1);
+            }
             m_out += "{\\pntext\\f";
             this->number(m_symbolFont);
             m_out += "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf";
@@ -320,7 +365,7 @@ private:
         }
         m_needSpace = false;
         if (indent > 1)
-            word("\\ilvl", indent - 1);
+            word("\\ilvl", indent - 1); // after the \pn groups as well, or LibreOffice takes the level from them
         word("\\fi", -360);
         word("\\li", 720 * indent);
     }
@@ -465,6 +510,7 @@ private:
     std::vector<QRgb> m_colors;
     QHash<QRgb, int> m_colorIndex;
     bool m_hasBullets = false;
+    bool m_hasNestedBullets = false;
     int m_symbolFont = 0;
     std::vector<std::optional<RunFormat>> m_runCache;
     RunFormat m_written;

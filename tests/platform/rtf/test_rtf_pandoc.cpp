@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -202,6 +203,49 @@ TEST(RtfPandoc, ReadsWhatOurWriterWrote)
     red.setForeground(Qt::red);
     c.insertText(QStringLiteral("red text\tafter a tab"), red);
     expectPandocReadsTheSame(document, "built document");
+}
+
+// A bullet one level in, between two outer ones: pandoc and our reader both see a bullet at that level
+// (without a list of the list table, readers other than ours took the level for numbering).
+TEST(RtfPandoc, ReadsNestedBulletsAsBulletsAtTheirLevel)
+{
+    QTextDocument document;
+    QTextCursor c(&document);
+    QTextListFormat outer, inner;
+    outer.setStyle(QTextListFormat::ListDisc);
+    outer.setIndent(1);
+    inner.setStyle(QTextListFormat::ListDisc);
+    inner.setIndent(2);
+    c.insertText(QStringLiteral("outer"), run(false, false));
+    c.createList(outer);
+    c.insertBlock();
+    c.insertText(QStringLiteral("inner"), run(false, false));
+    c.createList(inner);
+    c.insertBlock();
+    c.insertText(QStringLiteral("outer again"), run(false, false));
+    c.createList(outer);
+    const QByteArray rtf = rtf::write(document);
+
+    QTextDocument back;
+    ASSERT_TRUE(rtf::read(rtf, back));
+    std::vector<std::pair<QString, int>> levels;
+    for (QTextBlock block = back.begin(); block.isValid(); block = block.next()) {
+        ASSERT_TRUE(block.textList()) << block.text().toStdString();
+        EXPECT_EQ(block.textList()->format().style(), QTextListFormat::ListDisc);
+        levels.emplace_back(block.text(), block.textList()->format().indent());
+    }
+    EXPECT_EQ(levels,
+              (std::vector<std::pair<QString, int>>{
+                  {QStringLiteral("outer"), 1}, {QStringLiteral("inner"), 2}, {QStringLiteral("outer again"), 1}}));
+    EXPECT_EQ(rtf::write(back), rtf);
+
+    if (!corpus::pandocAvailable())
+        GTEST_SKIP() << "pandoc is not installed";
+    QString native = corpus::pandocOf(rtf, {QStringLiteral("-t"), QStringLiteral("native")});
+    native.remove(QRegularExpression(QStringLiteral("\\s+")));
+    EXPECT_FALSE(native.contains(QLatin1String("OrderedList"))) << native.toStdString();
+    EXPECT_TRUE(native.contains(QLatin1String("Str\"outer\"],BulletList[[Para[Str\"\\183\",Space,Str\"inner\"]]]")))
+        << native.toStdString();
 }
 
 TEST(RtfPandoc, MisreadsSurrogatePairsThatWeReadBack)

@@ -117,6 +117,7 @@ TEST(RtfWriter, WritesBulletsAsPnGroupsAndReadsThemBack)
     EXPECT_TRUE(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 Verdana;}{\\f1\\fnil\\fcharset2 Symbol;}}"));
     EXPECT_EQ(rtf.count("{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"), 2)
         << rtf.constData();
+    EXPECT_FALSE(rtf.contains("\\listtable") || rtf.contains("\\ls")) << "bullets of one level need no list table";
     QTextDocument back;
     rtf::read(rtf, back);
     EXPECT_EQ(dumpDocument(back), dumpDocument(document));
