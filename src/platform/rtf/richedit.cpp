@@ -43,6 +43,27 @@ bool isBulletStyle(QTextListFormat::Style style)
            style == QTextListFormat::ListSquare;
 }
 
+// Inserts fragment at the cursor, as one step of undo. Qt gives the target's first paragraph the format of
+// the source's first paragraph (sourceFirst) when the source starts at its document's start and goes in
+// at the target's start, except when that paragraph is empty: then it is given here.
+void insertFragment(QTextCursor& cursor, const QTextDocumentFragment& fragment, const QTextBlock& sourceFirst,
+                    bool fromSourceStart)
+{
+    const bool intoStart = cursor.selectionStart() == 0;
+    cursor.beginEditBlock();
+    cursor.insertFragment(fragment);
+    if (fromSourceStart && intoStart && sourceFirst.isValid() && sourceFirst.length() == 1) {
+        QTextCursor first(cursor.document());
+        QTextBlockFormat format = sourceFirst.blockFormat();
+        format.clearProperty(QTextFormat::ObjectIndex); // the list is the source document's
+        first.setBlockFormat(format);
+        first.setBlockCharFormat(sourceFirst.charFormat());
+        if (const QTextList* list = sourceFirst.textList())
+            first.createList(list->format());
+    }
+    cursor.endEditBlock();
+}
+
 } // namespace
 
 RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent), m_defaultColor(Qt::black)
@@ -366,7 +387,9 @@ QMimeData* RichEdit::createMimeDataFromSelection() const
         data->setData(format, base->data(format));
     QTextDocument fragment;
     fragment.setDefaultFont(document()->defaultFont());
-    QTextCursor(&fragment).insertFragment(cursor.selection());
+    QTextCursor into(&fragment);
+    insertFragment(into, cursor.selection(), document()->findBlock(cursor.selectionStart()),
+                   cursor.selectionStart() == 0);
     rtf::WriteOptions options;
     options.defaultColor = m_defaultColor;
     options.defaultCharset = m_defaultCharset;
@@ -384,7 +407,8 @@ void RichEdit::insertFromMimeData(const QMimeData* source)
     if (source->hasFormat(kRtfMime)) {
         QTextDocument pasted;
         if (rtf::read(source->data(kRtfMime), pasted)) {
-            textCursor().insertFragment(QTextDocumentFragment(&pasted));
+            QTextCursor cursor = textCursor();
+            insertFragment(cursor, QTextDocumentFragment(&pasted), pasted.firstBlock(), true);
             ensureCursorVisible();
             return;
         }

@@ -363,6 +363,43 @@ private Q_SLOTS:
         QCOMPARE(edit.textCursor().selectedText().size(), edit.plainText().size());
     }
 
+    // Qt's fragments leave out the format of an empty first paragraph
+    void copyAndPasteKeepTheFormatOfAnEmptyFirstParagraph()
+    {
+        const QByteArray centredEmptyFirst = "{\\rtf1\\ansi\\pard\\qc\\par\\pard Body\\par}";
+        const auto centredFirst = [](const RichEdit& edit) {
+            return edit.document()->firstBlock().text().isEmpty() &&
+                   edit.document()->firstBlock().blockFormat().alignment() == Qt::AlignHCenter &&
+                   edit.document()->lastBlock().text() == QStringLiteral("Body") &&
+                   edit.document()->lastBlock().blockFormat().alignment() != Qt::AlignHCenter;
+        };
+        RichEdit edit;
+        edit.loadContent(centredEmptyFirst);
+        QVERIFY(centredFirst(edit));
+        edit.selectAll();
+        edit.copy();
+        const QByteArray copied = QApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf"));
+        QVERIFY2(copied.contains("\\uc1\\pard\\qc\\par\r\n"), copied.constData());
+
+        RichEdit empty;
+        empty.loadContent("");
+        empty.paste();
+        QVERIFY(centredFirst(empty));
+        edit.selectAll();
+        edit.paste();
+        QVERIFY(centredFirst(edit));
+        edit.undo();
+        QVERIFY(centredFirst(edit));
+
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"), centredEmptyFirst);
+        QApplication::clipboard()->setMimeData(data);
+        RichEdit other;
+        other.loadContent("");
+        other.paste();
+        QVERIFY(centredFirst(other));
+    }
+
     void pastingForeignRtfReadsIt()
     {
         RichEdit edit;
