@@ -42,7 +42,7 @@ bool legacyLoaded()
 void OursBlowfishCbc(benchmark::State& state, bool decrypt)
 {
     std::vector<uint8_t> buffer = data(size_t(state.range(0)));
-    TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish());
+    crypto::Ref<TCipher_Blowfish> cipher(new TCipher_Blowfish());
     cipher->Init(kKey, 16);
     cipher->FCipherMode = bcCBC;
     for (auto _ : state) {
@@ -96,7 +96,7 @@ void LibcryptoEvpBlowfishCbc(benchmark::State& state, bool decrypt)
 void OursMd5(benchmark::State& state)
 {
     std::vector<uint8_t> buffer = data(size_t(state.range(0)));
-    TRef<THash_MD5> hash(new THash_MD5());
+    crypto::Ref<THash_MD5> hash(new THash_MD5());
     for (auto _ : state) {
         hash->Start();
         hash->Update(buffer.data(), int32_t(buffer.size()));
@@ -140,7 +140,7 @@ void LibcryptoEvpMd5(benchmark::State& state)
 
 void OursBlowfishKeySetup(benchmark::State& state)
 {
-    TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish());
+    crypto::Ref<TCipher_Blowfish> cipher(new TCipher_Blowfish());
     for (auto _ : state) {
         cipher->Init(kKey, 16);
         benchmark::ClobberMemory();
@@ -161,7 +161,7 @@ void LibcryptoBlowfishKeySetup(benchmark::State& state)
 void OursCipherFromPassword(benchmark::State& state)
 {
     for (auto _ : state) {
-        TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish("password"));
+        crypto::Ref<TCipher_Blowfish> cipher(new TCipher_Blowfish("password"));
         benchmark::DoNotOptimize(cipher.get());
     }
 }

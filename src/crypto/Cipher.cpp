@@ -29,12 +29,13 @@ TCipher* createBlowfish(const std::string& password, TProtection* chained)
     return new TCipher_Blowfish(password, chained);
 }
 
-TCipherMethodTable CipherMethods = {{&noBlockWork, &noBlockWork}};
-TCipherMethodTable BlowfishMethods = {{&TCipher_Blowfish::EncryptBlockNative, &TCipher_Blowfish::DecryptBlockNative}};
+crypto::CipherMethodTable CipherMethods = {{&noBlockWork, &noBlockWork}};
+crypto::CipherMethodTable BlowfishMethods = {
+    {&TCipher_Blowfish::EncryptBlockNative, &TCipher_Blowfish::DecryptBlockNative}};
 
-std::optional<TClassList>& cipherClassList()
+std::optional<crypto::ClassList>& cipherClassList()
 {
-    static std::optional<TClassList> list;
+    static std::optional<crypto::ClassList> list;
     return list;
 }
 
@@ -42,8 +43,8 @@ int cipherStarts = 0;
 
 } // namespace
 
-const TCipherClass TCipher::Class = {{"TCipher", &TProtection::Class}, nullptr, &noSizes, &CipherMethods};
-const TCipherClass TCipher_Blowfish::Class = {
+const crypto::CipherClass TCipher::Class = {{"TCipher", &TProtection::Class}, nullptr, &noSizes, &CipherMethods};
+const crypto::CipherClass TCipher_Blowfish::Class = {
     {"TCipher_Blowfish", &TCipher::Class}, &createBlowfish, &TCipher_Blowfish::GetSizes, &BlowfishMethods};
 
 void RaiseCipherError(int32_t code, const std::string& message)
@@ -51,11 +52,12 @@ void RaiseCipherError(int32_t code, const std::string& message)
     throw ECipherException(message, code);
 }
 
-bool ReplaceVirtualMethod(const TCipherClass& cls, TBlockMethod oldMethod, TBlockMethod newMethod) noexcept
+bool ReplaceVirtualMethod(const crypto::CipherClass& cls, crypto::BlockMethod oldMethod,
+                          crypto::BlockMethod newMethod) noexcept
 {
     if (!cls.Methods)
         return false;
-    for (TBlockMethod& entry : cls.Methods->Entries) {
+    for (crypto::BlockMethod& entry : cls.Methods->Entries) {
         if (entry == oldMethod) {
             entry = newMethod;
             return true;
@@ -67,7 +69,7 @@ bool ReplaceVirtualMethod(const TCipherClass& cls, TBlockMethod oldMethod, TBloc
 // ---------------------------------------------------------------------------------------------
 // TCipher
 
-TCipher::TCipher(const TCipherClass& cls, TProtection* chained) : TProtection(chained), FMethods(cls.Methods)
+TCipher::TCipher(const crypto::CipherClass& cls, TProtection* chained) : TProtection(chained), FMethods(cls.Methods)
 {
     FKeyHashClass = &KeyHashClass();
     cls.GetSizes(FBlockSize, FMaxKeySize, FContextSize);
@@ -649,8 +651,8 @@ bool TCipher_Blowfish::ChainBlocks(const uint8_t* source, uint8_t* dest, int32_t
 {
     // Only for the class's own pairs of routines; any other routine in the table is always used.
     const auto& entries = Class.Methods->Entries;
-    const TBlockMethod encrypt = entries[TCipherMethodTable::EncryptBlockSlot];
-    const TBlockMethod decryptBlock = entries[TCipherMethodTable::DecryptBlockSlot];
+    const crypto::BlockMethod encrypt = entries[crypto::CipherMethodTable::EncryptBlockSlot];
+    const crypto::BlockMethod decryptBlock = entries[crypto::CipherMethodTable::DecryptBlockSlot];
     if (encrypt == &EncryptBlockNative && decryptBlock == &DecryptBlockNative)
         chainBlocks<false>(ContextWords(), source, dest, size, feedback, decrypt, xorChain);
     else if (encrypt == &EncryptBlockBextr && decryptBlock == &DecryptBlockBextr)
@@ -679,7 +681,7 @@ void TCipher_Blowfish::Init(const void* key, int32_t size, const void* vector)
     }
 
     alignas(8) uint8_t x[8] = {};
-    const TBlockMethod encrypt = Class.Methods->Entries[TCipherMethodTable::EncryptBlockSlot];
+    const crypto::BlockMethod encrypt = Class.Methods->Entries[crypto::CipherMethodTable::EncryptBlockSlot];
     if (encrypt == &EncryptBlockNative) {
         fillSchedule<false>(schedule);
     } else if (encrypt == &EncryptBlockBextr) {
@@ -709,7 +711,7 @@ void TCipher_Blowfish::Init(const void* key, int32_t size, const void* vector)
 // ---------------------------------------------------------------------------------------------
 // Registry and start-up
 
-TClassList& CipherRegistry()
+crypto::ClassList& CipherRegistry()
 {
     auto& list = cipherClassList();
     if (!list)
@@ -717,12 +719,12 @@ TClassList& CipherRegistry()
     return *list;
 }
 
-bool RegisterCipherClass(const TCipherClass* cls, const std::string& name, const std::string& description)
+bool RegisterCipherClass(const crypto::CipherClass* cls, const std::string& name, const std::string& description)
 {
     return crypto::registerClassEntry(CipherRegistry(), cls, name, description);
 }
 
-void PurgeCiphersOfModule(TModuleHandle module)
+void PurgeCiphersOfModule(crypto::ModuleHandle module)
 {
     if (auto& list = cipherClassList())
         crypto::purgeClassesOfModule(*list, module);

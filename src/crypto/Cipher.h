@@ -45,8 +45,10 @@ private:
 
 // The block routines of a cipher class, called through this table so that start-up can put
 // another routine in place (ReplaceVirtualMethod) without touching compiled code.
-using TBlockMethod = void (*)(TCipher& cipher, void* block);
-struct TCipherMethodTable
+namespace crypto {
+using BlockMethod = void (*)(TCipher& cipher, void* block);
+
+struct CipherMethodTable
 {
     enum Slot
     {
@@ -54,20 +56,23 @@ struct TCipherMethodTable
         DecryptBlockSlot,
         SlotCount
     };
-    std::array<TBlockMethod, SlotCount> Entries;
+    std::array<BlockMethod, SlotCount> Entries;
 };
 
-struct TCipherClass : TClass
+struct CipherClass : ClassInfo
 {
     // Makes a cipher of the class, keyed when password is not empty; none for an abstract class.
     TCipher* (*Create)(const std::string& password, TProtection* chained);
     void (*GetSizes)(int32_t& blockSize, int32_t& maxKeySize, int32_t& contextSize);
-    TCipherMethodTable* Methods;
+    CipherMethodTable* Methods;
 };
+
+} // namespace crypto
 
 // Scans cls's method table for oldMethod and puts newMethod in its place. The table is plain data
 // of this library, so no memory protection needs changing. False when the table has no such entry.
-bool ReplaceVirtualMethod(const TCipherClass& cls, TBlockMethod oldMethod, TBlockMethod newMethod) noexcept;
+bool ReplaceVirtualMethod(const crypto::CipherClass& cls, crypto::BlockMethod oldMethod,
+                          crypto::BlockMethod newMethod) noexcept;
 
 // ---------------------------------------------------------------------------------------------
 // TCipher
@@ -90,9 +95,12 @@ extern bool StrictKeyLength;
 class TCipher : public TProtection
 {
 public:
-    static const TCipherClass Class;
-    const TClass& ClassType() const noexcept override { return Class; }
-    const TCipherClass& CipherClass() const noexcept { return static_cast<const TCipherClass&>(ClassType()); }
+    static const crypto::CipherClass Class;
+    const crypto::ClassInfo& ClassType() const noexcept override { return Class; }
+    const crypto::CipherClass& CipherClass() const noexcept
+    {
+        return static_cast<const crypto::CipherClass&>(ClassType());
+    }
 
     void StartAction(TProtectionAction action) override;
     void FinishAction(TProtectionAction action) override;
@@ -108,8 +116,8 @@ public:
     void EncryptBuffer(const void* source, void* dest, int32_t size);
     void DecryptBuffer(const void* source, void* dest, int32_t size);
 
-    void EncryptBlock(void* block) { FMethods->Entries[TCipherMethodTable::EncryptBlockSlot](*this, block); }
-    void DecryptBlock(void* block) { FMethods->Entries[TCipherMethodTable::DecryptBlockSlot](*this, block); }
+    void EncryptBlock(void* block) { FMethods->Entries[crypto::CipherMethodTable::EncryptBlockSlot](*this, block); }
+    void DecryptBlock(void* block) { FMethods->Entries[crypto::CipherMethodTable::DecryptBlockSlot](*this, block); }
 
     virtual void ChangeFlag(int bit, bool on);
     bool HasFlag(int bit) const noexcept { return (FStateFlags & (1u << bit)) != 0; }
@@ -135,7 +143,7 @@ public:
 protected:
     // The concrete class's constructor completes construction: it calls InitKey when it was given
     // a password, which it can only do once the object is of its class.
-    TCipher(const TCipherClass& cls, TProtection* chained);
+    TCipher(const crypto::CipherClass& cls, TProtection* chained);
     ~TCipher() override;
 
     void PrepareKey(int32_t& size);
@@ -166,7 +174,7 @@ private:
     void shiftFeedback(uint8_t last);
 
     THash* FKeyHash = nullptr;
-    const THashClass* FKeyHashClass = nullptr;
+    const crypto::HashClass* FKeyHashClass = nullptr;
     int32_t FMaxKeySize = 0;
     int32_t FBlockSize = 0;
     int32_t FContextSize = 0;
@@ -175,7 +183,7 @@ private:
     std::unique_ptr<uint8_t[]> FChain;
     std::unique_ptr<uint32_t[]> FContext;
     uint32_t FStateFlags = 0;
-    TCipherMethodTable* FMethods;
+    crypto::CipherMethodTable* FMethods;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -184,8 +192,8 @@ private:
 class TCipher_Blowfish final : public TCipher
 {
 public:
-    static const TCipherClass Class;
-    const TClass& ClassType() const noexcept override { return Class; }
+    static const crypto::CipherClass Class;
+    const crypto::ClassInfo& ClassType() const noexcept override { return Class; }
 
     // Keyed through InitKey when password is not empty; otherwise not initialised.
     explicit TCipher_Blowfish(const std::string& password = std::string(), TProtection* chained = nullptr);
@@ -216,9 +224,9 @@ private:
     ~TCipher_Blowfish() override = default;
 };
 
-bool RegisterCipherClass(const TCipherClass* cls, const std::string& name, const std::string& description);
-TClassList& CipherRegistry();
+bool RegisterCipherClass(const crypto::CipherClass* cls, const std::string& name, const std::string& description);
+crypto::ClassList& CipherRegistry();
 
 void CipherInitialize();
 void CipherFinalize();
-void PurgeCiphersOfModule(TModuleHandle module);
+void PurgeCiphersOfModule(crypto::ModuleHandle module);

@@ -28,15 +28,15 @@ int32_t alphabetLength(const char* alphabet)
 
 // The registry, none once the library has shut down. It holds the built-in formats from its first
 // use, so that conversions work before the start-up has registered them.
-std::optional<std::vector<TStringFormatClass>>& formatRegistry()
+std::optional<std::vector<crypto::StringFormatClass>>& formatRegistry()
 {
-    static std::optional<std::vector<TStringFormatClass>> registry{crypto::builtInStringFormats()};
+    static std::optional<std::vector<crypto::StringFormatClass>> registry{crypto::builtInStringFormats()};
     return registry;
 }
 
 } // namespace
 
-std::vector<TStringFormatClass> crypto::builtInStringFormats()
+std::vector<crypto::StringFormatClass> crypto::builtInStringFormats()
 {
     return {&TStringFormat::Class(),        &TStringFormat_HEX::Class(), &TStringFormat_HEXL::Class(),
             &TStringFormat_MIME64::Class(), &TStringFormat_UU::Class(),  &TStringFormat_XX::Class()};
@@ -60,7 +60,7 @@ int32_t IndexOfChar(char c, const char* table, int32_t count) noexcept
     return -1;
 }
 
-std::string FormatNameFromClass(TStringFormatClass cls)
+std::string FormatNameFromClass(crypto::StringFormatClass cls)
 {
     if (!cls)
         return std::string();
@@ -386,34 +386,34 @@ std::string TStringFormat_XX::DisplayName() const
 
 // The registry and the conversions
 
-const std::vector<TStringFormatClass>* StringFormatList() noexcept
+const std::vector<crypto::StringFormatClass>* StringFormatList() noexcept
 {
     const auto& registry = formatRegistry();
     return registry ? &*registry : nullptr;
 }
 
-TStringFormatClass FindStringFormat(int32_t number) noexcept
+crypto::StringFormatClass FindStringFormat(int32_t number) noexcept
 {
     if (number == sfDefault)
         number = DefaultFormatId();
     const auto& registry = formatRegistry();
     if (!registry)
         return nullptr;
-    for (TStringFormatClass cls : *registry)
+    for (crypto::StringFormatClass cls : *registry)
         if (cls->FormatId() == number)
             return cls;
     return nullptr;
 }
 
-void RegisterStringFormats(const std::vector<TStringFormatClass>& classes)
+void RegisterStringFormats(const std::vector<crypto::StringFormatClass>& classes)
 {
     auto& registry = formatRegistry();
     if (!registry)
         registry.emplace();
-    for (TStringFormatClass cls : classes) {
+    for (crypto::StringFormatClass cls : classes) {
         if (!cls || cls->FormatId() == -1)
             continue;
-        TStringFormatClass existing = FindStringFormat(cls->FormatId());
+        crypto::StringFormatClass existing = FindStringFormat(cls->FormatId());
         auto it = std::find(registry->begin(), registry->end(), existing);
         if (existing && it != registry->end())
             *it = cls;
@@ -422,7 +422,7 @@ void RegisterStringFormats(const std::vector<TStringFormatClass>& classes)
     }
 }
 
-void PurgeFormatsOfModule(TModuleHandle module)
+void PurgeFormatsOfModule(crypto::ModuleHandle module)
 {
     auto& registry = formatRegistry();
     if (!registry)
@@ -441,7 +441,7 @@ std::string BytesToFormatted(const void* data, int32_t length, int32_t number)
         length = int32_t(std::strlen(static_cast<const char*>(data)));
     if (length <= 0)
         return std::string();
-    TStringFormatClass format = FindStringFormat(number);
+    crypto::StringFormatClass format = FindStringFormat(number);
     if (!format)
         throw EStringFormat(crypto::formatMessage(CryptConst::sStringFormatExists, number));
     if (!format->Accepts(data, length, false))
@@ -457,7 +457,7 @@ std::string FormattedToBytes(const char* text, int32_t length, int32_t number)
         length = int32_t(std::strlen(text));
     if (length <= 0)
         return std::string();
-    TStringFormatClass format = FindStringFormat(number);
+    crypto::StringFormatClass format = FindStringFormat(number);
     if (!format)
         throw EStringFormat(crypto::formatMessage(CryptConst::sStringFormatExists, number));
     if (!format->Accepts(text, length, true))

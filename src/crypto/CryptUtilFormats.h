@@ -52,7 +52,9 @@ public:
 protected:
     TStringFormat() = default;
 };
-using TStringFormatClass = const TStringFormat*;
+namespace crypto {
+using StringFormatClass = const TStringFormat*;
+} // namespace crypto
 
 class TStringFormat_HEX : public TStringFormat
 {
@@ -128,11 +130,11 @@ private:
 };
 
 // The registry, in registration order; none before the first registration and after shut-down.
-const std::vector<TStringFormatClass>* StringFormatList() noexcept;
-TStringFormatClass FindStringFormat(int32_t number) noexcept;
+const std::vector<crypto::StringFormatClass>* StringFormatList() noexcept;
+crypto::StringFormatClass FindStringFormat(int32_t number) noexcept;
 // Registers in array order; a class for a number already registered takes that class's place.
-void RegisterStringFormats(const std::vector<TStringFormatClass>& classes);
-void PurgeFormatsOfModule(TModuleHandle module);
+void RegisterStringFormats(const std::vector<crypto::StringFormatClass>& classes);
+void PurgeFormatsOfModule(crypto::ModuleHandle module);
 
 // A negative length means the data ends at its first zero byte.
 std::string BytesToFormatted(const void* data, int32_t length, int32_t number);
@@ -146,14 +148,14 @@ inline std::string FormattedToBytes(const std::string& text, int32_t number)
     return FormattedToBytes(text.data(), int32_t(text.size()), number);
 }
 // The class name less everything up to and including its first underscore; "" for none.
-std::string FormatNameFromClass(TStringFormatClass cls);
+std::string FormatNameFromClass(crypto::StringFormatClass cls);
 // Position of the first c among the first count characters of table, or -1.
 int32_t IndexOfChar(char c, const char* table, int32_t count) noexcept;
 
 namespace crypto {
 
 // The six formats of the library, in the order the start-up registers them.
-std::vector<TStringFormatClass> builtInStringFormats();
+std::vector<StringFormatClass> builtInStringFormats();
 // Frees the registry (the library's shut-down): StringFormatList() is none afterwards.
 void freeStringFormatList();
 

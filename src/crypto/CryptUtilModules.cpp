@@ -16,15 +16,15 @@ std::mutex& moduleHookMutex()
     return mutex;
 }
 
-std::vector<TModuleUnloadHook>& moduleHooks()
+std::vector<crypto::ModuleUnloadHook>& moduleHooks()
 {
-    static std::vector<TModuleUnloadHook> hooks;
+    static std::vector<crypto::ModuleUnloadHook> hooks;
     return hooks;
 }
 
 } // namespace
 
-TModuleHandle crypto::moduleOfAddress(const void* address) noexcept
+crypto::ModuleHandle crypto::moduleOfAddress(const void* address) noexcept
 {
     Dl_info info;
     if (!address || ::dladdr(address, &info) == 0)
@@ -32,13 +32,13 @@ TModuleHandle crypto::moduleOfAddress(const void* address) noexcept
     return info.dli_fbase;
 }
 
-void crypto::addModuleUnloadHook(TModuleUnloadHook hook)
+void crypto::addModuleUnloadHook(crypto::ModuleUnloadHook hook)
 {
     std::lock_guard lock(moduleHookMutex());
     moduleHooks().push_back(hook);
 }
 
-void crypto::removeModuleUnloadHook(TModuleUnloadHook hook)
+void crypto::removeModuleUnloadHook(crypto::ModuleUnloadHook hook)
 {
     std::lock_guard lock(moduleHookMutex());
     auto& hooks = moduleHooks();
@@ -47,9 +47,9 @@ void crypto::removeModuleUnloadHook(TModuleUnloadHook hook)
         hooks.erase(std::next(it).base());
 }
 
-void crypto::notifyModuleUnload(TModuleHandle module)
+void crypto::notifyModuleUnload(crypto::ModuleHandle module)
 {
-    std::vector<TModuleUnloadHook> hooks;
+    std::vector<crypto::ModuleUnloadHook> hooks;
     {
         std::lock_guard lock(moduleHookMutex());
         hooks = moduleHooks();
@@ -61,7 +61,7 @@ void crypto::notifyModuleUnload(TModuleHandle module)
 // ---------------------------------------------------------------------------------------------
 // Class registries
 
-bool crypto::registerClassEntry(TClassList& list, const TClass* cls, const std::string& name,
+bool crypto::registerClassEntry(crypto::ClassList& list, const crypto::ClassInfo* cls, const std::string& name,
                                 const std::string& description)
 {
     if (!cls)
@@ -76,7 +76,7 @@ bool crypto::registerClassEntry(TClassList& list, const TClass* cls, const std::
             entryName.erase(0, underscore + 1);
     }
     std::string text = entryName + "=" + description;
-    for (TClassListEntry& entry : list) {
+    for (crypto::ClassListEntry& entry : list) {
         if (entry.Object == cls) {
             entry.Text = std::move(text);
             return true;
@@ -86,7 +86,7 @@ bool crypto::registerClassEntry(TClassList& list, const TClass* cls, const std::
     return true;
 }
 
-void crypto::purgeClassesOfModule(TClassList& list, TModuleHandle module)
+void crypto::purgeClassesOfModule(crypto::ClassList& list, crypto::ModuleHandle module)
 {
     for (size_t i = list.size(); i-- > 0;)
         if (crypto::moduleOfAddress(list[i].Object) == module)

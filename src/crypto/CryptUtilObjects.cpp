@@ -5,9 +5,9 @@
 #include <mutex>
 #include <unordered_set>
 
-bool TClass::InheritsFrom(const TClass& base) const noexcept
+bool crypto::ClassInfo::InheritsFrom(const crypto::ClassInfo& base) const noexcept
 {
-    for (const TClass* c = this; c; c = c->Parent)
+    for (const crypto::ClassInfo* c = this; c; c = c->Parent)
         if (c == &base)
             return true;
     return false;
@@ -18,7 +18,7 @@ namespace {
 struct LiveObjects
 {
     std::mutex mutex;
-    std::unordered_set<const TCountedObject*> objects;
+    std::unordered_set<const crypto::CountedObject*> objects;
 };
 
 LiveObjects& liveObjects()
@@ -29,30 +29,30 @@ LiveObjects& liveObjects()
 
 } // namespace
 
-const TClass TCountedObject::Class = {"TCountedObject", nullptr};
+const crypto::ClassInfo crypto::CountedObject::Class = {"CountedObject", nullptr};
 
 EInvalidPointer::EInvalidPointer() : std::runtime_error(CryptConst::sInvalidPointer) {}
 
-TCountedObject::TCountedObject()
+crypto::CountedObject::CountedObject()
 {
     LiveObjects& live = liveObjects();
     std::lock_guard lock(live.mutex);
     live.objects.insert(this);
 }
 
-TCountedObject::~TCountedObject()
+crypto::CountedObject::~CountedObject()
 {
     LiveObjects& live = liveObjects();
     std::lock_guard lock(live.mutex);
     live.objects.erase(this);
 }
 
-int32_t TCountedObject::AddRef() noexcept
+int32_t crypto::CountedObject::AddRef() noexcept
 {
     return m_refCount.fetch_add(1, std::memory_order_acq_rel) + 1;
 }
 
-int32_t TCountedObject::Release() noexcept
+int32_t crypto::CountedObject::Release() noexcept
 {
     const int32_t count = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (count == 0)
@@ -60,14 +60,14 @@ int32_t TCountedObject::Release() noexcept
     return count;
 }
 
-void TCountedObject::Free()
+void crypto::CountedObject::Free()
 {
     if (RefCount() != 0)
         throw EInvalidPointer();
     delete this;
 }
 
-bool IsLiveObject(const TCountedObject* object, const TClass& cls) noexcept
+bool IsLiveObject(const crypto::CountedObject* object, const crypto::ClassInfo& cls) noexcept
 {
     if (!object)
         return false;

@@ -11,14 +11,18 @@
 // Class records. A class of the library is also a value: registries hold classes, the live-object
 // test asks for a class, and the module-unload hooks ask in which module a class lives.
 
-struct TClass
+namespace crypto {
+
+struct ClassInfo
 {
-    const char* Name;     // the class name, e.g. "TCipher_Blowfish"
-    const TClass* Parent; // none for the root
+    const char* Name;        // the class name, e.g. "TCipher_Blowfish"
+    const ClassInfo* Parent; // none for the root
 
     // True when this class is base or derives from it.
-    bool InheritsFrom(const TClass& base) const noexcept;
+    bool InheritsFrom(const ClassInfo& base) const noexcept;
 };
+
+} // namespace crypto
 
 // ---------------------------------------------------------------------------------------------
 // The reference-counted object base.
@@ -30,56 +34,62 @@ public:
     EInvalidPointer();
 };
 
+namespace crypto {
+
 // The count is 0 when construction has ended. AddRef and Release change it atomically; the Release
 // that brings it to 0 destroys the object. Free destroys an object that nobody references and
 // refuses (EInvalidPointer, the object stays) one that is referenced. Objects live on the heap only.
-class TCountedObject
+class CountedObject
 {
 public:
-    static const TClass Class;
+    static const ClassInfo Class;
 
-    TCountedObject(const TCountedObject&) = delete;
-    TCountedObject& operator=(const TCountedObject&) = delete;
+    CountedObject(const CountedObject&) = delete;
+    CountedObject& operator=(const CountedObject&) = delete;
 
     int32_t AddRef() noexcept;
     int32_t Release() noexcept;
     int32_t RefCount() const noexcept { return m_refCount.load(std::memory_order_acquire); }
     void Free();
 
-    virtual const TClass& ClassType() const noexcept { return Class; }
+    virtual const ClassInfo& ClassType() const noexcept { return Class; }
     const char* ClassName() const noexcept { return ClassType().Name; }
 
 protected:
-    TCountedObject();
-    virtual ~TCountedObject();
+    CountedObject();
+    virtual ~CountedObject();
 
 private:
     std::atomic<int32_t> m_refCount{0};
 };
 
+} // namespace crypto
+
 // True when object is not none and is a live object of cls or of a class derived from it. Every
 // object is entered in a registry while it lives, so a stale pointer is recognised by its address
 // alone; it is never read.
-bool IsLiveObject(const TCountedObject* object, const TClass& cls) noexcept;
+bool IsLiveObject(const crypto::CountedObject* object, const crypto::ClassInfo& cls) noexcept;
+
+namespace crypto {
 
 // An owning counted reference, for holding an object the C++ way.
-template <class T> class TRef
+template <class T> class Ref
 {
 public:
-    TRef() = default;
-    explicit TRef(T* object) : m_object(object)
+    Ref() = default;
+    explicit Ref(T* object) : m_object(object)
     {
         if (m_object)
             m_object->AddRef();
     }
-    TRef(const TRef& other) : TRef(other.m_object) {}
-    TRef(TRef&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
-    TRef& operator=(TRef other) noexcept
+    Ref(const Ref& other) : Ref(other.m_object) {}
+    Ref(Ref&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
+    Ref& operator=(Ref other) noexcept
     {
         std::swap(m_object, other.m_object);
         return *this;
     }
-    ~TRef()
+    ~Ref()
     {
         if (m_object)
             m_object->Release();
@@ -92,3 +102,5 @@ public:
 private:
     T* m_object = nullptr;
 };
+
+} // namespace crypto

@@ -13,7 +13,7 @@
 // ---------------------------------------------------------------------------------------------
 // TProtection
 
-const TClass TProtection::Class = {"TProtection", &TCountedObject::Class};
+const crypto::ClassInfo TProtection::Class = {"TProtection", &crypto::CountedObject::Class};
 
 void RetainProtection(TProtection* p) noexcept
 {
@@ -79,7 +79,7 @@ void TProtection::ProcessChunk(void* data, int32_t size, TProtectionAction actio
         chained->ProcessChunk(data, size, action);
 }
 
-void TProtection::ProcessStream(TStream* source, TStream* dest, int64_t size, TProtectionAction action)
+void TProtection::ProcessStream(crypto::Stream* source, crypto::Stream* dest, int64_t size, TProtectionAction action)
 {
     if (!source)
         return;
@@ -158,19 +158,19 @@ bool sameFile(const std::string& a, const std::string& b)
 void TProtection::ProcessFile(const std::string& sourceName, const std::string& destName, TProtectionAction action)
 {
     const bool destBlank = crypto::trimBlanks(destName).empty();
-    std::unique_ptr<TFileStream> source;
-    std::unique_ptr<TFileStream> ownDest;
-    TStream* dest = nullptr;
+    std::unique_ptr<crypto::FileStream> source;
+    std::unique_ptr<crypto::FileStream> ownDest;
+    crypto::Stream* dest = nullptr;
     if (!sameFile(sourceName, destName) && (!destBlank || action == actDigest)) {
-        source = std::make_unique<TFileStream>(sourceName, TFileStream::Mode::OpenRead);
+        source = std::make_unique<crypto::FileStream>(sourceName, crypto::FileStream::Mode::OpenRead);
         if (action == actDigest) {
             dest = source.get();
         } else {
-            ownDest = std::make_unique<TFileStream>(destName, TFileStream::Mode::Create);
+            ownDest = std::make_unique<crypto::FileStream>(destName, crypto::FileStream::Mode::Create);
             dest = ownDest.get();
         }
     } else {
-        source = std::make_unique<TFileStream>(sourceName, TFileStream::Mode::OpenReadWrite);
+        source = std::make_unique<crypto::FileStream>(sourceName, crypto::FileStream::Mode::OpenReadWrite);
         dest = source.get();
     }
     // The destination ends after the bytes written, also when the run fails part way.
@@ -193,7 +193,7 @@ std::string TProtection::ProcessString(const std::string& s, TProtectionAction a
 {
     if (s.empty())
         return std::string();
-    TMemoryStream stream(action == actDecode ? FormattedToBytes(s, format) : s);
+    crypto::MemoryStream stream(action == actDecode ? FormattedToBytes(s, format) : s);
     stream.SetPosition(0);
     ProcessStream(&stream, &stream, stream.Size(), action);
     if (action == actDecode)

@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-class TStream;
+namespace crypto {
+class Stream;
+} // namespace crypto
 
 // ---------------------------------------------------------------------------------------------
 // The protection base class.
@@ -35,11 +37,11 @@ public:
 // Runs data through the object under an action, over a buffer, a stream, a file or a string. The
 // three step operations (start, a piece, finish) are the descendants' work; the base hands each
 // step to the chained object. A chained object is owned through its reference count.
-class TProtection : public TCountedObject
+class TProtection : public crypto::CountedObject
 {
 public:
-    static const TClass Class;
-    const TClass& ClassType() const noexcept override { return Class; }
+    static const crypto::ClassInfo Class;
+    const crypto::ClassInfo& ClassType() const noexcept override { return Class; }
 
     explicit TProtection(TProtection* chained = nullptr);
 
@@ -60,7 +62,7 @@ public:
     virtual void ProcessChunk(void* data, int32_t size, TProtectionAction action);
     // From source's position to dest's, in place when dest is none or source; at most size bytes,
     // the whole source from its start when size is negative. Pieces of kProcessPieceSize bytes.
-    virtual void ProcessStream(TStream* source, TStream* dest, int64_t size, TProtectionAction action);
+    virtual void ProcessStream(crypto::Stream* source, crypto::Stream* dest, int64_t size, TProtectionAction action);
     // In place when the names name the same file, or when destName is blank (except actDigest).
     virtual void ProcessFile(const std::string& sourceName, const std::string& destName, TProtectionAction action);
     // actDecode reads s in the format and gives bytes; every other action takes bytes and gives

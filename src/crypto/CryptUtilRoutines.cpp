@@ -31,7 +31,7 @@ int32_t CpuFamilyValue = 0;
 
 TByteSwap32Proc ByteSwap32Proc = ByteSwap32;
 TByteSwapBlockProc ByteSwapBlockProc = ByteSwapBlock;
-TProgressEvent ProgressHandler;
+crypto::ProgressEvent ProgressHandler;
 
 int32_t CpuFamily() noexcept
 {
@@ -140,11 +140,11 @@ void crypto::wipeBytes(void* area, std::size_t count, uint8_t value) noexcept
     __asm__ __volatile__("" : : "r"(area) : "memory");
 }
 
-void ReportProgress(TCountedObject* sender, int64_t current, int64_t maximum)
+void ReportProgress(crypto::CountedObject* sender, int64_t current, int64_t maximum)
 {
     if (!ProgressHandler.Routine)
         return;
-    if (ProgressHandler.Object && !IsLiveObject(ProgressHandler.Object, TCountedObject::Class))
+    if (ProgressHandler.Object && !IsLiveObject(ProgressHandler.Object, crypto::CountedObject::Class))
         return;
     ProgressHandler.Routine(sender, current, maximum);
 }

@@ -30,15 +30,19 @@ int32_t CompareBytes(const void* a, const void* b, int32_t count) noexcept;
 // dest[i] := a[i] xor b[i] for i below count. dest may be a or b.
 void XorBytes(const void* a, const void* b, int32_t count, void* dest) noexcept;
 
+namespace crypto {
+
 // Progress of a stream run: Routine gets (sender, current, maximum). When Object is set the routine
 // is its method and runs only while Object is live.
-struct TProgressEvent
+struct ProgressEvent
 {
-    std::function<void(TCountedObject* sender, int64_t current, int64_t maximum)> Routine;
-    const TCountedObject* Object = nullptr;
+    std::function<void(CountedObject* sender, int64_t current, int64_t maximum)> Routine;
+    const CountedObject* Object = nullptr;
 };
-extern TProgressEvent ProgressHandler;
-void ReportProgress(TCountedObject* sender, int64_t current, int64_t maximum);
+
+} // namespace crypto
+extern crypto::ProgressEvent ProgressHandler;
+void ReportProgress(crypto::CountedObject* sender, int64_t current, int64_t maximum);
 
 // Overwrites count bytes with the linear congruential generator (134775813, 1) fed with the bytes;
 // returns the generator's last state (seed when nothing was done).

@@ -29,9 +29,9 @@ inline uint32_t rotl(uint32_t x, int n)
     return (x << n) | (x >> (32 - n));
 }
 
-std::optional<TClassList>& hashClassList()
+std::optional<crypto::ClassList>& hashClassList()
 {
-    static std::optional<TClassList> list;
+    static std::optional<crypto::ClassList> list;
     return list;
 }
 
@@ -39,14 +39,14 @@ int hashStarts = 0;
 
 } // namespace
 
-const THashClass THash::Class = {{"THash", &TProtection::Class}, &createHash<THash>, 0};
-const THashClass THash_MD4::Class = {{"THash_MD4", &THash::Class}, &createHash<THash_MD4>, 16};
-const THashClass THash_MD5::Class = {{"THash_MD5", &THash_MD4::Class}, &createHash<THash_MD5>, 16};
-const TClass TMAC::Class = {"TMAC", &TProtection::Class};
+const crypto::HashClass THash::Class = {{"THash", &TProtection::Class}, &createHash<THash>, 0};
+const crypto::HashClass THash_MD4::Class = {{"THash_MD4", &THash::Class}, &createHash<THash_MD4>, 16};
+const crypto::HashClass THash_MD5::Class = {{"THash_MD5", &THash_MD4::Class}, &createHash<THash_MD5>, 16};
+const crypto::ClassInfo TMAC::Class = {"TMAC", &TProtection::Class};
 
-const THashClass& DefaultKeyHash = THash_MD5::Class;
+const crypto::HashClass& DefaultKeyHash = THash_MD5::Class;
 
-const THashClass& KeyHashClass() noexcept
+const crypto::HashClass& KeyHashClass() noexcept
 {
     return DefaultKeyHash;
 }
@@ -146,9 +146,10 @@ void THash::ProcessChunk(void* data, int32_t size, TProtectionAction action)
         TProtection::ProcessChunk(data, size, action);
 }
 
-std::string THash::DigestOfString(const THashClass& cls, const std::string& data, TProtection* chained, int32_t format)
+std::string THash::DigestOfString(const crypto::HashClass& cls, const std::string& data, TProtection* chained,
+                                  int32_t format)
 {
-    TRef<THash> hash(cls.Create(chained));
+    crypto::Ref<THash> hash(cls.Create(chained));
     hash->Start();
     hash->Update(data.data(), int32_t(data.size()));
     hash->Finish();
@@ -416,7 +417,7 @@ void TMAC::FinishHash(THash& hash)
 // ---------------------------------------------------------------------------------------------
 // Registry and start-up
 
-TClassList& HashRegistry()
+crypto::ClassList& HashRegistry()
 {
     auto& list = hashClassList();
     if (!list)
@@ -424,12 +425,12 @@ TClassList& HashRegistry()
     return *list;
 }
 
-bool RegisterHashClass(const THashClass* cls, const std::string& name, const std::string& description)
+bool RegisterHashClass(const crypto::HashClass* cls, const std::string& name, const std::string& description)
 {
     return crypto::registerClassEntry(HashRegistry(), cls, name, description);
 }
 
-void PurgeHashesOfModule(TModuleHandle module)
+void PurgeHashesOfModule(crypto::ModuleHandle module)
 {
     if (auto& list = hashClassList())
         crypto::purgeClassesOfModule(*list, module);

@@ -9,21 +9,25 @@
 
 class THash;
 
+namespace crypto {
+
 // A hash class: its record, how to make one, and its digest length in bytes.
-struct THashClass : TClass
+struct HashClass : ClassInfo
 {
     THash* (*Create)(TProtection* chained);
     int32_t DigestSize;
 };
+
+} // namespace crypto
 
 // Computes a digest of the bytes fed to it; as a protection object it digests, scrambles or masks
 // data with a key stream made from its digest.
 class THash : public TProtection
 {
 public:
-    static const THashClass Class;
-    const TClass& ClassType() const noexcept override { return Class; }
-    const THashClass& HashClass() const noexcept { return static_cast<const THashClass&>(ClassType()); }
+    static const crypto::HashClass Class;
+    const crypto::ClassInfo& ClassType() const noexcept override { return Class; }
+    const crypto::HashClass& HashClass() const noexcept { return static_cast<const crypto::HashClass&>(ClassType()); }
 
     explicit THash(TProtection* chained = nullptr) : TProtection(chained) {}
 
@@ -41,7 +45,7 @@ public:
     int32_t DigestSize() const noexcept { return HashClass().DigestSize; }
 
     // The digest of data by a new object of cls chained to chained, in string format format.
-    static std::string DigestOfString(const THashClass& cls, const std::string& data, TProtection* chained,
+    static std::string DigestOfString(const crypto::HashClass& cls, const std::string& data, TProtection* chained,
                                       int32_t format);
 
 protected:
@@ -53,8 +57,8 @@ protected:
 class THash_MD4 : public THash
 {
 public:
-    static const THashClass Class;
-    const TClass& ClassType() const noexcept override { return Class; }
+    static const crypto::HashClass Class;
+    const crypto::ClassInfo& ClassType() const noexcept override { return Class; }
 
     explicit THash_MD4(TProtection* chained = nullptr) : THash(chained) {}
 
@@ -78,8 +82,8 @@ protected:
 class THash_MD5 final : public THash_MD4
 {
 public:
-    static const THashClass Class;
-    const TClass& ClassType() const noexcept override { return Class; }
+    static const crypto::HashClass Class;
+    const crypto::ClassInfo& ClassType() const noexcept override { return Class; }
 
     explicit THash_MD5(TProtection* chained = nullptr) : THash_MD4(chained) {}
 
@@ -94,8 +98,8 @@ protected:
 class TMAC final : public TProtection
 {
 public:
-    static const TClass Class;
-    const TClass& ClassType() const noexcept override { return Class; }
+    static const crypto::ClassInfo Class;
+    const crypto::ClassInfo& ClassType() const noexcept override { return Class; }
 
     explicit TMAC(std::string secret = std::string(), TProtection* chained = nullptr);
 
@@ -108,13 +112,13 @@ private:
 };
 
 // The key hash of new ciphers: THash_MD5, never changed.
-extern const THashClass& DefaultKeyHash;
-const THashClass& KeyHashClass() noexcept;
+extern const crypto::HashClass& DefaultKeyHash;
+const crypto::HashClass& KeyHashClass() noexcept;
 
-bool RegisterHashClass(const THashClass* cls, const std::string& name, const std::string& description);
+bool RegisterHashClass(const crypto::HashClass* cls, const std::string& name, const std::string& description);
 // The registry, made on first use; none after HashFinalize until the next use.
-TClassList& HashRegistry();
+crypto::ClassList& HashRegistry();
 
 void HashInitialize();
 void HashFinalize();
-void PurgeHashesOfModule(TModuleHandle module);
+void PurgeHashesOfModule(crypto::ModuleHandle module);

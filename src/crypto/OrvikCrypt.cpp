@@ -69,7 +69,7 @@ std::string Dec3TextToBytes(std::string_view digits)
 
 std::string EncryptNoteText(std::string_view text, std::string_view password)
 {
-    TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish(std::string(password)));
+    crypto::Ref<TCipher_Blowfish> cipher(new TCipher_Blowfish(std::string(password)));
     cipher->FCipherMode = bcCBC;
     std::string plain;
     plain.reserve(text.size() + kNoteTextMarkerSize);
@@ -81,7 +81,7 @@ std::string EncryptNoteText(std::string_view text, std::string_view password)
 
 std::string DecryptNoteText(std::string_view digits, std::string_view password)
 {
-    TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish(std::string(password)));
+    crypto::Ref<TCipher_Blowfish> cipher(new TCipher_Blowfish(std::string(password)));
     cipher->FCipherMode = bcCBC;
     std::string plain = cipher->ProcessString(Dec3TextToBytes(digits), actDecode, sfCopy);
     // Only the end counts: a right password always leaves the marker there, while a marker

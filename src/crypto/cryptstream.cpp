@@ -25,7 +25,7 @@ EReadError::EReadError() : EStreamError(CryptConst::sReadError) {}
 
 EWriteError::EWriteError() : EStreamError(CryptConst::sWriteError) {}
 
-int64_t TMemoryStream::Read(void* buffer, int64_t count)
+int64_t crypto::MemoryStream::Read(void* buffer, int64_t count)
 {
     const int64_t available = std::max<int64_t>(0, Size() - m_position);
     const int64_t n = std::min(count, available);
@@ -36,7 +36,7 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count)
     return n;
 }
 
-int64_t TMemoryStream::Write(const void* buffer, int64_t count)
+int64_t crypto::MemoryStream::Write(const void* buffer, int64_t count)
 {
     if (count <= 0)
         return 0;
@@ -47,13 +47,13 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count)
     return count;
 }
 
-void TMemoryStream::SetSize(int64_t size)
+void crypto::MemoryStream::SetSize(int64_t size)
 {
     m_data.resize(size_t(std::max<int64_t>(0, size)));
     m_position = std::min(m_position, size);
 }
 
-TFileStream::TFileStream(const std::string& fileName, Mode mode)
+crypto::FileStream::FileStream(const std::string& fileName, Mode mode)
 {
     switch (mode) {
     case Mode::OpenRead:
@@ -74,13 +74,13 @@ TFileStream::TFileStream(const std::string& fileName, Mode mode)
     }
 }
 
-TFileStream::~TFileStream()
+crypto::FileStream::~FileStream()
 {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-int64_t TFileStream::Read(void* buffer, int64_t count)
+int64_t crypto::FileStream::Read(void* buffer, int64_t count)
 {
     auto* bytes = static_cast<char*>(buffer);
     int64_t done = 0;
@@ -97,7 +97,7 @@ int64_t TFileStream::Read(void* buffer, int64_t count)
     return done;
 }
 
-int64_t TFileStream::Write(const void* buffer, int64_t count)
+int64_t crypto::FileStream::Write(const void* buffer, int64_t count)
 {
     // A short write is an error here: a piece that did not reach the disk must not pass as done.
     const auto* bytes = static_cast<const char*>(buffer);
@@ -113,17 +113,17 @@ int64_t TFileStream::Write(const void* buffer, int64_t count)
     return done;
 }
 
-int64_t TFileStream::Position() const
+int64_t crypto::FileStream::Position() const
 {
     return ::lseek(m_fd, 0, SEEK_CUR);
 }
 
-void TFileStream::SetPosition(int64_t position)
+void crypto::FileStream::SetPosition(int64_t position)
 {
     ::lseek(m_fd, std::max<int64_t>(0, position), SEEK_SET);
 }
 
-int64_t TFileStream::Size() const
+int64_t crypto::FileStream::Size() const
 {
     struct stat st;
     if (::fstat(m_fd, &st) != 0)
@@ -131,7 +131,7 @@ int64_t TFileStream::Size() const
     return st.st_size;
 }
 
-void TFileStream::SetSize(int64_t size)
+void crypto::FileStream::SetSize(int64_t size)
 {
     if (::ftruncate(m_fd, std::max<int64_t>(0, size)) != 0)
         throw EWriteError();

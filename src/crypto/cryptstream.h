@@ -32,10 +32,12 @@ public:
     EWriteError();
 };
 
-class TStream
+namespace crypto {
+
+class Stream
 {
 public:
-    virtual ~TStream() = default;
+    virtual ~Stream() = default;
     // Up to count bytes; fewer only at the end of the stream.
     virtual int64_t Read(void* buffer, int64_t count) = 0;
     // All count bytes, or EWriteError.
@@ -46,11 +48,11 @@ public:
     virtual void SetSize(int64_t size) = 0;
 };
 
-class TMemoryStream final : public TStream
+class MemoryStream final : public Stream
 {
 public:
-    TMemoryStream() = default;
-    explicit TMemoryStream(std::string data) : m_data(std::move(data)) {}
+    MemoryStream() = default;
+    explicit MemoryStream(std::string data) : m_data(std::move(data)) {}
 
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
@@ -67,7 +69,7 @@ private:
     int64_t m_position = 0;
 };
 
-class TFileStream final : public TStream
+class FileStream final : public Stream
 {
 public:
     enum class Mode
@@ -77,10 +79,10 @@ public:
         Create,        // created, or emptied when it exists; write only
     };
     // EFOpenError or EFCreateError when the file cannot be opened.
-    TFileStream(const std::string& fileName, Mode mode);
-    ~TFileStream() override;
-    TFileStream(const TFileStream&) = delete;
-    TFileStream& operator=(const TFileStream&) = delete;
+    FileStream(const std::string& fileName, Mode mode);
+    ~FileStream() override;
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
 
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
@@ -92,3 +94,5 @@ public:
 private:
     int m_fd = -1;
 };
+
+} // namespace crypto

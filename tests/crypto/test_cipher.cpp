@@ -13,9 +13,9 @@ namespace {
 // A block routine that no table holds.
 void ByteSwapFree(TCipher&, void*) {}
 
-TRef<TCipher_Blowfish> blowfish(const Bytes& key, TBlockChaining mode = bcECB, const uint8_t* vector = nullptr)
+crypto::Ref<TCipher_Blowfish> blowfish(const Bytes& key, TBlockChaining mode = bcECB, const uint8_t* vector = nullptr)
 {
-    TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish());
+    crypto::Ref<TCipher_Blowfish> cipher(new TCipher_Blowfish());
     cipher->Init(key.data(), int32_t(key.size()), vector);
     cipher->FCipherMode = mode;
     return cipher;
@@ -214,8 +214,8 @@ TEST(Blowfish, XorChainDecryptionInGroupsAgreesWithBlockByBlock)
     std::mt19937 rng(1022);
     const Bytes key = randomBytes(rng, 16);
     auto& entries = TCipher_Blowfish::Class.Methods->Entries;
-    const TBlockMethod startEncrypt = entries[0];
-    const TBlockMethod startDecrypt = entries[1];
+    const crypto::BlockMethod startEncrypt = entries[0];
+    const crypto::BlockMethod startDecrypt = entries[1];
     for (size_t length : {0, 8, 24, 31, 32, 40, 65, 96, 4099, 8200}) {
         const Bytes data = randomBytes(rng, length);
         auto grouped = blowfish(key, bcXorChain);
@@ -276,8 +276,8 @@ TEST(Blowfish, CompatibleRoutinesAgreeWithNormalOnes)
 TEST(Blowfish, StartUpChoosesTheBlockRoutinesAndAllGiveTheSameResults)
 {
     auto& entries = TCipher_Blowfish::Class.Methods->Entries;
-    const TBlockMethod startEncrypt = entries[0];
-    const TBlockMethod startDecrypt = entries[1];
+    const crypto::BlockMethod startEncrypt = entries[0];
+    const crypto::BlockMethod startDecrypt = entries[1];
     EXPECT_EQ(startEncrypt, crypto::cpuHasBitFieldExtract() ? &TCipher_Blowfish::EncryptBlockBextr
                                                             : &TCipher_Blowfish::EncryptBlockNative);
 
@@ -285,8 +285,8 @@ TEST(Blowfish, StartUpChoosesTheBlockRoutinesAndAllGiveTheSameResults)
     const Bytes data = fromHex(kChainData);
     struct Pair
     {
-        TBlockMethod encrypt;
-        TBlockMethod decrypt;
+        crypto::BlockMethod encrypt;
+        crypto::BlockMethod decrypt;
         int32_t family;
     };
     for (const Pair& pair : {Pair{&TCipher_Blowfish::EncryptBlockCompat, &TCipher_Blowfish::DecryptBlockCompat, 3},
@@ -331,19 +331,19 @@ TEST(Blowfish, KeyBytesAreUsedCyclicallyAndCutAtFiftySixBytes)
 
 TEST(Blowfish, SizesAndRegistration)
 {
-    TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish());
+    crypto::Ref<TCipher_Blowfish> cipher(new TCipher_Blowfish());
     EXPECT_EQ(cipher->BlockSize(), 8);
     EXPECT_EQ(cipher->MaxKeySize(), 56);
     EXPECT_EQ(cipher->ContextSize(), 4168);
 
-    const TClassList& list = CipherRegistry();
+    const crypto::ClassList& list = CipherRegistry();
     auto count = [&] {
         return std::count_if(list.begin(), list.end(),
-                             [](const TClassListEntry& e) { return e.Object == &TCipher_Blowfish::Class; });
+                             [](const crypto::ClassListEntry& e) { return e.Object == &TCipher_Blowfish::Class; });
     };
     ASSERT_EQ(count(), 1);
     auto entry = std::find_if(list.begin(), list.end(),
-                              [](const TClassListEntry& e) { return e.Object == &TCipher_Blowfish::Class; });
+                              [](const crypto::ClassListEntry& e) { return e.Object == &TCipher_Blowfish::Class; });
     EXPECT_EQ(entry->Text, "Blowfish=");
     EXPECT_TRUE(RegisterCipherClass(&TCipher_Blowfish::Class, "", ""));
     EXPECT_EQ(count(), 1);
@@ -501,7 +501,7 @@ TEST(ChainingModes, EcbRefusesATail)
 
 TEST(Cipher, WithoutKeyItRaisesNotReadyAndInitKeyMakesItWork)
 {
-    TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish());
+    crypto::Ref<TCipher_Blowfish> cipher(new TCipher_Blowfish());
     Bytes data(8, 0);
     try {
         cipher->EncryptBuffer(data.data(), data.data(), 8);
@@ -524,7 +524,7 @@ TEST(Cipher, InitKeyKeysWithTheMd5OfThePassword)
 {
     const std::string password = "correct horse";
     const Bytes digest = opensslDigest("MD5", reinterpret_cast<const uint8_t*>(password.data()), password.size());
-    TRef<TCipher_Blowfish> fromPassword(new TCipher_Blowfish(password));
+    crypto::Ref<TCipher_Blowfish> fromPassword(new TCipher_Blowfish(password));
     auto fromDigest = blowfish(digest);
     EXPECT_EQ(0, std::memcmp(fromPassword->Context(), fromDigest->Context(), 4168));
     EXPECT_EQ(0, std::memcmp(fromPassword->InitVector(), fromDigest->InitVector(), 8));
@@ -534,7 +534,7 @@ TEST(Cipher, InitKeyKeysWithTheMd5OfThePassword)
 TEST(Cipher, StrictKeyLengthRaisesKeySize)
 {
     StrictKeyLength = true;
-    TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish());
+    crypto::Ref<TCipher_Blowfish> cipher(new TCipher_Blowfish());
     const Bytes key(57, 1);
     try {
         cipher->Init(key.data(), 57);
@@ -571,7 +571,7 @@ TEST(Cipher, ResetFeedbackAndWipeState)
 
 TEST(Cipher, ActionsResetTheFeedbackAroundEveryRun)
 {
-    TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish("pw"));
+    crypto::Ref<TCipher_Blowfish> cipher(new TCipher_Blowfish("pw"));
     cipher->FCipherMode = bcCBC;
     const std::string a = cipher->ProcessString("same text, twice", actEncode, sfCopy);
     EXPECT_EQ(0, std::memcmp(cipher->Feedback(), cipher->InitVector(), 8));
@@ -604,7 +604,7 @@ private:
 TEST(Cipher, AChainedObjectSeesThePlaintextBothWays)
 {
     std::string seen;
-    TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish("pw", new Tap(&seen)));
+    crypto::Ref<TCipher_Blowfish> cipher(new TCipher_Blowfish("pw", new Tap(&seen)));
     cipher->FCipherMode = bcCBC;
     const std::string encrypted = cipher->ProcessString("plain words", actEncode, sfCopy);
     EXPECT_EQ(seen, "plain words");
@@ -615,7 +615,7 @@ TEST(Cipher, AChainedObjectSeesThePlaintextBothWays)
 
 TEST(Cipher, DigestKeepsTheFeedbackAndWipeRandomisesIt)
 {
-    TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish("pw"));
+    crypto::Ref<TCipher_Blowfish> cipher(new TCipher_Blowfish("pw"));
     cipher->FCipherMode = bcCBC;
     const Bytes iv(cipher->InitVector(), cipher->InitVector() + 8);
     std::string data(16, 'd');
@@ -633,7 +633,7 @@ TEST(Cipher, TheKeyHashGoesWithTheCipher)
 {
     THash* keyHash = nullptr;
     {
-        TRef<TCipher_Blowfish> cipher(new TCipher_Blowfish("pw"));
+        crypto::Ref<TCipher_Blowfish> cipher(new TCipher_Blowfish("pw"));
         keyHash = &cipher->KeyHash();
         EXPECT_EQ(&keyHash->ClassType(), &THash_MD5::Class);
         EXPECT_EQ(keyHash->RefCount(), 1);
@@ -651,8 +651,8 @@ namespace {
 class TCipher_Toy final : public TCipher
 {
 public:
-    static const TCipherClass Class;
-    const TClass& ClassType() const noexcept override { return Class; }
+    static const crypto::CipherClass Class;
+    const crypto::ClassInfo& ClassType() const noexcept override { return Class; }
     TCipher_Toy() : TCipher(Class, nullptr) {}
 
     void Init(const void* key, int32_t size, const void* vector) override
@@ -689,8 +689,9 @@ private:
     uint8_t m_key = 0;
 };
 
-TCipherMethodTable ToyMethods = {{&TCipher_Toy::encryptBlock, &TCipher_Toy::decryptBlock}};
-const TCipherClass TCipher_Toy::Class = {{"TCipher_Toy", &TCipher::Class}, nullptr, &TCipher_Toy::sizes, &ToyMethods};
+crypto::CipherMethodTable ToyMethods = {{&TCipher_Toy::encryptBlock, &TCipher_Toy::decryptBlock}};
+const crypto::CipherClass TCipher_Toy::Class = {
+    {"TCipher_Toy", &TCipher::Class}, nullptr, &TCipher_Toy::sizes, &ToyMethods};
 
 TEST(ChainingModes, OtherBlockSizesRoundTripInEveryMode)
 {
@@ -701,7 +702,7 @@ TEST(ChainingModes, OtherBlockSizesRoundTripInEveryMode)
             if (mode == bcECB && length % 16 != 0)
                 continue;
             const Bytes plain = randomBytes(rng, size_t(length));
-            TRef<TCipher_Toy> cipher(new TCipher_Toy());
+            crypto::Ref<TCipher_Toy> cipher(new TCipher_Toy());
             cipher->Init(&key, 1, nullptr);
             cipher->FCipherMode = mode;
             Bytes data = plain;
@@ -716,7 +717,7 @@ TEST(ChainingModes, OtherBlockSizesRoundTripInEveryMode)
         }
     }
     // CBC over two blocks and a tail, worked out by hand from the block routine.
-    TRef<TCipher_Toy> cipher(new TCipher_Toy());
+    crypto::Ref<TCipher_Toy> cipher(new TCipher_Toy());
     cipher->Init(&key, 1, nullptr);
     cipher->FCipherMode = bcCBC;
     const Bytes iv(cipher->InitVector(), cipher->InitVector() + 16);

@@ -110,11 +110,11 @@ TEST(CountedObjects, ReferencesDestroyAtZeroAndFreeRefusesWhileReferenced)
 
 TEST(CountedObjects, IsLiveObjectKnowsClassesAndTheirBases)
 {
-    EXPECT_FALSE(IsLiveObject(nullptr, TCountedObject::Class));
-    TRef<TProtection> p(new TProtection());
-    EXPECT_TRUE(IsLiveObject(p.get(), TCountedObject::Class));
+    EXPECT_FALSE(IsLiveObject(nullptr, crypto::CountedObject::Class));
+    crypto::Ref<TProtection> p(new TProtection());
+    EXPECT_TRUE(IsLiveObject(p.get(), crypto::CountedObject::Class));
     EXPECT_TRUE(IsLiveObject(p.get(), TProtection::Class));
-    const TClass unrelated = {"TUnrelated", &TCountedObject::Class};
+    const crypto::ClassInfo unrelated = {"TUnrelated", &crypto::CountedObject::Class};
     EXPECT_FALSE(IsLiveObject(p.get(), unrelated));
 }
 
@@ -123,34 +123,34 @@ TEST(Progress, NoHandlerNoReportAndADeadObjectsHandlerIsNotCalled)
     ReportProgress(nullptr, 1, 2); // nothing set: nothing happens
     int calls = 0;
     auto* owner = new Counted();
-    ProgressHandler.Routine = [&](TCountedObject*, int64_t, int64_t) { ++calls; };
+    ProgressHandler.Routine = [&](crypto::CountedObject*, int64_t, int64_t) { ++calls; };
     ProgressHandler.Object = owner;
     ReportProgress(nullptr, 1, 2);
     EXPECT_EQ(calls, 1);
     owner->Free();
     ReportProgress(nullptr, 1, 2);
     EXPECT_EQ(calls, 1);
-    ProgressHandler = TProgressEvent();
+    ProgressHandler = crypto::ProgressEvent();
 }
 
 TEST(Modules, UnloadHooksAndTheModuleOfAClass)
 {
     // Every class and format of the library lives in this test executable.
-    const TModuleHandle self = crypto::moduleOfAddress(reinterpret_cast<const void*>(&CryptUtilInitialize));
+    const crypto::ModuleHandle self = crypto::moduleOfAddress(reinterpret_cast<const void*>(&CryptUtilInitialize));
     ASSERT_NE(self, nullptr);
     EXPECT_EQ(crypto::moduleOfAddress(&TProtection::Class), self);
     EXPECT_EQ(crypto::moduleOfAddress(&TStringFormat_HEX::Class()), self);
     EXPECT_NE(crypto::moduleOfAddress(reinterpret_cast<const void*>(&std::strlen)), self);
 
-    static TModuleHandle seen;
+    static crypto::ModuleHandle seen;
     seen = nullptr;
-    TModuleUnloadHook hook = [](TModuleHandle module) { seen = module; };
+    crypto::ModuleUnloadHook hook = [](crypto::ModuleHandle module) { seen = module; };
     crypto::addModuleUnloadHook(hook);
-    crypto::notifyModuleUnload(reinterpret_cast<TModuleHandle>(0x1000));
-    EXPECT_EQ(seen, reinterpret_cast<TModuleHandle>(0x1000));
+    crypto::notifyModuleUnload(reinterpret_cast<crypto::ModuleHandle>(0x1000));
+    EXPECT_EQ(seen, reinterpret_cast<crypto::ModuleHandle>(0x1000));
     crypto::removeModuleUnloadHook(hook);
     seen = nullptr;
-    crypto::notifyModuleUnload(reinterpret_cast<TModuleHandle>(0x1000)); // no registry entry lives there
+    crypto::notifyModuleUnload(reinterpret_cast<crypto::ModuleHandle>(0x1000)); // no registry entry lives there
     EXPECT_EQ(seen, nullptr);
     ASSERT_NE(StringFormatList(), nullptr);
     EXPECT_EQ(StringFormatList()->size(), 6u);

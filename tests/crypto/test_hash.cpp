@@ -10,7 +10,7 @@ using namespace cryptotest;
 
 namespace {
 
-std::string hexDigest(const THashClass& cls, const std::string& data)
+std::string hexDigest(const crypto::HashClass& cls, const std::string& data)
 {
     return THash::DigestOfString(cls, data, nullptr, sfHexLower);
 }
@@ -52,11 +52,11 @@ TEST(Hash, AgreesWithLibcryptoOnRandomInputsInRandomPieces)
     for (int round = 0; round < 3000; ++round) {
         const size_t length = (round % 10 == 0) ? rng() % 5000 : rng() % 300;
         const Bytes input = randomBytes(rng, length);
-        for (const THashClass* cls : {&THash_MD4::Class, &THash_MD5::Class}) {
+        for (const crypto::HashClass* cls : {&THash_MD4::Class, &THash_MD5::Class}) {
             const bool md4 = cls == &THash_MD4::Class;
             if (md4 && !haveMd4)
                 continue;
-            TRef<THash> hash(cls->Create(nullptr));
+            crypto::Ref<THash> hash(cls->Create(nullptr));
             hash->Start();
             for (size_t done = 0; done < length;) {
                 const size_t piece = std::min<size_t>(length - done, rng() % 130);
@@ -79,7 +79,7 @@ TEST(Hash, BlockBoundariesAndRestart)
         EXPECT_EQ(THash::DigestOfString(THash_MD5::Class, input, nullptr, sfHex), toHex(expected)) << length;
     }
 
-    TRef<THash_MD5> hash(new THash_MD5());
+    crypto::Ref<THash_MD5> hash(new THash_MD5());
     hash->Start();
     hash->Update("something else", 14);
     hash->Finish();
@@ -98,7 +98,7 @@ TEST(Hash, KeyHashIsMd5AndKnownAnswersAreDigestsOfTheTestPattern)
     for (const char* name : {"MD4", "MD5"}) {
         if (!opensslHasDigest(name))
             continue;
-        TRef<THash> hash((std::strcmp(name, "MD4") == 0 ? THash_MD4::Class : THash_MD5::Class).Create(nullptr));
+        crypto::Ref<THash> hash((std::strcmp(name, "MD4") == 0 ? THash_MD4::Class : THash_MD5::Class).Create(nullptr));
         EXPECT_EQ(toHex(hash->KnownAnswer(), 16), toHex(opensslDigest(name, TestPattern(), kTestPatternSize))) << name;
     }
 }
@@ -134,7 +134,7 @@ TEST(Hash, DestructionZeroesTheDigest)
 TEST(Hash, ActionsDigestScrambleAndMask)
 {
     // actDigest feeds the hash and leaves the data alone; the digest stands after the run.
-    TRef<THash_MD5> hash(new THash_MD5());
+    crypto::Ref<THash_MD5> hash(new THash_MD5());
     std::string data = "abc";
     EXPECT_EQ(hash->ProcessBuffer(data.data(), 3, actDigest), 3);
     EXPECT_EQ(data, "abc");
@@ -150,7 +150,7 @@ TEST(Hash, ActionsDigestScrambleAndMask)
     // actScramble: each piece of 16 bytes becomes the digest after it was fed.
     std::string scrambled = plain;
     hash->ProcessBuffer(scrambled.data(), int32_t(scrambled.size()), actScramble);
-    TRef<THash_MD5> check(new THash_MD5());
+    crypto::Ref<THash_MD5> check(new THash_MD5());
     check->Start();
     check->Update(plain.data(), 16);
     check->Finish();
@@ -160,7 +160,7 @@ TEST(Hash, ActionsDigestScrambleAndMask)
 
 TEST(Hash, AHashWithoutDigestLeavesDataAlone)
 {
-    TRef<THash> hash(THash::Class.Create(nullptr));
+    crypto::Ref<THash> hash(THash::Class.Create(nullptr));
     std::string data = "unchanged";
     for (TProtectionAction action : {actEncode, actDecode, actScramble, actWipe})
         hash->ProcessBuffer(data.data(), int32_t(data.size()), action);
@@ -170,14 +170,14 @@ TEST(Hash, AHashWithoutDigestLeavesDataAlone)
 TEST(Hash, MacMasksTheStartWithTheSecretsDigest)
 {
     auto* mac = new TMAC("secret");
-    TRef<THash_MD5> keyed(new THash_MD5(mac));
+    crypto::Ref<THash_MD5> keyed(new THash_MD5(mac));
     keyed->Start();
     keyed->Update("abc", 3);
     keyed->Finish();
     const std::string withSecret = toHex(keyed->Digest(), 16);
     EXPECT_NE(withSecret, "900150983CD24FB0D6963F7D28E17F72");
 
-    TRef<THash_MD5> again(new THash_MD5(new TMAC("secret")));
+    crypto::Ref<THash_MD5> again(new THash_MD5(new TMAC("secret")));
     again->Start();
     again->Update("abc", 3);
     again->Finish();
@@ -189,7 +189,7 @@ TEST(Hash, MacMasksTheStartWithTheSecretsDigest)
 
 TEST(Hash, RegistryHoldsMd4AndMd5)
 {
-    const TClassList& list = HashRegistry();
+    const crypto::ClassList& list = HashRegistry();
     ASSERT_GE(list.size(), 2u);
     EXPECT_EQ(list[0].Text, "Message Digest 4=Hash");
     EXPECT_EQ(list[0].Object, &THash_MD4::Class);

@@ -55,17 +55,17 @@ struct ProgressLog
 {
     ProgressLog()
     {
-        ProgressHandler.Routine = [this](TCountedObject*, int64_t current, int64_t maximum) {
+        ProgressHandler.Routine = [this](crypto::CountedObject*, int64_t current, int64_t maximum) {
             reports.push_back(std::to_string(current) + "/" + std::to_string(maximum));
         };
     }
-    ~ProgressLog() { ProgressHandler = TProgressEvent(); }
+    ~ProgressLog() { ProgressHandler = crypto::ProgressEvent(); }
     std::vector<std::string> reports;
 };
 
 TEST(Protection, StringDriverWithoutWorkOfItsOwnCopies)
 {
-    TRef<TProtection> p(new TProtection());
+    crypto::Ref<TProtection> p(new TProtection());
     EXPECT_EQ(p->ProcessString("abc", actEncode, sfCopy), "abc");
     EXPECT_EQ(p->ProcessString("abc", actDecode, sfCopy), "abc");
     EXPECT_EQ(p->ProcessString("abc", actEncode, sfHex), "616263");
@@ -73,7 +73,7 @@ TEST(Protection, StringDriverWithoutWorkOfItsOwnCopies)
     EXPECT_EQ(p->EnabledActions(), kAllProtectionActions);
 
     std::vector<std::string> log;
-    TRef<Recorder> r(new Recorder(&log));
+    crypto::Ref<Recorder> r(new Recorder(&log));
     EXPECT_EQ(r->ProcessString("", actEncode, sfCopy), "");
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(r->ProcessString("abc", actEncode, sfCopy), "bcd");
@@ -83,9 +83,9 @@ TEST(Protection, StringDriverWithoutWorkOfItsOwnCopies)
 TEST(Protection, PiecesOf4096BytesWithProgressReports)
 {
     std::vector<std::string> log;
-    TRef<Recorder> r(new Recorder(&log));
+    crypto::Ref<Recorder> r(new Recorder(&log));
     ProgressLog progress;
-    TMemoryStream stream(std::string(10000, 'a'));
+    crypto::MemoryStream stream(std::string(10000, 'a'));
     stream.SetPosition(500); // a negative size starts from the beginning
     r->ProcessStream(&stream, nullptr, -1, actEncode);
     EXPECT_EQ(log, (std::vector<std::string>{"start 0", "chunk 4096", "chunk 4096", "chunk 1808", "finish 0"}));
@@ -97,13 +97,13 @@ TEST(Protection, PiecesOf4096BytesWithProgressReports)
 TEST(Protection, StreamDriverSizesAndDestinations)
 {
     std::vector<std::string> log;
-    TRef<Recorder> r(new Recorder(&log));
+    crypto::Ref<Recorder> r(new Recorder(&log));
     r->ProcessStream(nullptr, nullptr, -1, actEncode);
     EXPECT_TRUE(log.empty());
 
     // From the current positions, at most size bytes; a size beyond the end stops there.
-    TMemoryStream source(std::string("0123456789"));
-    TMemoryStream dest(std::string("xxxxxxxxxx"));
+    crypto::MemoryStream source(std::string("0123456789"));
+    crypto::MemoryStream dest(std::string("xxxxxxxxxx"));
     source.SetPosition(4);
     dest.SetPosition(2);
     r->ProcessStream(&source, &dest, 3, actEncode);
@@ -113,7 +113,7 @@ TEST(Protection, StreamDriverSizesAndDestinations)
     EXPECT_EQ(log.back(), "finish 0");
 
     // actDigest reads the source and never writes the destination.
-    TMemoryStream other(std::string("unchanged"));
+    crypto::MemoryStream other(std::string("unchanged"));
     source.SetPosition(0);
     r->ProcessStream(&source, &other, -1, actDigest);
     EXPECT_EQ(other.Data(), "unchanged");
@@ -123,15 +123,15 @@ TEST(Protection, StreamDriverSizesAndDestinations)
 TEST(Protection, AFailingPieceStillFinishesAndReports)
 {
     std::vector<std::string> log;
-    TRef<Recorder> r(new Recorder(&log, nullptr, 1));
+    crypto::Ref<Recorder> r(new Recorder(&log, nullptr, 1));
     ProgressLog progress;
-    TMemoryStream stream(std::string(9000, 'a'));
+    crypto::MemoryStream stream(std::string(9000, 'a'));
     EXPECT_THROW(r->ProcessStream(&stream, nullptr, -1, actEncode), std::runtime_error);
     EXPECT_EQ(log, (std::vector<std::string>{"start 0", "chunk 4096", "chunk 4096", "finish 0"}));
     EXPECT_EQ(progress.reports.back(), "0/0");
 
     log.clear();
-    TRef<Recorder> once(new Recorder(&log, nullptr, 0));
+    crypto::Ref<Recorder> once(new Recorder(&log, nullptr, 0));
     char buffer[4] = {};
     EXPECT_THROW(once->ProcessBuffer(buffer, 4, actEncode), std::runtime_error);
     EXPECT_EQ(log, (std::vector<std::string>{"start 0", "chunk 4", "finish 0"}));
@@ -143,7 +143,7 @@ TEST(Protection, ChainsForwardEveryStepAndOwnTheirLinks)
     Recorder::destroyed = 0;
     {
         auto* chained = new Recorder(&inner);
-        TRef<Recorder> holder(new Recorder(&outer, chained));
+        crypto::Ref<Recorder> holder(new Recorder(&outer, chained));
         EXPECT_EQ(chained->RefCount(), 1);
         EXPECT_EQ(holder->LiveProtection(), chained);
         char buffer[3] = {'a', 'b', 'c'};
@@ -161,7 +161,7 @@ TEST(Protection, ChainsForwardEveryStepAndOwnTheirLinks)
 TEST(Protection, CircularChainsAreRefused)
 {
     std::vector<std::string> log;
-    TRef<Recorder> a(new Recorder(&log));
+    crypto::Ref<Recorder> a(new Recorder(&log));
     EXPECT_THROW(a->AttachProtection(a.get()), EProtection);
     auto* b = new Recorder(&log);
     auto* c = new Recorder(&log, b);
@@ -181,7 +181,7 @@ TEST(Protection, CircularChainsAreRefused)
 TEST(Protection, FormatErrorsOfTheStringDriver)
 {
     std::vector<std::string> log;
-    TRef<Recorder> r(new Recorder(&log));
+    crypto::Ref<Recorder> r(new Recorder(&log));
     EXPECT_THROW(r->ProcessString("zz", actDecode, sfHexLower + 1), EStringFormat);
     EXPECT_TRUE(log.empty()); // raised before any step
     EXPECT_THROW(r->ProcessString("zz", actEncode, 2), EStringFormat);
@@ -216,7 +216,7 @@ protected:
 TEST_F(FileDriver, NewDestinationInPlaceAndDigest)
 {
     std::vector<std::string> log;
-    TRef<Recorder> r(new Recorder(&log));
+    crypto::Ref<Recorder> r(new Recorder(&log));
     write(path("a"), "abc");
     write(path("b"), "a much longer old content");
     r->ProcessFile(path("a"), path("b"), actEncode);

@@ -122,9 +122,9 @@ TEST(StringFormats, NamesAndRegistry)
 
     EXPECT_EQ(FindStringFormat(sfDefault), &TStringFormat_MIME64::Class());
     EXPECT_EQ(FindStringFormat(2), nullptr);
-    const std::vector<TStringFormatClass> order = {&TStringFormat::Class(),      &TStringFormat_HEX::Class(),
-                                                   &TStringFormat_HEXL::Class(), &TStringFormat_MIME64::Class(),
-                                                   &TStringFormat_UU::Class(),   &TStringFormat_XX::Class()};
+    const std::vector<crypto::StringFormatClass> order = {&TStringFormat::Class(),      &TStringFormat_HEX::Class(),
+                                                          &TStringFormat_HEXL::Class(), &TStringFormat_MIME64::Class(),
+                                                          &TStringFormat_UU::Class(),   &TStringFormat_XX::Class()};
     EXPECT_EQ(*StringFormatList(), order);
 }
 
