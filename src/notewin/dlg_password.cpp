@@ -236,5 +236,12 @@ QByteArray AskPassword(bool confirm)
     dialog.EntryOnly = !confirm;
     if (dialog.exec() != QDialog::Accepted)
         return QByteArray();
-    return cp1252::fromUnicode(dialog.Password1);
+    return PasswordBytes(dialog.Password1);
+}
+
+QByteArray PasswordBytes(const QString& password)
+{
+    // Stored notes were locked with the code page's bytes; a character it lacks would become '?'
+    // and let in any other password of that length.
+    return cp1252::canEncode(password) ? cp1252::fromUnicode(password) : password.toUtf8();
 }

@@ -53,6 +53,10 @@ private:
     void placeAnchored();
 };
 
-// Asks for a password; confirm asks for it twice. The password as the note store keeps text
-// (Windows-1252), or empty when the user gave none.
+// Asks for a password; confirm asks for it twice. The password's bytes (PasswordBytes), or empty
+// when the user gave none.
 QByteArray AskPassword(bool confirm);
+
+// The bytes a password keys the cipher with: Windows-1252 when every character has a byte there,
+// else UTF-8, so that passwords of characters outside the code page keep every character.
+QByteArray PasswordBytes(const QString& password);

@@ -190,6 +190,8 @@ void TfNote::LoadFromNote(bool keepOptions)
     if (IsReceivedCategory(Note.Category))
         enterReadOnly();
     RebuildSheet();
+    // The creator (or a loaded note file) has just put the note's lock and password in place.
+    noteLockOnDisk(Note.Encrypted);
 }
 
 void TfNote::enterReadOnly()

@@ -89,6 +89,9 @@ public:
     void tCheckTimer();
     // Milliseconds the timer has added up since its last save check (the timer's tag).
     int checkMilliseconds() const { return m_checkTag; }
+    // The save check once more, at program end, before the window is freed: what changed since the
+    // last check is saved. Store errors propagate.
+    void FinalSaveCheck();
 
     // The commands. Store and conversion errors propagate to the caller (the button handlers pass
     // them to the error box).
@@ -144,6 +147,13 @@ private:
     void loadTextFile(const QString& path);
     void loadNoteFile(const QString& path);
     bool sheetModified() const;
+    // What the save check writes: typed text, a command's change, a lock switched on or off or a new
+    // password, and the window moved, resized or rolled since the record last took its geometry.
+    bool hasUnsavedChanges() const;
+    bool lockDiffersFromFile() const;
+    bool geometryDiffersFromNote() const;
+    // The lock as the note file holds it now.
+    void noteLockOnDisk(bool encrypted);
 
     void applyOnTop(bool pinned);
     void rollUpOrDown();
@@ -158,6 +168,9 @@ private:
     bool m_writingName = false; // the name edit's tag
     bool m_lockClickFollows = false;
     int m_checkTag = 0;
+    // The lock state and password the note file was last written (or read) with.
+    bool m_fileEncrypted = false;
+    QByteArray m_filePassword;
     // Above 0 while a command has put a new body into Note and the sheet is not yet rebuilt from it:
     // no save check may take the old editor's content then.
     int m_noSave = 0;

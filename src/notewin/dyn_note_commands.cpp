@@ -108,6 +108,43 @@ bool TfNote::sheetModified() const
     return (RichSheet && RichSheet->Modified) || (TextSheet && TextSheet->Modified);
 }
 
+void TfNote::noteLockOnDisk(bool encrypted)
+{
+    m_fileEncrypted = encrypted;
+    m_filePassword = encrypted ? Password : QByteArray();
+}
+
+bool TfNote::lockDiffersFromFile() const
+{
+    // A lock still waiting for its password is written unlocked, as the file already is.
+    const bool locked = Note.Encrypted && !Password.isEmpty();
+    return locked != m_fileEncrypted || (locked && Password != m_filePassword);
+}
+
+bool TfNote::geometryDiffersFromNote() const
+{
+    // The record's geometry as a save takes it: the height leaves an open options panel out and is
+    // the unrolled one.
+    const bool bodyShown = pMain->isVisibleTo(this);
+    const int body = bodyShown && pMain->height() > 0 ? pMain->height() : pMain->tag();
+    return Note.Left != x() || Note.Top != y() || Note.Width != width() || Note.Height != pCaption->height() + body ||
+           Note.RolledUp != !bodyShown;
+}
+
+bool TfNote::hasUnsavedChanges() const
+{
+    // Before its first sheet is built the window has nothing of its own to save.
+    if (closed() || (!RichSheet && !TextSheet))
+        return false;
+    return sheetModified() || Modified || lockDiffersFromFile() || geometryDiffersFromNote();
+}
+
+void TfNote::FinalSaveCheck()
+{
+    if (m_noSave == 0 && hasUnsavedChanges())
+        SaveNote();
+}
+
 void TfNote::SaveNote()
 {
     if (RichSheet)
@@ -144,8 +181,10 @@ void TfNote::SaveNote()
             TNoteRecord unlocked = Note;
             unlocked.Encrypted = false;
             WriteNoteFile(unlocked, Note.FileName);
+            noteLockOnDisk(false);
         } else {
             WriteNoteFile(Note, Note.FileName, Password);
+            noteLockOnDisk(Note.Encrypted);
         }
     }
 
@@ -161,7 +200,7 @@ void TfNote::tCheckTimer()
     if (m_checkTag > kSaveCheckAfter && m_noSave == 0) {
         m_checkTag = 0;
         // A failing save leaves the handler here, and the timer stopped.
-        if (sheetModified() || Modified)
+        if (hasUnsavedChanges())
             SaveNote();
     }
 

@@ -4,6 +4,7 @@
 #include "platform/schemepanel.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 QColor HostEditorBackground(const QWidget* host)
@@ -43,7 +44,14 @@ void TframeSheetText::Init()
 
 NoteBody TframeSheetText::Lines() const
 {
-    return SplitNoteText(cp1252::fromUnicode(Log->toPlainText()));
+    // The document's raw text: its plain-text form would turn no-break spaces into blanks. Only the
+    // separators between its blocks (and of lines inside one) stand for line breaks.
+    QString text = Log->document()->toRawText();
+    for (QChar& c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    }
+    return SplitNoteText(cp1252::fromUnicode(text));
 }
 
 void TframeSheetText::SetLines(const NoteBody& lines)

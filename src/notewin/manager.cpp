@@ -9,10 +9,13 @@
 #include "store/misc.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
+#include <exception>
 #include <memory>
 
 QStringList OpenNotes;
@@ -21,28 +24,42 @@ namespace {
 
 MainWindowServices* g_mainWindow = nullptr;
 
-// Only the letters a to z are folded, so that paths compare as the program always compared them.
-QString upperCaseAscii(const QString& text)
+// Where a note's entry in the open-note list points: the file's canonical path, so that a relative
+// path, a path through ".." and a path through a symbolic link all name the one note. For a file not
+// written yet, the deepest folder of its path that exists is made canonical and the rest appended,
+// so that the entry stays the same once the file exists. Paths are compared exactly: the file system
+// tells upper from lower case.
+QString noteIdentity(const QString& path)
 {
-    QString result = text;
-    for (QChar& c : result) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
+    if (path.isEmpty())
+        return path;
+    QString rest;
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (true) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + QLatin1Char('/') + rest);
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        const QString name = existing.mid(slash + 1);
+        rest = rest.isEmpty() ? name : name + QLatin1Char('/') + rest;
+        existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
     }
-    return result;
 }
 
-QString entryPrefix(const QString& path)
+// An entry: the path, a comma and the handle; the path may hold commas itself.
+QString entryPath(const QString& entry)
 {
-    return upperCaseAscii(path) + QLatin1Char(',');
+    return entry.left(entry.lastIndexOf(QLatin1Char(',')));
 }
 
 // The index of the first entry for path, or -1.
 qsizetype findEntry(const QString& path)
 {
-    const QString prefix = entryPrefix(path);
+    const QString wanted = noteIdentity(path);
     for (qsizetype i = 0; i < OpenNotes.size(); ++i) {
-        if (OpenNotes.at(i).startsWith(prefix))
+        if (entryPath(OpenNotes.at(i)) == wanted)
             return i;
     }
     return -1;
@@ -95,9 +112,26 @@ void FinalizeNoteLists()
     OpenNotes.clear();
 }
 
+void SaveOpenNoteWindows()
+{
+    // Each entry ends in its window's handle; two new notes may share a path.
+    const QStringList entries = OpenNotes;
+    for (const QString& entry : entries) {
+        TfNote* w = NoteWindowFromHandle(entry.mid(entry.lastIndexOf(QLatin1Char(',')) + 1).toULongLong());
+        if (!w)
+            continue;
+        try {
+            w->FinalSaveCheck();
+        } catch (const std::exception& error) {
+            Dialogs::instance().error(QString::fromUtf8(error.what()));
+        }
+    }
+}
+
 void RegisterOpenNote(const QString& entry)
 {
-    OpenNotes.append(upperCaseAscii(entry));
+    const qsizetype comma = entry.lastIndexOf(QLatin1Char(','));
+    OpenNotes.append(noteIdentity(entry.left(comma)) + entry.mid(comma));
 }
 
 bool FindOpenNote(const QString& path, NoteHandle& handle)
@@ -106,7 +140,7 @@ bool FindOpenNote(const QString& path, NoteHandle& handle)
     if (i < 0)
         return false;
     const QString& entry = OpenNotes.at(i);
-    handle = entry.mid(entryPrefix(path).size()).toULongLong();
+    handle = entry.mid(entry.lastIndexOf(QLatin1Char(',')) + 1).toULongLong();
     return true;
 }
 
@@ -125,8 +159,10 @@ TfNote* NoteWindowFromHandle(NoteHandle handle)
     return TfNote::fromHandle(handle);
 }
 
-void OpenNoteWindow(const QString& path, const QString& category, bool existing)
+void OpenNoteWindow(const QString& typedPath, const QString& category, bool existing)
 {
+    // The window saves to the path it read: a relative one would depend on the working folder.
+    const QString path = typedPath.isEmpty() ? typedPath : QDir::cleanPath(QFileInfo(typedPath).absoluteFilePath());
     NoteHandle handle = 0;
     if (existing && FindOpenNote(path, handle)) {
         if (TfNote* open = NoteWindowFromHandle(handle)) {

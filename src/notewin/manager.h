@@ -33,8 +33,10 @@ public:
 void SetMainWindowServices(MainWindowServices* services);
 MainWindowServices* GetMainWindowServices();
 
-// One entry per open note window, in the order the windows were opened: the upper-cased file path,
-// a comma and the window's handle in decimal.
+// One entry per open note window, in the order the windows were opened: the note file's path, a
+// comma and the window's handle in decimal. Paths go in, and are looked up, made absolute and with
+// symbolic links resolved, so that every way of naming a file finds the one note; they compare
+// exactly, as the file system does.
 extern QStringList OpenNotes;
 
 // A note window's handle: a number of our own, unique for the run.
@@ -44,6 +46,10 @@ using NoteHandle = std::uint64_t;
 // to the notes tree builder, which fills it.)
 void InitNoteLists();
 void FinalizeNoteLists();
+// At program end, before the windows go: each open note window runs its save check once more, so
+// that what changed since its last check is not lost. A save that fails is shown in an error box;
+// the other windows go on.
+void SaveOpenNoteWindows();
 
 void RegisterOpenNote(const QString& entry);
 bool FindOpenNote(const QString& path, NoteHandle& handle);

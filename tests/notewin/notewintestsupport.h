@@ -104,6 +104,23 @@ inline void answerPasswordDialog(const QString& first, const QString& second = Q
     });
 }
 
+// Answers the next password dialog with texts put into its edits as they are (key clicks carry only
+// Latin-1 characters), then Enter in the last edit.
+inline void answerPasswordDialogWithText(const QString& first, const QString& second = QString())
+{
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<TdlgPassword*>(QApplication::activeModalWidget());
+        QVERIFY2(dialog, "no password dialog showed");
+        dialog->ePass1->setText(first);
+        QLineEdit* last = dialog->ePass1;
+        if (!dialog->EntryOnly) {
+            dialog->ePass2->setText(second);
+            last = dialog->ePass2;
+        }
+        QTest::keyClick(last, Qt::Key_Return);
+    });
+}
+
 inline void cancelPasswordDialog()
 {
     answerPasswordDialog(QString(), QString(), true);

@@ -3,6 +3,7 @@
 #include "notewin/frame_sheettext.h"
 
 #include "crypto/OrvikCrypt.h"
+#include "platform/schemebutton.h"
 #include "platform/schemeflatbutton.h"
 #include "platform/scripteddialogs.h"
 
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void damagedDigitsAreAnInvalidPassword();
     void reopeningAsksAgainAndCancellingLeavesItClosed();
     void openedMeanwhileWhilePasswordIsAskedGivesOneWindow();
+    void passwordOutsideTheCodePageKeepsItsCharacters();
 
 private:
     // A note locked with the password "Sesame", stored as the cipher writes it.
@@ -116,8 +118,41 @@ void TestLockedNotes::openedMeanwhileWhilePasswordIsAskedGivesOneWindow()
     });
     OpenNoteWindow(path, QString(), true);
 
-    QCOMPARE(OpenNotes.filter(path.toUpper() + QLatin1Char(',')).size(), 1);
+    QCOMPARE(OpenNotes.filter(path + QLatin1Char(',')).size(), 1);
     QCOMPARE(NoteWindowEnvironment::openWindows().size(), 1);
+}
+
+// A password with characters that Windows-1252 lacks keys the cipher with its UTF-8 bytes: another
+// password of as many such characters does not open the note.
+void TestLockedNotes::passwordOutsideTheCodePageKeepsItsCharacters()
+{
+    const QString cyrillic = QStringLiteral("\u043f\u0430\u0440\u043e\u043b\u044c");
+    const QString greek = QStringLiteral("\u03b1\u03b2\u03b3\u03b4\u03b5\u03b6");
+    QCOMPARE(PasswordBytes(cyrillic), cyrillic.toUtf8());
+    // A password that the code page holds keeps its bytes, which stored notes were locked with.
+    QCOMPARE(PasswordBytes(QStringLiteral("caf\u00e9\u20ac")), QByteArray("caf\xe9\x80"));
+
+    NewNote(QString());
+    TfNote* w = NoteWindowEnvironment::openWindows().first();
+    const QString path = w->Note.FileName;
+    QTest::keyClicks(w->sheetEditor(), QStringLiteral("the secret"));
+    answerPasswordDialogWithText(cyrillic, cyrillic);
+    QTest::mouseClick(w->bLock, Qt::LeftButton);
+    QCOMPARE(w->Password, cyrillic.toUtf8());
+    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QVERIFY(OpenNotes.isEmpty());
+
+    m_boxes->answer(MessageAnswer::Ok);
+    answerPasswordDialogWithText(greek);
+    OpenNoteWindow(path, QString(), true);
+    QCOMPARE(m_boxes->messageTexts(), QStringList{QStringLiteral("Invalid Password")});
+    QVERIFY(NoteWindowEnvironment::openWindows().isEmpty());
+
+    answerPasswordDialogWithText(cyrillic);
+    OpenNoteWindow(path, QString(), true);
+    const QList<TfNote*> windows = NoteWindowEnvironment::openWindows();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windows.first()->TextSheet->Log->toPlainText(), QStringLiteral("the secret"));
 }
 
 QTEST_MAIN(TestLockedNotes)

@@ -9,7 +9,9 @@
 #include "platform/schemepanel.h"
 #include "platform/scripteddialogs.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 
@@ -22,14 +24,13 @@ const QString kDeleteQuestion = QStringLiteral("Are you sure you want to delete 
                                                "(well, not forever, you can recover them with an undelete\r\n"
                                                "utility, but that's besides the f-ing point now, isn't it?)");
 
-QString entryFor(const TfNote* w)
+// The window's entry: its note file's path inside the program folder with symbolic links resolved,
+// a comma and its handle.
+QString entryFor(const TfNote* w, const QString& programFolder)
 {
-    QString path = w->Note.FileName;
-    for (QChar& c : path) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = c.toUpper();
-    }
-    return path + QLatin1Char(',') + QString::number(w->handle());
+    const QString inside = QDir(programFolder).relativeFilePath(w->Note.FileName);
+    return QFileInfo(programFolder).canonicalFilePath() + QLatin1Char('/') + inside + QLatin1Char(',') +
+           QString::number(w->handle());
 }
 
 } // namespace
@@ -52,7 +53,8 @@ private Q_SLOTS:
 
     void openNoteListLookups();
     void openingExistingNoteShowsItsContent();
-    void openingAgainByPathInOtherCaseBringsSameWindow();
+    void pathsInOtherCaseAreOtherNotes();
+    void oneNoteHoweverItsPathIsWritten();
     void handlesAreUniqueForTheRun();
     void missingFileRaisesAndLeavesNothing();
     void windowFreedWithoutClosingLeavesNoEntry();
@@ -86,28 +88,37 @@ private:
 
 void TestManager::openNoteListLookups()
 {
-    RegisterOpenNote(QStringLiteral("/tmp/Notes/a.note,12"));
-    RegisterOpenNote(QStringLiteral("/tmp/Notes/ab.note,13"));
-    RegisterOpenNote(QStringLiteral("/tmp/Notes/a.note,14"));
-    QCOMPARE(OpenNotes.first(), QStringLiteral("/TMP/NOTES/A.NOTE,12"));
+    const QString folder = QFileInfo(m_env->folder()).canonicalFilePath();
+    RegisterOpenNote(folder + QStringLiteral("/Notes/a.note,12"));
+    RegisterOpenNote(folder + QStringLiteral("/Notes/ab.note,13"));
+    RegisterOpenNote(folder + QStringLiteral("/Notes/a.note,14"));
+    QCOMPARE(OpenNotes.first(), folder + QStringLiteral("/Notes/a.note,12"));
     NoteHandle handle = 0;
-    QVERIFY(FindOpenNote(QStringLiteral("/TMP/notes/A.note"), handle));
+    QVERIFY(FindOpenNote(folder + QStringLiteral("/Notes/a.note"), handle));
     QCOMPARE(handle, NoteHandle(12));
-    QVERIFY(FindOpenNote(QStringLiteral("/tmp/Notes/ab.note"), handle));
+    QVERIFY(FindOpenNote(folder + QStringLiteral("/Notes/ab.note"), handle));
     QCOMPARE(handle, NoteHandle(13));
-    QVERIFY(!FindOpenNote(QStringLiteral("/tmp/Notes/a"), handle));
-    // Only a to z fold: a character outside them must match exactly.
-    RegisterOpenNote(QStringLiteral("/tmp/\u00e9.note,15"));
-    QVERIFY(!FindOpenNote(QStringLiteral("/tmp/\u00c9.note"), handle));
+    QVERIFY(!FindOpenNote(folder + QStringLiteral("/Notes/a"), handle));
+    // Paths compare exactly, as the file system tells them apart.
+    QVERIFY(!FindOpenNote(folder + QStringLiteral("/notes/A.note"), handle));
+    RegisterOpenNote(folder + QStringLiteral("/\u00e9.note,15"));
+    QVERIFY(!FindOpenNote(folder + QStringLiteral("/\u00c9.note"), handle));
+    // A comma in a file name is part of its path.
+    RegisterOpenNote(folder + QStringLiteral("/Notes/a.note,b.note,16"));
+    QVERIFY(FindOpenNote(folder + QStringLiteral("/Notes/a.note,b.note"), handle));
+    QCOMPARE(handle, NoteHandle(16));
+    UnregisterOpenNote(folder + QStringLiteral("/Notes/a.note,b.note"), false);
 
-    UnregisterOpenNote(QStringLiteral("/tmp/notes/a.note"), false);
+    UnregisterOpenNote(folder + QStringLiteral("/notes/a.note"), false);
+    QCOMPARE(OpenNotes.size(), 4);
+    UnregisterOpenNote(folder + QStringLiteral("/Notes/a.note"), false);
     QCOMPARE(OpenNotes.size(), 3);
-    QVERIFY(FindOpenNote(QStringLiteral("/tmp/Notes/a.note"), handle));
+    QVERIFY(FindOpenNote(folder + QStringLiteral("/Notes/a.note"), handle));
     QCOMPARE(handle, NoteHandle(14));
     QCOMPARE(m_env->mainWindow.rebuilds, 0);
-    UnregisterOpenNote(QStringLiteral("/tmp/Notes/a.note"), true);
+    UnregisterOpenNote(folder + QStringLiteral("/Notes/a.note"), true);
     QCOMPARE(m_env->mainWindow.rebuilds, 1);
-    UnregisterOpenNote(QStringLiteral("/tmp/Notes/a.note"), true);
+    UnregisterOpenNote(folder + QStringLiteral("/Notes/a.note"), true);
     QCOMPARE(m_env->mainWindow.rebuilds, 1);
     QCOMPARE(OpenNotes.size(), 2);
 }
@@ -120,26 +131,61 @@ void TestManager::openingExistingNoteShowsItsContent()
     QCOMPARE(windows.size(), 1);
     TfNote* w = windows.first();
     QVERIFY(w->isVisible());
-    QCOMPARE(OpenNotes, QStringList{entryFor(w)});
+    QCOMPARE(OpenNotes, QStringList{entryFor(w, m_env->folder())});
     QVERIFY(w->objectName().startsWith(QStringLiteral("note")));
     QCOMPARE(w->TextSheet->Log->toPlainText(), QStringLiteral("milk\neggs"));
     QCOMPARE(w->lCaption->text(), QStringLiteral("Groceries"));
     QVERIFY(!w->pOptions->isVisible());
 }
 
-void TestManager::openingAgainByPathInOtherCaseBringsSameWindow()
+// On a file system that tells case apart, A.note and a.note are two notes, each with its window.
+void TestManager::pathsInOtherCaseAreOtherNotes()
+{
+    const QString lower =
+        m_env->writeNote(QStringLiteral("a.note"), [](TNoteRecord& n) { n.Body = NoteBody{"lower"}; });
+    const QString upper =
+        m_env->writeNote(QStringLiteral("A.note"), [](TNoteRecord& n) { n.Body = NoteBody{"upper"}; });
+    OpenNoteWindow(lower, QString(), true);
+    OpenNoteWindow(upper, QString(), true);
+    const QList<TfNote*> windows = NoteWindowEnvironment::openWindows();
+    QCOMPARE(windows.size(), 2);
+    QCOMPARE(OpenNotes.size(), 2);
+    QStringList texts;
+    for (TfNote* w : windows)
+        texts.append(w->TextSheet->Log->toPlainText());
+    texts.sort();
+    QCOMPARE(texts, (QStringList{QStringLiteral("lower"), QStringLiteral("upper")}));
+}
+
+// A note named relatively (a first start's parameter), through "..", or through a symbolic link to
+// its folder or to its file is the note that its full path names: one window, saving to a full path.
+void TestManager::oneNoteHoweverItsPathIsWritten()
 {
     const QString path = groceries();
-    OpenNoteWindow(path, QString(), true);
-    TfNote* w = NoteWindowEnvironment::openWindows().first();
-    w->hide();
-    QString otherCase = path;
-    otherCase.replace(QStringLiteral("Notes/"), QStringLiteral("NOTES/"));
-    QVERIFY(!QFile::exists(otherCase)); // the file system tells case apart; the list does not
-    OpenNoteWindow(otherCase, QString(), true);
-    QCOMPARE(NoteWindowEnvironment::openWindows(), QList<TfNote*>{w});
-    QVERIFY(w->isVisible());
-    QCOMPARE(OpenNotes.size(), 1);
+    const QString name = QFileInfo(path).fileName();
+    QVERIFY(QFile::link(NotesFolder(), m_env->folder() + QStringLiteral("linked")));
+    QVERIFY(QFile::link(path, m_env->folder() + QStringLiteral("linked.note")));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_env->folder()));
+    OpenNoteWindow(QStringLiteral("Notes/") + name, QString(), true);
+    const QStringList others = {QStringLiteral("./Notes/") + name,
+                                QStringLiteral("Notes/../Notes/") + name,
+                                m_env->folder() + QStringLiteral("Notes/../Notes/") + name,
+                                path,
+                                m_env->folder() + QStringLiteral("linked/") + name,
+                                QStringLiteral("linked.note")};
+    for (const QString& other : others)
+        OpenNoteWindow(other, QString(), true);
+    QDir::setCurrent(previous);
+
+    const QList<TfNote*> windows = NoteWindowEnvironment::openWindows();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(OpenNotes, QStringList{entryFor(windows.first(), m_env->folder())});
+    QCOMPARE(windows.first()->Note.FileName, path);
+    NoteHandle handle = 0;
+    QVERIFY(FindOpenNote(m_env->folder() + QStringLiteral("linked.note"), handle));
+    CloseNoteWindow(m_env->folder() + QStringLiteral("linked/") + name, 0);
+    QVERIFY(OpenNotes.isEmpty());
 }
 
 void TestManager::handlesAreUniqueForTheRun()
@@ -175,7 +221,7 @@ void TestManager::windowFreedWithoutClosingLeavesNoEntry()
     QCOMPARE(OpenNotes.size(), 2);
     TfNote* w = NoteWindowEnvironment::openWindows().first();
     QStringList others = OpenNotes;
-    QVERIFY(others.removeOne(entryFor(w)));
+    QVERIFY(others.removeOne(entryFor(w, m_env->folder())));
     delete w;
     QCOMPARE(OpenNotes, others);
     QCOMPARE(m_env->mainWindow.rebuilds, 0);
@@ -231,7 +277,7 @@ void TestManager::newNoteCategoryAndOptions()
     QCOMPARE(QRect(w->pos(), w->size()), QRect(357, 234, 310, 300));
     QVERIFY(!QFile::exists(w->Note.FileName));
     QVERIFY(w->Note.FileName.startsWith(NotesFolder()));
-    QCOMPARE(OpenNotes, QStringList{entryFor(w)});
+    QCOMPARE(OpenNotes, QStringList{entryFor(w, m_env->folder())});
     QVERIFY2(QRegularExpression(QStringLiteral("^note\\d{14,15}$")).match(w->objectName()).hasMatch(),
              qPrintable(w->objectName()));
 

@@ -142,6 +142,11 @@ private Q_SLOTS:
     void failedTimerSaveStopsTimerAndXKeepsWindow();
     void folderThatCannotBeMadeFailsSave();
     void readOnlyFolderFailsSave();
+    void lockingIsWrittenAtTheNextSaveCheck();
+    void movedNoteIsSavedAtTheNextCheck_data();
+    void movedNoteIsSavedAtTheNextCheck();
+    void plainSaveKeepsEveryByte();
+    void finalSaveCheckWritesWhatChanged();
 
 private:
     std::unique_ptr<NoteWindowEnvironment> m_env;
@@ -853,6 +858,130 @@ void TestNoteSaving::saveWhileLockAwaitsPasswordStaysOpenable()
     // Released outside the button, the press gives no password and the note stays unlocked.
     Q_EMIT w->bLock->mouseUp(Qt::LeftButton, Qt::NoModifier, QPoint(-1, -1));
     QVERIFY(!w->Note.Encrypted);
+}
+
+// Switching the lock on or off, or locking with a new password, is saved by the next save check
+// like typing: a program end before any other change must not leave the text unencrypted.
+void TestNoteSaving::lockingIsWrittenAtTheNextSaveCheck()
+{
+    const QString path =
+        m_env->writeNote(QStringLiteral("lock.note"), [](TNoteRecord& n) { n.Body = NoteBody{"the secret"}; });
+    OpenNoteWindow(path, QString(), true);
+    TfNote* w = lastOpened();
+    tickToCheck(w);
+    tick(w, 11);
+    QVERIFY(!stored(path).rec.Encrypted);
+
+    answerPasswordDialog(QStringLiteral("pw"), QStringLiteral("pw"));
+    QTest::mouseClick(w->bLock, Qt::LeftButton);
+    QVERIFY(!stored(path).rec.Encrypted); // written by the check, not at once
+    tick(w, 11);
+    StoredNote note = stored(path);
+    QVERIFY(note.rec.Encrypted);
+    QVERIFY(!note.text.contains("secret"));
+    QCOMPARE(DecryptNoteBody(note.text, "pw"), std::optional<QByteArray>("the secret\r\n"));
+
+    // Unlocked, the text is stored plain again.
+    QTest::mouseClick(w->bLock, Qt::LeftButton);
+    tick(w, 11);
+    note = stored(path);
+    QVERIFY(!note.rec.Encrypted);
+    QCOMPARE(note.text, QByteArray("the secret\r\n"));
+
+    // Locked again with another password: the file follows it.
+    answerPasswordDialog(QStringLiteral("new"), QStringLiteral("new"));
+    QTest::mouseClick(w->bLock, Qt::LeftButton);
+    tick(w, 11);
+    note = stored(path);
+    QCOMPARE(DecryptNoteBody(note.text, "new"), std::optional<QByteArray>("the secret\r\n"));
+    QCOMPARE(m_env->mainWindow.rebuilds, 0);
+}
+
+void TestNoteSaving::movedNoteIsSavedAtTheNextCheck_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("dragged") << QStringLiteral("move");
+    QTest::newRow("resized") << QStringLiteral("resize");
+    QTest::newRow("rolled up") << QStringLiteral("roll");
+}
+
+// Moving, resizing or rolling a note up is a change of its own: the save check writes it although
+// the text stays as it was.
+void TestNoteSaving::movedNoteIsSavedAtTheNextCheck()
+{
+    QFETCH(QString, how);
+    const QString path = m_env->writeNote(QStringLiteral("placed.note"), [](TNoteRecord& n) {
+        n.Left = 10;
+        n.Top = 20;
+        n.Width = 300;
+        n.Height = 300;
+        n.Body = NoteBody{"text"};
+    });
+    OpenNoteWindow(path, QString(), true);
+    TfNote* w = lastOpened();
+    tickToCheck(w);
+    tick(w, 11);
+    const QByteArray before = fileBytes(path);
+    QCOMPARE(stored(path).rec.Left, 10); // laid out where it was stored: nothing to write
+
+    if (how == QLatin1String("move"))
+        w->move(200, 150);
+    else if (how == QLatin1String("resize"))
+        w->resize(360, 250);
+    else
+        QTest::mousePress(w->lCaption, Qt::RightButton);
+    tick(w, 10);
+    QCOMPARE(fileBytes(path), before);
+    tick(w);
+    const StoredNote note = stored(path);
+    const QRect expected = how == QLatin1String("move")     ? QRect(200, 150, 300, 300)
+                           : how == QLatin1String("resize") ? QRect(10, 20, 360, 250)
+                                                            : QRect(10, 20, 300, 300);
+    QCOMPARE(QRect(note.rec.Left, note.rec.Top, note.rec.Width, note.rec.Height), expected);
+    QCOMPARE(note.rec.RolledUp, how == QLatin1String("roll"));
+    QCOMPARE(note.text, QByteArray("text\r\n"));
+
+    // Written once: the next check finds nothing to do.
+    QFile::remove(path);
+    tick(w, 11);
+    QVERIFY(!QFile::exists(path));
+}
+
+// Every byte but CR, LF and NUL comes back from a plain note's editor as it went in.
+void TestNoteSaving::plainSaveKeepsEveryByte()
+{
+    QByteArray line;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            line += char(b);
+    }
+    const QString path = m_env->writeNote(QStringLiteral("bytes.note"), [&line](TNoteRecord& n) {
+        n.Body = NoteBody{line,
+                          "a\xa0"
+                          "b",
+                          "\xa0"};
+    });
+    OpenNoteWindow(path, QString(), true);
+    TfNote* w = lastOpened();
+    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QVERIFY(!isOpen(path));
+    QCOMPARE(stored(path).text, line + "\r\na\xa0"
+                                       "b\r\n\xa0\r\n");
+}
+
+// At program end each window runs its save check once more: what was typed since the last check is
+// written, and a window without changes writes nothing.
+void TestNoteSaving::finalSaveCheckWritesWhatChanged()
+{
+    TfNote* w = newNote(false);
+    const QString path = w->Note.FileName;
+    tickToCheck(w);
+    typeInto(w, QStringLiteral("last second"));
+    w->FinalSaveCheck();
+    QCOMPARE(stored(path).text, QByteArray("last second\r\n"));
+    QFile::remove(path);
+    w->FinalSaveCheck();
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_MAIN(TestNoteSaving)
