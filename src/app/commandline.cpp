@@ -1,7 +1,5 @@
 #include "app/commandline.h"
 
-#include "platform/core/codepage.h"
-
 #include <QFileInfo>
 
 const char* const kCommandLineHelp = "Command Line Parameters:\r\n"
@@ -42,7 +40,7 @@ Command InterpretCommandText(const QByteArray& text)
     } else if (word == "/NEW") {
         command.kind = CommandKind::NewNote;
     } else if (!typed.isEmpty()) {
-        const QString path = cp1252::toUnicode(typed);
+        const QString path = QString::fromUtf8(typed);
         if (QFileInfo(path).isFile()) {
             command.kind = CommandKind::OpenNote;
             command.path = path;
@@ -60,7 +58,7 @@ QByteArray HandOverText(const QStringList& parameters)
         // The running instance has a working folder of its own: a note named by a relative path
         // is handed over by its full path, or it would be looked for in the wrong place.
         const QFileInfo file(parameter);
-        text += cp1252::fromUnicode(file.isRelative() && file.isFile() ? file.absoluteFilePath() : parameter);
+        text += (file.isRelative() && file.isFile() ? file.absoluteFilePath() : parameter).toUtf8();
         text += ' ';
     }
     return text;

@@ -34,10 +34,10 @@ QByteArray TrimCommandText(const QByteArray& text);
 // The letters a to z upper-cased, every other byte kept.
 QByteArray UpperCaseAscii(const QByteArray& text);
 
-// What a command text asks for; a text that is no word is a note to open only when a file of that
-// path exists.
+// What a command text (UTF-8) asks for; a text that is no word is a note to open only when a file
+// of that path exists.
 Command InterpretCommandText(const QByteArray& text);
 
 // The text a second start hands over: every parameter followed by one blank, or "/SHOW" when there
-// are none; in Windows-1252.
+// are none; in UTF-8, since file paths may hold any character and both ends are this program.
 QByteArray HandOverText(const QStringList& parameters);

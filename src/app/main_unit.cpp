@@ -121,9 +121,11 @@ void TfMain::FormCreate(const QString& firstParameter)
     lURL->setText(QStringLiteral("<a href=\"%1\" style=\"color: white;\">%1</a>")
                       .arg(QString::fromLatin1(MakerWebAddress).toHtmlEscaped()));
 
+    // The settings come first: a note file or categories.ini that cannot be read ends the start-up
+    // in the tree build, and a later save must then write the user's settings, not the form's.
     FLoading = true;
-    RebuildNotesTree(true);
     LoadSettings();
+    RebuildNotesTree(true);
     FLoading = false;
 
     miOpen->setText(QStringLiteral("Open Quillory"));
@@ -145,7 +147,7 @@ void TfMain::FormCreate(const QString& firstParameter)
     tsDefaultsShow();
 
     if (!firstParameter.isNull())
-        HandleCommandLine(cp1252::fromUnicode(firstParameter));
+        HandleCommandLine(firstParameter.toUtf8());
 }
 
 void TfMain::showPage(int index)
@@ -236,8 +238,9 @@ void TfMain::SaveSettings()
 
 void TfMain::WMCopyData(const QByteArray& text)
 {
-    // Words are compared upper-cased by HandleCommandLine; a path keeps its case.
-    HandleCommandLine(text.left(kHandOverMaxLength));
+    // Words are compared upper-cased by HandleCommandLine; a path keeps its case. The text is UTF-8
+    // (both ends are this program), so that a path keeps every character it holds.
+    HandleCommandLine(QString::fromUtf8(text).left(kHandOverMaxLength).toUtf8());
 }
 
 void TfMain::HandleCommandLine(const QByteArray& text)
@@ -434,14 +437,18 @@ void TfMain::closeEvent(QCloseEvent* event)
             return;
         }
     } catch (const std::exception& error) {
-        // The settings could not be written: the window stays open.
-        event->ignore();
+        // The settings could not be written (a read-only program folder): staying would save nothing
+        // more, and every later Exit would fail the same way. The error is shown once; the end goes on.
         Dialogs::instance().error(QString::fromUtf8(error.what()));
-        return;
     }
     FormClose();
     event->accept();
     Q_EMIT closed();
+}
+
+void TfMain::EndProgram()
+{
+    close();
 }
 
 void TfMain::lURLClick()

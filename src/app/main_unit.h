@@ -68,10 +68,14 @@ public:
     // Whether start-up asked for the window to stay hidden (Start Minimized with a settings file).
     bool startsHidden() const { return m_startsHidden; }
 
-    // Interprets one command text of the command line or of a hand-over.
+    // Interprets one command text (UTF-8) of the command line or of a hand-over.
     void HandleCommandLine(const QByteArray& text);
-    // A hand-over from a second start: at most 256 characters of text.
+    // A hand-over from a second start: at most 256 characters of UTF-8 text.
     void WMCopyData(const QByteArray& text);
+
+    // Ends the program as Exit does, without its question: termination signals and the end of the
+    // desktop session.
+    void EndProgram();
 
     void LoadSettings();
     void SaveSettings();

@@ -138,13 +138,16 @@ void BuildNotesTree(const ProgramFolder& folder, QTreeWidget* tree, const QList<
             continue;
         ReadNoteFile(rec, path);
 
+        // The category as categories.ini lists it, or a name with a line break would get a root
+        // of its own at every build, and a line more in the file.
+        const QByteArray category = CategoryLine(rec.Category);
         QTreeWidgetItem* root = nullptr;
         for (int r = 0; r < tree->topLevelItemCount() && !root; ++r) {
-            if (NodeName(tree->topLevelItem(r)) == rec.Category)
+            if (NodeName(tree->topLevelItem(r)) == category)
                 root = tree->topLevelItem(r);
         }
         if (!root)
-            root = addRoot(tree, rec.Category, image::kCategory, images);
+            root = addRoot(tree, category, image::kCategory, images);
 
         auto* note = new QTreeWidgetItem(root);
         note->setText(0, cp1252::toUnicode(rec.Name));

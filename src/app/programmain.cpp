@@ -6,6 +6,7 @@
 #include "app/main_unit.h"
 #include "app/noteoperations.h"
 #include "app/shell.h"
+#include "app/termination.h"
 #include "crypto/Cipher.h"
 #include "store/misc.h"
 
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QSessionManager>
 #include <QStringList>
 
 #include <cstdio>
@@ -51,8 +53,8 @@ QStringList parametersOf(int argc, char** argv)
     return parameters;
 }
 
-// Frees the note windows still open at the end: they are not saved then (the last periodic save of
-// each stands), and none may outlive the application object.
+// Frees the note windows still open at the end (each ran its last save check as the main window
+// closed): none may outlive the application object.
 void freeOpenNoteWindows()
 {
     // Each entry ends in its window's handle; two new notes may share a path.
@@ -103,7 +105,17 @@ int ProgramMain(int argc, char** argv)
     NoteWindows notes;
     const QString first = parameters.isEmpty() ? QString() : parameters.front();
     TfMain window(ProgramFolder::ofApplication(), notes, first);
-    QObject::connect(&window, &TfMain::closed, &app, &QCoreApplication::quit);
+    // The windows' last changes are saved before the application's end closes them, unsaved.
+    QObject::connect(&window, &TfMain::closed, &app, [&app] {
+        SaveOpenNoteWindows();
+        app.quit();
+    });
+    // Logout, shutdown, Ctrl+C and the end of the desktop session end the program as Exit does.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &window, [&window] { window.EndProgram(); });
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.EndProgram(); });
+#endif
     TdlgFind findDialog(window.tree, notes);
 
     shell::HandOverServer receiver([&window](const QByteArray& text) { window.WMCopyData(text); });

@@ -4,6 +4,7 @@
 #include "platform/core/atomicfile.h"
 #include "store/misc.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -93,6 +94,12 @@ void SaveSettingsFile(const QString& path, const ProgramSettings& settings, cons
         throw ESettingsWrite(utf8(QStringLiteral("Unable to write to %1").arg(path)));
 }
 
+QByteArray CategoryLine(QByteArrayView name)
+{
+    QByteArray line = name.toByteArray();
+    return line.replace('\r', ' ').replace('\n', ' ');
+}
+
 void WriteCategoriesFile(const QString& path, const QList<QByteArray>& categories)
 {
     QByteArray content;
@@ -100,13 +107,17 @@ void WriteCategoriesFile(const QString& path, const QList<QByteArray>& categorie
         if (IsReceivedCategory(name))
             continue;
         // A category named in a note file may hold a line break, which would split it in two here.
-        QByteArray line = name;
-        content += line.replace('\r', ' ').replace('\n', ' ');
+        content += CategoryLine(name);
         content += "\r\n";
     }
-    QString error;
-    if (!atomicfile::write(path, content, &error))
-        throw ESettingsWrite(utf8(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error)));
+    atomicfile::Failure failure = atomicfile::Failure::None;
+    if (!atomicfile::write(path, content, nullptr, &failure)) {
+        // The run-time library's input/output error codes.
+        int code = 101; // disk write error
+        if (failure == atomicfile::Failure::Create)
+            code = QFileInfo(path).absoluteDir().exists() ? 5 : 3; // access denied, path not found
+        throw ESettingsWrite("I/O error " + std::to_string(code));
+    }
 }
 
 QList<QByteArray> ReadCategoriesFile(const QString& path, bool* exists)

@@ -3,6 +3,7 @@
 // and written by the rules of the program's settings file, and the writing of categories.ini.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -51,8 +52,14 @@ bool LoadSettingsFile(const QString& path, ProgramSettings& settings, NoteDefaul
 void SaveSettingsFile(const QString& path, const ProgramSettings& settings, const NoteDefaults& defaults);
 
 // Rewrites categories.ini: one line per name that is not a received category, each ended by CR LF.
-// Throws ESettingsWrite when the file cannot be created or written.
+// Throws ESettingsWrite with the input/output error ("I/O error <code>": 3 for a missing folder, 5
+// for denied access, 101 for data that did not reach the disk) when the file cannot be written.
 void WriteCategoriesFile(const QString& path, const QList<QByteArray>& categories);
+
+// A category name as categories.ini can hold it, one line: a line break in a category taken from a
+// note file becomes a blank. The tree compares a note's category in this form, so that the name it
+// lists is the one it finds again at the next build.
+QByteArray CategoryLine(QByteArrayView name);
 
 // The category names of categories.ini by its reading rules; exists is false (and the list empty)
 // when there is no such file. Throws ESettingsWrite's sibling std::runtime_error when the file

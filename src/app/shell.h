@@ -65,7 +65,8 @@ public:
     // while holding the instance lock.
     bool listen(const QString& folder, QString* errorText);
 
-    static constexpr qsizetype kMaxTextBytes = 256;
+    // 256 characters of UTF-8.
+    static constexpr qsizetype kMaxTextBytes = 4 * 256;
     static constexpr int kPeerTimeoutMs = 5000;
 
 private:

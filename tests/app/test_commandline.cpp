@@ -68,7 +68,22 @@ TEST(CommandLine, HandOverTextEndsEveryParameterWithABlank)
 {
     EXPECT_EQ(HandOverText({}), QByteArray("/SHOW"));
     EXPECT_EQ(HandOverText({QStringLiteral("a.note"), QStringLiteral("b.note")}), QByteArray("a.note b.note "));
-    EXPECT_EQ(HandOverText({QStringLiteral("/tmp/caf\u00e9 x.note")}), QByteArray("/tmp/caf\xe9 x.note "));
+    // UTF-8, so that a path keeps characters that Windows-1252 lacks.
+    EXPECT_EQ(HandOverText({QStringLiteral("/tmp/caf\u00e9 x.note")}), QByteArray("/tmp/caf\xc3\xa9 x.note "));
+}
+
+TEST(CommandLine, APathOfAnyCharactersNamesItsFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("\u0417\u0430\u043c\u0435\u0442\u043a\u0438"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/\u03b1\u03b2\u03b3 \u20ac.note");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const Command found = InterpretCommandText(HandOverText({path}));
+    EXPECT_EQ(found.kind, CommandKind::OpenNote);
+    EXPECT_EQ(found.path, path);
 }
 
 TEST(CommandLine, AnExistingNoteNamedRelativelyIsHandedOverByItsFullPath)

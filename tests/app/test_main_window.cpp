@@ -2,6 +2,7 @@
 
 #include "app/commandline.h"
 #include "app/notestree.h"
+#include "app/termination.h"
 #include "store/misc.h"
 
 #include "platform/schemebutton.h"
@@ -25,6 +26,9 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -218,7 +222,9 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_folder->settingsFile()));
     }
 
-    void aFailedWriteKeepsTheWindowOpen()
+    // A settings file that cannot be written (a read-only program folder) is reported once at Exit,
+    // and the program ends all the same: staying would save nothing more.
+    void aFailedWriteAtExitIsShownOnceAndTheProgramEnds()
     {
         // A folder where the settings file belongs: every write fails.
         QDir().mkpath(m_folder->settingsFile());
@@ -229,11 +235,95 @@ private Q_SLOTS:
         QVERIFY(m_notes.calls.isEmpty()); // the rest of the start-up was skipped
         w->show();
         QSignalSpy closed(w.get(), &TfMain::closed);
+        dialogs.answer(MessageAnswer::Yes); // the exit question
         dialogs.answer(MessageAnswer::Ok);
-        w->close();
-        QCOMPARE(closed.count(), 0);
-        QVERIFY(w->isVisible());
-        QCOMPARE(dialogs.shown().size(), 2);
+        w->miExit->trigger();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->tray->isVisible());
+        QCOMPARE(dialogs.messageTexts().size(), 3);
+        QCOMPARE(dialogs.messageTexts().last(), QStringLiteral("Unable to write to ") + m_folder->settingsFile());
+    }
+
+    void startUpErrorKeepsTheUsersSettings_data()
+    {
+        QTest::addColumn<QString>("unreadable");
+        QTest::newRow("categories.ini") << QStringLiteral("categories.ini");
+        QTest::newRow("a note file") << QStringLiteral("Notes/21010100000001.note");
+    }
+
+    // A file the start-up cannot read stops it in the tree build; the settings file must then keep
+    // the user's values, at Exit too, instead of taking the form's.
+    void startUpErrorKeepsTheUsersSettings()
+    {
+        QFETCH(QString, unreadable);
+        const QString target = m_folder->folder() + unreadable;
+        if (unreadable == QLatin1String("categories.ini")) {
+            QDir().mkpath(target); // not readable as a file, for root too
+        } else {
+            if (geteuid() == 0)
+                QSKIP("root reads files without read permission");
+            QDir().mkpath(m_folder->notesFolder());
+            writeAll(target, QByteArray(900, 'x'));
+            QFile::setPermissions(target, QFileDevice::WriteOwner);
+        }
+        const QByteArray users = "[Settings]\r\nPromptForName=0\r\nStartMinimized=0\r\nLeftClick=2\r\n"
+                                 "MiddleClick=0\r\nRightClick=1\r\nDoubleClick=0\r\nRegister=0\r\n\r\n"
+                                 "[Defaults]\r\nNoteName=Home\r\nFontName=Arial\r\nFontSize=12\r\n"
+                                 "FontColor=255\r\nWindowWidth=400\r\nWindowHeight=250\r\nOnTop=1\r\n"
+                                 "Toolbar=1\r\nRichText=1\r\nEncrypted=0\r\n";
+        writeAll(m_folder->settingsFile(), users);
+        ScriptedDialogs dialogs;
+        dialogs.answer(MessageAnswer::Ok); // the start-up error
+        auto w = makeWindow();
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(readAll(m_folder->settingsFile()), users);
+
+        QSignalSpy closed(w.get(), &TfMain::closed);
+        dialogs.answer(MessageAnswer::Yes); // the exit question
+        if (unreadable == QLatin1String("categories.ini"))
+            dialogs.answer(MessageAnswer::Ok); // categories.ini cannot be written either
+        w->miExit->trigger();
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(readAll(m_folder->settingsFile()), users);
+        if (unreadable == QLatin1String("categories.ini"))
+            QCOMPARE(dialogs.messageTexts().last(), QStringLiteral("I/O error 5"));
+    }
+
+    // A note path holding characters that Windows-1252 lacks reaches the note, from the first start's
+    // command line and from a second start's hand-over.
+    void notePathsKeepEveryCharacter()
+    {
+        const QString folder = m_folder->folder() + QStringLiteral("\u0417\u0430\u043c\u0435\u0442\u043a\u0438");
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/\u03b1\u03b2\u03b3.note");
+        writeAll(path, "x");
+        ScriptedDialogs dialogs;
+        auto w = makeWindow(path);
+        w->WMCopyData(HandOverText({path}));
+        QCOMPARE(m_notes.calls, (QStringList{QStringLiteral("open ") + path, QStringLiteral("open ") + path}));
+        QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    // SIGTERM, SIGINT and SIGHUP reach the event loop, and end the program as Exit does, without
+    // its question: the settings are written.
+    void terminationSignalsEndTheProgramAsExitDoes()
+    {
+        ScriptedDialogs dialogs;
+        auto w = makeWindow();
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::received, w.get(), [&w] { w->EndProgram(); });
+        QSignalSpy received(&termination, &TerminationSignals::received);
+        QSignalSpy closed(w.get(), &TfMain::closed);
+        for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+            QFile::remove(m_folder->settingsFile());
+            ::raise(signalNumber);
+            QVERIFY(received.wait(2000));
+            QCOMPARE(received.takeFirst().at(0).toInt(), signalNumber);
+            QVERIFY(QFile::exists(m_folder->settingsFile()));
+        }
+        QVERIFY(closed.count() >= 1);
+        QVERIFY(dialogs.shown().isEmpty());
     }
 
     void theAboutLinkOpensTheMakersAddress()

@@ -1,4 +1,5 @@
 #include "app/notestree.h"
+#include "app/settingsfile.h"
 
 #include "store/misc.h"
 
@@ -171,6 +172,31 @@ private Q_SLOTS:
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("List index out of bounds (5)"));
         }
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, NoteFilePath(-1));
+    }
+
+    // A category with a line break (a note file may hold one) is listed as one line with a blank;
+    // the note finds that root again at every build, so the list does not grow.
+    void aCategoryWithALineBreakIsListedOnce()
+    {
+        addNote(QStringLiteral("21010100000001.note"), "Split", "Two\r\nlines");
+        addNote(QStringLiteral("21010100000002.note"), "Also split", "Two\nlines");
+        QTreeWidget tree;
+        for (int i = 0; i < 3; ++i) {
+            BuildNotesTree(*m_folder, &tree, &m_images, nullptr,
+                           [&] { WriteCategoriesFile(m_folder->categoriesFile(), CategoryNames(&tree)); });
+            QFile file(m_folder->categoriesFile());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("Work\r\nHome\r\nOther\r\nTwo  lines\r\nTwo lines\r\n"));
+            const QList<Node> expected = {{"Work", 0, {}},
+                                          {"Home", 0, {}},
+                                          {"Other", 0, {}},
+                                          {"Two  lines", 0, {{"Split", 1, {}}}},
+                                          {"Two lines", 0, {{"Also split", 1, {}}}},
+                                          {"[Received] ", 3, {}}};
+            if (i == 0) // before the first build categories.ini did not list them
+                continue;
+            QCOMPARE(describe(nodesOf(tree)), describe(expected));
+        }
     }
 
     void anUnreadableCategoriesFileStopsTheBuild()

@@ -128,6 +128,22 @@ TEST_F(SettingsFile, AnUnwritableFileIsAnErrorNamingIt)
     EXPECT_THROW(WriteCategoriesFile(path("missing/categories.ini"), {"Work"}), ESettingsWrite);
 }
 
+// categories.ini that cannot be written raises the input/output error, as its reader's does.
+TEST_F(SettingsFile, AnUnwritableCategoriesFileIsAnInputOutputError)
+{
+    const auto messageOf = [](const QString& target) {
+        try {
+            WriteCategoriesFile(target, {"Work"});
+        } catch (const ESettingsWrite& error) {
+            return std::string(error.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(messageOf(path("missing/categories.ini")), "I/O error 3");
+    ASSERT_TRUE(QDir().mkpath(path("categories.ini")));
+    EXPECT_EQ(messageOf(path("categories.ini")), "I/O error 5");
+}
+
 TEST_F(SettingsFile, CategoriesFileListsAllButReceivedCategories)
 {
     WriteCategoriesFile(path("categories.ini"), {"Work", "[Received] ", "Home ", "Old] ", "Other]", "Two\r\nlines"});

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -345,7 +346,7 @@ private Q_SLOTS:
         QCOMPARE(noteWindows().size(), 2);
         QCOMPARE(OpenNotes.size(), 2);
         QVERIFY(QTest::qWaitForWindowActive(planWindow));
-        QVERIFY(OpenNotes.front().startsWith(plan.toUpper() + ','));
+        QVERIFY(OpenNotes.front().startsWith(QFileInfo(plan).canonicalFilePath() + ','));
 
         // "Create New Note in..." Home: a new note window of that category; the default category
         // (Other, not in the tree) for "Default Category".

@@ -1026,6 +1026,76 @@ def test_find_needle(s):
     check(len(note_windows(s)) == 3, "notes open: %d" % len(note_windows(s)))
 
 
+def test_end_saves_last_changes(s):
+    """Text typed just before the program ends is on disk afterwards, whether it ends by Exit or by
+    SIGTERM, SIGINT or SIGHUP (which also write the settings, as Exit does); the end does not wait
+    for the next save check."""
+    name = "21010100000011.note"
+    path = s.path("Notes", name)
+    for how in ("exit", signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        s.write(path, note_file("Last words", "Other", body=b"start\r\n", bounds=(100, 80, 310, 300)))
+        s.write("quillory.ini", b"[Settings]\r\nStartMinimized=%d\r\n" % (how != "exit"))
+        process, main = start_first(s, shown=(how == "exit"))
+        window = open_note_by_path(s, path)
+        wait_bounds(s, window, (100, 80, 310, 300), "the note")
+        s.key(window, "ctrl+End")
+        type_into(s, window, " one")
+
+        def saved(text):
+            return lambda: parse_note(s.read(os.path.join("Notes", name)))["body"] == text
+
+        # Just after a save check the next one is a second away: what is typed now is only saved
+        # by the end itself.
+        wait_for("the first words on disk", saved(b"start one\r\n"), timeout=3, interval=0.01)
+        checked = time.monotonic()
+        s.x(["xdotool", "type", "--delay", "10", " two"], check=True)
+        if how == "exit":
+            s.click(main, *EXIT_POINT)
+            wait_for("the exit question", lambda: [w for w in s.visible_windows("Quillory") if w != main],
+                     interval=0.02)
+            s.x(["xdotool", "key", "alt+y"], check=True)
+        else:
+            time.sleep(0.15)
+            os.remove(s.path("quillory.ini"))
+            os.kill(process.pid, how)
+        check(process.wait(timeout=10) == 0, "%s: the program did not end well" % how)
+        taken = time.monotonic() - checked
+        body = parse_note(s.read(os.path.join("Notes", name)))["body"]
+        check(body == b"start one two\r\n", "%s, %.2f s after the last save check: the note holds %r"
+              % (how, taken, body))
+        if how != "exit":
+            check(os.path.exists(s.path("quillory.ini")), "%s: the settings file was not written" % how)
+        wait_for("the windows to go", lambda: not note_windows(s) and not main_windows(s))
+
+
+def test_note_paths(s):
+    """A note named by a relative path on the first start's command line, by its full path and
+    through a symbolic link in second starts is one note in one window; a path of characters that
+    Windows-1252 lacks opens its note from a second start."""
+    relative = os.path.join("Notes", "21010100000012.note")
+    s.write(relative, note_file("Here", "Other", body=b"near\r\n", bounds=(100, 80, 310, 300)))
+    folder = "\u0417\u0430\u043c\u0435\u0442\u043a\u0438"
+    far = os.path.join(folder, "\u03b1\u03b2\u03b3.note")
+    s.write(far, note_file("Elsewhere", "Other", body=b"far away\r\n", bounds=(500, 80, 310, 300)))
+    os.symlink(s.path("Notes"), s.path("linked"))
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    start_first(s, relative, shown=False)
+    near = wait_for("the note's window", lambda: note_windows(s))[0]
+    code, _ = s.run_program(s.path(far))
+    check(code == 0, "second start with %s" % far)
+    other = wait_for("the window of the note in " + folder, lambda: [w for w in note_windows(s) if w != near])[0]
+    wait_bounds(s, other, (500, 80, 310, 300), "the note in " + folder)
+    for path in (s.path(relative), s.path("linked", "21010100000012.note"), s.path(far)):
+        code, _ = s.run_program(path)
+        check(code == 0, "second start with %s" % path)
+    time.sleep(0.5)
+    check(sorted(note_windows(s)) == sorted([near, other]), "%d note windows" % len(note_windows(s)))
+    s.key(other, "ctrl+End")
+    type_into(s, other, " and back")
+    wait_for("the note saved in its own file",
+             lambda: parse_note(s.read(far))["body"] == b"far away and back\r\n", timeout=3)
+
+
 def test_screenshots(s):
     """Screenshots of the main window on each page (with --screenshots)."""
     s.write(os.path.join("Notes", "21010100000001.note"), note_file("Shopping list", "Home"))
