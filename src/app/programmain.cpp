@@ -113,7 +113,7 @@ int ProgramMain(int argc, char** argv)
     // Logout, shutdown, Ctrl+C and the end of the desktop session end the program as Exit does.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &window, [&window] { window.EndProgram(); });
-#ifndef QT_NO_SESSIONMANAGER
+#if QT_CONFIG(sessionmanager)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.EndProgram(); });
 #endif
     TdlgFind findDialog(window.tree, notes);
