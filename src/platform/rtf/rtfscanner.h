@@ -1,8 +1,8 @@
 #pragma once
 // The RTF interpreter shared by rtf::read and rtf::plainText: tokenises the bytes, keeps the group
-// stack (destination, \uc, hidden text, font and so code page), reads the font, colour, style and list
-// tables, decodes \'hh, raw 8-bit bytes and \uN, skips what is not text, and hands the rest to a
-// sink. A sink supplies:
+// stack (destination, \uc, hidden text, font and so code page), feeds the font, colour, style and list
+// tables to their readers (rtftables.h), decodes \'hh, raw 8-bit bytes and \uN, skips what is not text,
+// and hands the rest to a sink. A sink supplies:
 //   void text(char16_t unit)             one UTF-16 unit of visible text
 //   void paragraph()                     \par, \row, \sect, \page
 //   void lineBreak()                     \line
@@ -14,167 +14,24 @@
 //   static constexpr bool wantsFormatting (false: the scanner keeps no tables for words it can skip)
 // Every byte is looked at a bounded number of times; the group stack is bounded by kMaxDepth.
 
+#include "platform/rtf/rtfcodepage.h"
+#include "platform/rtf/rtftables.h"
+#include "platform/rtf/rtfwords.h"
+
 #include <QByteArrayView>
 #include <QColor>
 #include <QString>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace rtf::detail {
 
-enum class Word : std::uint8_t
-{
-    Unknown,
-    // destinations handled specially
-    Fonttbl,
-    Colortbl,
-    Stylesheet,
-    Listtable,
-    Listoverridetable,
-    Pn,
-    Upr,
-    Ud,
-    Object,
-    Result,
-    Fldrslt,
-    SkipDestination,
-    // text and symbols
-    Par,
-    Line,
-    Tab,
-    Cell,
-    Row,
-    NestCell,
-    NestRow,
-    Sect,
-    Page,
-    Lquote,
-    Rquote,
-    Ldblquote,
-    Rdblquote,
-    Bullet,
-    Emdash,
-    Endash,
-    Emspace,
-    Enspace,
-    Qmspace,
-    Zwj,
-    Zwnj,
-    Ltrmark,
-    Rtlmark,
-    // decoding
-    U,
-    Uc,
-    Bin,
-    Ansicpg,
-    Ansi,
-    Mac,
-    Pc,
-    Pca,
-    Deff,
-    F,
-    Fcharset,
-    Cpg,
-    V,
-    // character formatting
-    Plain,
-    B,
-    I,
-    Ul,
-    Ulnone,
-    Strike,
-    Super,
-    Sub,
-    Nosupersub,
-    Caps,
-    Scaps,
-    Fs,
-    Cf,
-    Cb,
-    Highlight,
-    // paragraph formatting
-    Pard,
-    Ql,
-    Qc,
-    Qr,
-    Qj,
-    Li,
-    Ri,
-    Fi,
-    S,
-    Cs,
-    Ls,
-    Ilvl,
-    Intbl,
-    // tables of colours, lists and paragraph numbering
-    Red,
-    Green,
-    Blue,
-    List,
-    Listid,
-    Levelnfc,
-    Pnlvlblt,
-    Pnlvlbody,
-    Pnlvlcont,
-    Pnlvl,
-    Pndec,
-    Pnucltr,
-    Pnlcltr,
-    Pnucrm,
-    Pnlcrm,
-};
-
-Word lookupWord(std::string_view name);
-
-enum class ListKind : std::uint8_t
-{
-    None,
-    Bullet,
-    Decimal,
-    LowerAlpha,
-    UpperAlpha,
-    LowerRoman,
-    UpperRoman
-};
-
-// Maps bytes of one Windows code page to UTF-16.
-class CodePage
-{
-public:
-    static std::shared_ptr<const CodePage> get(int number);
-    static int ofCharset(int charset); // 0 when the charset names no code page of its own
-
-    int number() const { return m_number; }
-    bool isDbcs() const { return m_dbcs; }
-    bool isLeadByte(unsigned char b) const
-    {
-        return m_dbcs && b >= 0x81 && b <= m_leadMax && !(m_japanese && b >= 0xA0 && b <= 0xDF);
-    }
-    char16_t single(unsigned char b) const { return m_single[b]; }
-    // A DBCS lead and trail byte as one or two UTF-16 units in out; U+FFFD when they do not decode.
-    // Decoded pairs are remembered, so a page of Japanese costs one converter call per distinct
-    // character; safe to call from several threads.
-    int pair(unsigned char lead, unsigned char trail, char16_t out[2]) const;
-
-private:
-    int m_number = 1252;
-    bool m_dbcs = false;
-    bool m_japanese = false;
-    unsigned char m_leadMax = 0;
-    char16_t m_single[256] = {};
-    QByteArray m_codecName;
-    // 0: not decoded yet; kSlowPair: decodes to other than one unit
-    static constexpr char16_t kSlowPair = 0xFFFF;
-    std::unique_ptr<std::atomic<char16_t>[]> m_pairs;
-};
-
 constexpr int kMaxDepth = 256;
-constexpr int kMaxStyleWords = 48;
 
 enum class Dest : std::uint8_t
 {
@@ -190,13 +47,7 @@ enum class Dest : std::uint8_t
     Upr     // skipped, but its \*\ud is text
 };
 
-struct StyleWord
-{
-    Word word;
-    bool hasParam;
-    int param;
-};
-
+// What the scanner keeps that does not depend on the sink.
 class ScannerBase
 {
 protected:
@@ -208,30 +59,34 @@ protected:
         bool ownsDest = false; // this group opened its destination (its close ends a table entry etc.)
         int font = -1;
     };
-    struct FontInfo
-    {
-        int charset = 0;
-        int codePage = 0;
-    };
 
     ScannerBase() = default;
     // The code page of text in the given font; cached, since it is asked for every byte.
     const CodePage* codePageFor(int font)
     {
-        if (font != m_cachedFont || m_fontsVersion != m_cachedVersion || !m_cachedPage) {
-            m_cachedPage = lookUpCodePage(font);
+        if (font != m_cachedFont || m_fonts.version() != m_cachedFontsVersion ||
+            m_docCodePageVersion != m_cachedDocVersion || !m_cachedPage) {
+            m_cachedPage = codePageNumbered(m_fonts.codePageOf(font));
             m_cachedFont = font;
-            m_cachedVersion = m_fontsVersion;
+            m_cachedFontsVersion = m_fonts.version();
+            m_cachedDocVersion = m_docCodePageVersion;
         }
         return m_cachedPage;
     }
-    const CodePage* lookUpCodePage(int font);
+    // The code page of that number; 0 for the document's.
     const CodePage* codePageNumbered(int number);
-    // The code page of the font table entry being read; 0 for the document's.
-    int entryCodePage() const
+    // \ansicpg, \mac, \pc and \pca; false for any other word.
+    bool documentCodePageWord(Word word, bool hasParam, int param);
+    static std::uint8_t unicodeSkipCount(bool hasParam, int param) // \ucN
     {
-        return m_entryCodePage > 0 ? m_entryCodePage : m_entryCharset < 0 ? 0 : CodePage::ofCharset(m_entryCharset);
+        return static_cast<std::uint8_t>(hasParam && param >= 0 && param <= 16 ? param : 1);
     }
+    static char16_t unicodeUnit(int param)
+    {
+        return static_cast<char16_t>((param < 0 ? param + 65536 : param) & 0xFFFF);
+    }
+    static int hexValue(char c);
+    static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
     State m_state;
     std::vector<State> m_stack;
@@ -241,35 +96,22 @@ protected:
     bool m_ignorableNext = false;
     bool m_started = false;
     bool m_done = false;
-    int m_docCodePage = 1252;
     int m_defaultFont = -1;
-    std::unordered_map<int, FontInfo> m_fonts;
+
+    FontTable m_fonts;
+    ColorTable m_colors;
+    StyleSheet m_styles;
+    ListTable m_lists;
+    ParagraphNumbering m_pn;
+
+private:
+    int m_docCodePage = 1252;
+    int m_docCodePageVersion = 0;
     std::vector<std::pair<int, std::shared_ptr<const CodePage>>> m_pages;
-    int m_fontsVersion = 0; // bumped when the fonts or the document's code page change
     int m_cachedFont = -2;
-    int m_cachedVersion = -1;
+    int m_cachedFontsVersion = -1;
+    int m_cachedDocVersion = -1;
     const CodePage* m_cachedPage = nullptr;
-    // font table entry being read
-    int m_entryFont = -1;
-    int m_entryCharset = -1; // -1: the entry names none
-    int m_entryCodePage = 0;
-    QString m_entryName;
-    // colour table
-    std::vector<QColor> m_colors;
-    int m_red = 0, m_green = 0, m_blue = 0;
-    bool m_colorSet = false;
-    // styles
-    std::unordered_map<int, std::vector<StyleWord>> m_paraStyles, m_charStyles;
-    std::vector<StyleWord> m_entryWords;
-    int m_entryStyle = -1;
-    bool m_entryIsChar = false;
-    // lists
-    std::unordered_map<int, ListKind> m_listKinds;     // \listid -> kind of its first level
-    std::unordered_map<int, ListKind> m_overrideKinds; // \ls -> kind
-    ListKind m_currentListKind = ListKind::None;
-    bool m_currentListHasLevel = false;
-    int m_overrideListId = 0;
-    ListKind m_pnKind = ListKind::None;
 };
 
 template <class Sink> class Scanner final : private ScannerBase
@@ -373,14 +215,14 @@ private:
             break;
         case Dest::ColorTable:
             if (closing.ownsDest)
-                m_sink.colorTable(m_colors);
+                m_sink.colorTable(m_colors.colors());
             break;
         case Dest::StyleSheet:
-            commitStyleEntry();
+            m_styles.commit(Sink::wantsFormatting);
             break;
         case Dest::Pn:
             if (closing.ownsDest)
-                m_sink.numbering(m_pnKind);
+                m_sink.numbering(m_pn.kind());
             break;
         default:
             break;
@@ -404,14 +246,12 @@ private:
         } else if (m_overflow == 0 && m_state.dest == Dest::FontTable) {
             if (unit == u';')
                 commitFontEntry();
-            else if (m_entryFont >= 0)
-                m_entryName.append(QChar(unit));
+            else if (m_fonts.inEntry())
+                m_fonts.append(unit);
         } else if (m_overflow == 0 && m_state.dest == Dest::ColorTable && unit == u';') {
-            m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
-            m_red = m_green = m_blue = 0;
-            m_colorSet = false;
+            m_colors.endEntry();
         } else if (m_overflow == 0 && m_state.dest == Dest::StyleSheet && unit == u';') {
-            commitStyleEntry();
+            m_styles.commit(Sink::wantsFormatting);
         }
     }
 
@@ -432,8 +272,8 @@ private:
             return;
         }
         // A font's name is in that font's own code page, whatever font the text around the table is in.
-        const CodePage* page = m_overflow == 0 && m_state.dest == Dest::FontTable && m_entryFont >= 0
-                                   ? codePageNumbered(entryCodePage())
+        const CodePage* page = m_overflow == 0 && m_state.dest == Dest::FontTable && m_fonts.inEntry()
+                                   ? codePageNumbered(m_fonts.entryCodePage())
                                    : codePageFor(m_state.font);
         if (m_lead >= 0) {
             char16_t units[2];
@@ -454,19 +294,6 @@ private:
         }
         emitUnit(page->single(b));
     }
-
-    static int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
     // p points after the backslash; returns the position after the control sequence.
     const char* controlSequence(const char* p, const char* end)
@@ -583,7 +410,8 @@ private:
 
         switch (m_state.dest) {
         case Dest::Text:
-            break;
+            textWord(word, hasParam, param, ignorable);
+            return;
         case Dest::Object:
             if (word == Word::Result)
                 m_state.dest = Dest::Text;
@@ -598,98 +426,67 @@ private:
             fontTableWord(word, hasParam, param, ignorable);
             return;
         case Dest::ColorTable:
-            colorTableWord(word, param, ignorable);
+            if (!m_colors.component(word, param))
+                skipIfDestination(word, ignorable);
             return;
         case Dest::StyleSheet:
             styleSheetWord(word, hasParam, param, ignorable);
             return;
         case Dest::ListTable:
         case Dest::ListOverrideTable:
-            listTableWord(word, param, ignorable);
+            if (ignorable || word == Word::SkipDestination)
+                setDest(Dest::Skip);
+            else if (m_state.dest == Dest::ListTable)
+                m_lists.listWord(word, param);
+            else
+                m_lists.overrideWord(word, param);
             return;
         case Dest::Pn:
-            pnWord(word, param, ignorable);
+            if (!m_pn.word(word, param))
+                skipIfDestination(word, ignorable);
             return;
         case Dest::Skip:
             return;
         }
+    }
 
-        switch (word) {
-        case Word::Unknown:
-            if (ignorable)
-                setDest(Dest::Skip);
-            return;
-        case Word::SkipDestination:
+    // A word that is not understood in a table starts a destination to skip when it is marked
+    // ignorable or is a known non-text one.
+    void skipIfDestination(Word word, bool ignorable)
+    {
+        if (ignorable || word == Word::SkipDestination)
             setDest(Dest::Skip);
+    }
+
+    // A word in the document's text.
+    void textWord(Word word, bool hasParam, int param, bool ignorable)
+    {
+        if (startsDestination(word, ignorable))
             return;
+        if (const char16_t symbol = symbolOf(word)) {
+            emitUnit(symbol);
+            return;
+        }
+        if (documentCodePageWord(word, hasParam, param))
+            return;
+        switch (word) {
         case Word::Ud:
             return; // \ud outside \upr: its text is text
-        case Word::Fonttbl:
-            setDest(Dest::FontTable);
-            m_entryFont = -1;
-            return;
-        case Word::Colortbl:
-            setDest(Dest::ColorTable);
-            m_colors.clear();
-            m_colorSet = false;
-            m_red = m_green = m_blue = 0;
-            return;
-        case Word::Stylesheet:
-            setDest(Dest::StyleSheet);
-            m_entryStyle = -1;
-            m_entryIsChar = false;
-            m_entryWords.clear();
-            return;
-        case Word::Listtable:
-            setDest(Dest::ListTable);
-            return;
-        case Word::Listoverridetable:
-            setDest(Dest::ListOverrideTable);
-            return;
-        case Word::Pn:
-            setDest(Dest::Pn);
-            m_pnKind = ListKind::None;
-            return;
-        case Word::Object:
-            setDest(Dest::Object);
-            return;
-        case Word::Upr:
-            setDest(Dest::Upr);
-            return;
         case Word::U:
             if (hasParam) {
-                const int unit = (param < 0 ? param + 65536 : param) & 0xFFFF;
+                const char16_t unit = unicodeUnit(param);
                 if (unit >= 0x20 || unit == '\t') // control characters are no text, as bytes are not
-                    emitUnit(static_cast<char16_t>(unit));
+                    emitUnit(unit);
                 m_skipUnits = m_state.uc;
             }
             return;
         case Word::Uc:
-            m_state.uc = static_cast<std::uint8_t>(hasParam && param >= 0 && param <= 16 ? param : 1);
-            return;
-        case Word::Ansicpg:
-            if (hasParam && param > 0) {
-                m_docCodePage = param;
-                ++m_fontsVersion;
-            }
-            return;
-        case Word::Mac:
-            m_docCodePage = 10000;
-            ++m_fontsVersion;
-            return;
-        case Word::Pc:
-            m_docCodePage = 437;
-            ++m_fontsVersion;
-            return;
-        case Word::Pca:
-            m_docCodePage = 850;
-            ++m_fontsVersion;
+            m_state.uc = unicodeSkipCount(hasParam, param);
             return;
         case Word::Deff:
             m_defaultFont = param;
-            if (m_state.font < 0) {
+            if (m_state.font < 0)
                 m_state.font = param;
-            }
             break;
         case Word::F:
             m_state.font = param;
@@ -718,59 +515,14 @@ private:
         case Word::NestCell:
             emitUnit(u'\t');
             return;
-        case Word::Lquote:
-            emitUnit(u'\u2018');
-            return;
-        case Word::Rquote:
-            emitUnit(u'\u2019');
-            return;
-        case Word::Ldblquote:
-            emitUnit(u'\u201C');
-            return;
-        case Word::Rdblquote:
-            emitUnit(u'\u201D');
-            return;
-        case Word::Bullet:
-            emitUnit(u'\u2022');
-            return;
-        case Word::Emdash:
-            emitUnit(u'\u2014');
-            return;
-        case Word::Endash:
-            emitUnit(u'\u2013');
-            return;
-        case Word::Emspace:
-            emitUnit(u'\u2003');
-            return;
-        case Word::Enspace:
-            emitUnit(u'\u2002');
-            return;
-        case Word::Qmspace:
-            emitUnit(u'\u2005');
-            return;
-        case Word::Zwj:
-            emitUnit(u'\u200D');
-            return;
-        case Word::Zwnj:
-            emitUnit(u'\u200C');
-            return;
-        case Word::Ltrmark:
-            emitUnit(u'\u200E');
-            return;
-        case Word::Rtlmark:
-            emitUnit(u'\u200F');
-            return;
         case Word::S:
         case Word::Cs:
             if (Sink::wantsFormatting)
-                replayStyle(word == Word::Cs ? m_charStyles : m_paraStyles, param);
+                replayStyle(param, word == Word::Cs);
             break;
         case Word::Ls:
-            if (Sink::wantsFormatting) {
-                const auto it = m_overrideKinds.find(param);
-                m_sink.numbering(it == m_overrideKinds.end() ? (param > 0 ? ListKind::Bullet : ListKind::None)
-                                                             : it->second);
-            }
+            if (Sink::wantsFormatting)
+                m_sink.numbering(m_lists.kindOf(param));
             return;
         default:
             break;
@@ -779,15 +531,58 @@ private:
             m_sink.word(word, hasParam, param);
     }
 
-    void replayStyle(const std::unordered_map<int, std::vector<StyleWord>>& styles, int number)
+    // Starts the destination a word opens; false for a word that opens none.
+    bool startsDestination(Word word, bool ignorable)
     {
-        const auto it = styles.find(number);
-        if (it == styles.end())
+        switch (word) {
+        case Word::Unknown:
+            if (ignorable)
+                setDest(Dest::Skip);
+            return true;
+        case Word::SkipDestination:
+            setDest(Dest::Skip);
+            return true;
+        case Word::Fonttbl:
+            setDest(Dest::FontTable);
+            m_fonts.start();
+            return true;
+        case Word::Colortbl:
+            setDest(Dest::ColorTable);
+            m_colors.start();
+            return true;
+        case Word::Stylesheet:
+            setDest(Dest::StyleSheet);
+            m_styles.start();
+            return true;
+        case Word::Listtable:
+            setDest(Dest::ListTable);
+            return true;
+        case Word::Listoverridetable:
+            setDest(Dest::ListOverrideTable);
+            return true;
+        case Word::Pn:
+            setDest(Dest::Pn);
+            m_pn.start();
+            return true;
+        case Word::Object:
+            setDest(Dest::Object);
+            return true;
+        case Word::Upr:
+            setDest(Dest::Upr);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void replayStyle(int number, bool isCharacterStyle)
+    {
+        const std::vector<StyleWord>* words = m_styles.find(number, isCharacterStyle);
+        if (!words)
             return;
-        for (const StyleWord& w : it->second) {
-            if (w.word == Word::F) {
+        for (const StyleWord& w : *words) {
+            if (w.word == Word::F)
                 m_state.font = w.param;
-            }
             m_sink.word(w.word, w.hasParam, w.param);
         }
     }
@@ -797,204 +592,53 @@ private:
         switch (word) {
         case Word::F:
             commitFontEntry();
-            m_entryFont = param;
-            m_entryCharset = -1;
-            m_entryCodePage = 0;
+            m_fonts.beginEntry(param);
             return;
         case Word::Fcharset:
-            m_entryCharset = param;
+            m_fonts.setCharset(param);
             return;
         case Word::Cpg:
-            m_entryCodePage = hasParam ? param : 0;
+            m_fonts.setCodePage(hasParam ? param : 0);
             return;
         case Word::U:
             if (hasParam) {
-                emitUnit(static_cast<char16_t>((param < 0 ? param + 65536 : param) & 0xFFFF));
+                emitUnit(unicodeUnit(param));
                 m_skipUnits = m_state.uc;
             }
             return;
         case Word::Uc:
-            m_state.uc = static_cast<std::uint8_t>(hasParam && param >= 0 && param <= 16 ? param : 1);
+            m_state.uc = unicodeSkipCount(hasParam, param);
             return;
         default:
-            if (ignorable || word == Word::SkipDestination)
-                setDest(Dest::Skip);
+            skipIfDestination(word, ignorable);
             return;
         }
     }
 
     void commitFontEntry()
     {
-        if (m_entryFont < 0)
-            return;
-        FontInfo info;
-        info.charset = m_entryCharset;
-        info.codePage = entryCodePage();
-        m_fonts[m_entryFont] = info;
-        m_sink.font(m_entryFont, m_entryName.trimmed(), m_entryCharset);
-        m_entryFont = -1;
-        m_entryName.clear();
-        ++m_fontsVersion;
-    }
-
-    void colorTableWord(Word word, int param, bool ignorable)
-    {
-        const int v = param < 0 ? 0 : (param > 255 ? 255 : param);
-        switch (word) {
-        case Word::Red:
-            m_red = v;
-            m_colorSet = true;
-            return;
-        case Word::Green:
-            m_green = v;
-            m_colorSet = true;
-            return;
-        case Word::Blue:
-            m_blue = v;
-            m_colorSet = true;
-            return;
-        default:
-            if (ignorable || word == Word::SkipDestination)
-                setDest(Dest::Skip);
-            return;
-        }
+        if (const FontEntry* entry = m_fonts.commit())
+            m_sink.font(entry->number, entry->name, entry->charset);
     }
 
     void styleSheetWord(Word word, bool hasParam, int param, bool ignorable)
     {
         switch (word) {
         case Word::S:
-            m_entryStyle = hasParam ? param : 0;
-            m_entryIsChar = false;
+            m_styles.select(hasParam ? param : 0, false);
             return;
         case Word::Cs:
-            m_entryStyle = param;
-            m_entryIsChar = true;
+            m_styles.select(param, true);
             return;
         case Word::Unknown:
         case Word::SkipDestination:
-            if (ignorable || word == Word::SkipDestination)
-                setDest(Dest::Skip);
+            skipIfDestination(word, ignorable);
             return;
         default:
-            if (ignorable) {
+            if (ignorable)
                 setDest(Dest::Skip);
-                return;
-            }
-            if (word > Word::Plain && word <= Word::Intbl && word != Word::Ls && word != Word::Pard &&
-                static_cast<int>(m_entryWords.size()) < kMaxStyleWords)
-                m_entryWords.push_back(StyleWord{word, hasParam, param});
-            else if (word == Word::F && static_cast<int>(m_entryWords.size()) < kMaxStyleWords)
-                m_entryWords.push_back(StyleWord{word, hasParam, param});
-            return;
-        }
-    }
-
-    void commitStyleEntry()
-    {
-        if (m_entryStyle < 0 && m_entryWords.empty())
-            return;
-        if (Sink::wantsFormatting) {
-            auto& styles = m_entryIsChar ? m_charStyles : m_paraStyles;
-            styles[m_entryStyle < 0 ? 0 : m_entryStyle] = m_entryWords;
-        }
-        m_entryWords.clear();
-        m_entryStyle = -1;
-        m_entryIsChar = false;
-    }
-
-    static ListKind kindOfLevelFormat(int nfc)
-    {
-        switch (nfc) {
-        case 0:
-            return ListKind::Decimal;
-        case 1:
-            return ListKind::UpperRoman;
-        case 2:
-            return ListKind::LowerRoman;
-        case 3:
-            return ListKind::UpperAlpha;
-        case 4:
-            return ListKind::LowerAlpha;
-        case 255:
-            return ListKind::None;
-        default:
-            return ListKind::Bullet;
-        }
-    }
-
-    void listTableWord(Word word, int param, bool ignorable)
-    {
-        if (ignorable || word == Word::SkipDestination) {
-            setDest(Dest::Skip);
-            return;
-        }
-        if (m_state.dest == Dest::ListTable) {
-            switch (word) {
-            case Word::List:
-                m_currentListKind = ListKind::Bullet;
-                m_currentListHasLevel = false;
-                return;
-            case Word::Levelnfc:
-                if (!m_currentListHasLevel) {
-                    m_currentListKind = kindOfLevelFormat(param);
-                    m_currentListHasLevel = true;
-                }
-                return;
-            case Word::Listid:
-                m_listKinds[param] = m_currentListKind;
-                return;
-            default:
-                return;
-            }
-        }
-        if (word == Word::Listid) {
-            m_overrideListId = param;
-        } else if (word == Word::Ls) {
-            const auto it = m_listKinds.find(m_overrideListId);
-            m_overrideKinds[param] = it == m_listKinds.end() ? ListKind::Bullet : it->second;
-        }
-    }
-
-    void pnWord(Word word, int param, bool ignorable)
-    {
-        switch (word) {
-        case Word::Pnlvlblt:
-            m_pnKind = ListKind::Bullet;
-            return;
-        case Word::Pnlvlbody:
-            if (m_pnKind == ListKind::None)
-                m_pnKind = ListKind::Decimal;
-            return;
-        case Word::Pnlvl:
-            m_pnKind = param >= 10 ? ListKind::Bullet : ListKind::Decimal;
-            return;
-        case Word::Pnlvlcont:
-            m_pnKind = ListKind::None;
-            return;
-        case Word::Pndec:
-            if (m_pnKind != ListKind::Bullet)
-                m_pnKind = ListKind::Decimal;
-            return;
-        case Word::Pnucltr:
-            if (m_pnKind != ListKind::Bullet)
-                m_pnKind = ListKind::UpperAlpha;
-            return;
-        case Word::Pnlcltr:
-            if (m_pnKind != ListKind::Bullet)
-                m_pnKind = ListKind::LowerAlpha;
-            return;
-        case Word::Pnucrm:
-            if (m_pnKind != ListKind::Bullet)
-                m_pnKind = ListKind::UpperRoman;
-            return;
-        case Word::Pnlcrm:
-            if (m_pnKind != ListKind::Bullet)
-                m_pnKind = ListKind::LowerRoman;
-            return;
-        default:
-            if (ignorable || word == Word::SkipDestination)
-                setDest(Dest::Skip);
+            else
+                m_styles.add(StyleWord{word, hasParam, param});
             return;
         }
     }

@@ -1,7 +1,7 @@
 #include "platform/rtf/rtfwriter.h"
 
 #include "platform/core/codepage.h"
-#include "platform/rtf/rtfscanner.h"
+#include "platform/rtf/rtfcodepage.h"
 #include "platform/rtf/textformat.h"
 
 #include <QHash>
