@@ -1055,7 +1055,7 @@ def test_end_saves_last_changes(s):
                      interval=0.02)
             s.x(["xdotool", "key", "alt+y"], check=True)
         else:
-            time.sleep(0.15)
+            time.sleep(0.3)  # the keys reach the program first, still well before the next check
             os.remove(s.path("quillory.ini"))
             os.kill(process.pid, how)
         check(process.wait(timeout=10) == 0, "%s: the program did not end well" % how)
