@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 const uint8_t kKey[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
@@ -167,23 +169,26 @@ void OursCipherFromPassword(benchmark::State& state)
 }
 
 // Prints the console table, then libcrypto's median time over ours for each benchmark of ours that
-// has a libcrypto twin of the same name and arguments.
+// has a libcrypto twin of the same name and arguments. CPU time, as the machine may be shared.
 class RatioReporter final : public benchmark::ConsoleReporter
 {
 public:
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+                m_medians[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
+                    run.GetAdjustedCPUTime();
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-34s %14s %14s %8s\n", "median time of ours vs libcrypto", "ours", "libcrypto", "ratio");
+        std::printf("\n%-34s %14s %14s %8s\n", "median CPU time (ns), ours vs", "ours", "libcrypto", "ratio");
         for (const auto& [name, ours] : m_medians) {
             if (name.rfind("Ours", 0) != 0)
                 continue;
