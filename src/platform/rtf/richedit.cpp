@@ -1,6 +1,6 @@
 #include "platform/rtf/richedit.h"
 
-#include "platform/core/codepage.h"
+#include "platform/rtf/rtfplaintext.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 #include "platform/rtf/textformat.h"
@@ -93,14 +93,8 @@ bool RichEdit::loadContent(QByteArrayView bytes)
     fresh->setDocumentMargin(old->documentMargin());
     fresh->setDefaultTextOption(old->defaultTextOption());
     const bool asRtf = rtf::read(bytes, *fresh);
-    if (!asRtf) {
-        QString text = cp1252::toUnicode(bytes);
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        if (text.endsWith(QLatin1Char('\n')))
-            text.chop(1);
-        fresh->setPlainText(text);
-    }
+    if (!asRtf)
+        fresh->setPlainText(rtf::textOfPlainBytes(bytes));
     fresh->setModified(false);
     m_wrapsLongWords = !holdsLongWord(fresh->toRawText());
     const QTextOption::WrapMode wrapMode = wrapModeFor(m_wrapsLongWords);

@@ -56,16 +56,20 @@ private:
 
 } // namespace
 
+QString textOfPlainBytes(QByteArrayView bytes)
+{
+    QString text = cp1252::toUnicode(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
 QString plainText(QByteArrayView bytes)
 {
-    if (!looksLikeRtf(bytes)) {
-        QString text = cp1252::toUnicode(bytes);
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        if (text.endsWith(QLatin1Char('\n')))
-            text.chop(1);
-        return text;
-    }
+    if (!looksLikeRtf(bytes))
+        return textOfPlainBytes(bytes);
     PlainTextSink sink(bytes.size() / 2);
     detail::Scanner<PlainTextSink> scanner(sink);
     scanner.run(bytes);

@@ -13,4 +13,8 @@ namespace rtf {
 
 QString plainText(QByteArrayView bytes);
 
+// Bytes that are not RTF as the text they show: Windows-1252, CR LF, CR and LF as '\n', one final line
+// break dropped.
+QString textOfPlainBytes(QByteArrayView bytes);
+
 } // namespace rtf
