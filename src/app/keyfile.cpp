@@ -1,6 +1,7 @@
 #include "app/keyfile.h"
 
 #include "platform/core/atomicfile.h"
+#include "platform/core/regularfile.h"
 
 #include <QFile>
 
@@ -8,7 +9,8 @@
 
 namespace {
 
-// Files beyond this size are not settings files of ours; reading stops there.
+// Files beyond this size are not settings files of ours: they are not read at all, since a part
+// of one, written back, would cut its tail off.
 constexpr qint64 kMaximumFileSize = 4 * 1024 * 1024;
 
 bool isBlank(char c)
@@ -95,13 +97,13 @@ KeyFile::KeyFile(const QByteArray& content)
     }
 }
 
-bool KeyFile::load(const QString& path)
+bool KeyFile::load(const QString& path, QString* errorText)
 {
     m_lines.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray content;
+    if (regularfile::read(path, kMaximumFileSize, &content, errorText) != regularfile::Status::Ok)
         return false;
-    *this = KeyFile(file.read(kMaximumFileSize));
+    *this = KeyFile(content);
     return true;
 }
 

@@ -14,8 +14,9 @@ public:
     KeyFile() = default;
     explicit KeyFile(const QByteArray& content);
 
-    // Reads path; false (and an empty file) when it is missing or cannot be read.
-    bool load(const QString& path);
+    // Reads path whole; false (and an empty file, the reason in errorText) when it is missing,
+    // cannot be read, is no regular file or is too large to be a settings file.
+    bool load(const QString& path, QString* errorText = nullptr);
     QByteArray toBytes() const;
     // Replaces path atomically; false with the system's message in errorText.
     bool save(const QString& path, QString* errorText) const;

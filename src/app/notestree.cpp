@@ -2,12 +2,14 @@
 
 #include "app/settingsfile.h"
 #include "platform/core/codepage.h"
+#include "platform/dialogs.h"
 #include "store/misc.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSet>
 #include <QTreeWidget>
 
 #include <stdexcept>
@@ -38,6 +40,17 @@ int noteImage(const QByteArray& category, const TNoteRecord& rec)
     if (rec.Encrypted)
         return image::kEncryptedNote;
     return rec.RichText ? image::kRichNote : image::kPlainNote;
+}
+
+// One unreadable note file (no permission, too large, not a file) must not hide the others: the
+// build goes on without it, and the user hears of it once in a run, not at every rebuild.
+void reportUnreadableNote(const QString& path, const NoteFileError& error)
+{
+    static QSet<QString> reported;
+    if (reported.contains(path))
+        return;
+    reported.insert(path);
+    Dialogs::instance().error(QString::fromUtf8(error.what()));
 }
 
 // A menu caption shown as written: '&' would otherwise mark an access key.
@@ -136,7 +149,12 @@ void BuildNotesTree(const ProgramFolder& folder, QTreeWidget* tree, const QList<
         const QString path = notes.filePath(entry);
         if (!QFileInfo(path).isFile())
             continue;
-        ReadNoteFile(rec, path);
+        try {
+            ReadNoteFile(rec, path);
+        } catch (const NoteFileError& error) {
+            reportUnreadableNote(path, error);
+            continue;
+        }
 
         // The category as categories.ini lists it, or a name with a line break would get a root
         // of its own at every build, and a line more in the file.

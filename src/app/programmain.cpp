@@ -12,12 +12,14 @@
 
 #include "notewin/dyn_note.h"
 #include "notewin/manager.h"
+#include "platform/core/atomicfile.h"
 #include "platform/core/programfolder.h"
 #include "platform/dialogs.h"
 #include "platform/editfocus.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSessionManager>
 #include <QStringList>
 
@@ -69,6 +71,7 @@ void freeOpenNoteWindows()
 
 int ProgramMain(int argc, char** argv)
 {
+    const QDateTime started = QDateTime::currentDateTime();
     // The cipher library first: its routines for this processor, string formats and class registries.
     CipherInitialize();
     const QStringList parameters = parametersOf(argc, argv);
@@ -77,17 +80,41 @@ int ProgramMain(int argc, char** argv)
     {
         // The store's globals come first, for a second start too.
         QCoreApplication probe(argc, argv);
-        MiscInitialization(ProgramFolder::ofApplication());
+        const ProgramFolder programFolder = ProgramFolder::ofApplication();
+        MiscInitialization(programFolder);
         try {
             another = IsAnotherInstanceRunning();
         } catch (const std::exception& error) {
             std::fprintf(stderr, "quillory: %s\n", error.what());
             return 1;
         }
+        // A start that cannot hand its command over must not end as if it had.
         if (another) {
-            SendToRunningInstance(HandOverText(parameters));
-            return 0;
+            if (SendToRunningInstance(HandOverText(parameters)))
+                return 0;
+            std::fprintf(stderr, "quillory: another instance is running but cannot be reached\n");
+            return 1;
         }
+        // Two instances on one program folder would write over each other's notes, also when they
+        // see different runtime folders: the second hands over to the first or ends.
+        QString holder;
+        QString error;
+        switch (LockProgramFolder(programFolder.folder(), &holder, &error)) {
+        case ProgramFolderLock::Acquired:
+            break;
+        case ProgramFolderLock::HeldElsewhere:
+            if (!holder.isEmpty() && SendToInstanceIn(holder, HandOverText(parameters)))
+                return 0;
+            std::fprintf(stderr, "quillory: another instance uses the program folder %s and cannot be reached\n",
+                         programFolder.folder().toLocal8Bit().constData());
+            return 1;
+        case ProgramFolderLock::Unavailable:
+            std::fprintf(stderr, "quillory: %s\n", error.toLocal8Bit().constData());
+            break;
+        }
+        // What saves cut short by a kill left behind; only this instance writes here now.
+        atomicfile::removeLeftovers(programFolder.notesFolder(), started);
+        atomicfile::removeLeftovers(programFolder.folder(), started);
     }
 
     QuilloryApplication app(argc, argv);

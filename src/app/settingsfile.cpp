@@ -2,6 +2,7 @@
 
 #include "app/keyfile.h"
 #include "platform/core/atomicfile.h"
+#include "platform/core/regularfile.h"
 #include "store/misc.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@ const QByteArray kSettings = "Settings";
 const QByteArray kDefaults = "Defaults";
 
 constexpr qsizetype kCountedStringLength = 255;
+// Far more than any list of category names; a larger file is not ours.
+constexpr qint64 kMaxCategoriesFileBytes = qint64(64) << 20;
 
 int comboIndex(int value)
 {
@@ -67,8 +70,10 @@ bool LoadSettingsFile(const QString& path, ProgramSettings& settings, NoteDefaul
 
 void SaveSettingsFile(const QString& path, const ProgramSettings& settings, const NoteDefaults& defaults)
 {
+    // Only a file read whole is rewritten: what could not be read would be lost with the rewrite.
     KeyFile file;
-    file.load(path);
+    if (!file.load(path) && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+        throw ESettingsWrite(utf8(QStringLiteral("Unable to write to %1").arg(path)));
 
     file.writeBool(kSettings, "PromptForName", settings.promptForName);
     file.writeBool(kSettings, "StartMinimized", settings.startMinimized);
@@ -123,16 +128,20 @@ void WriteCategoriesFile(const QString& path, const QList<QByteArray>& categorie
 QList<QByteArray> ReadCategoriesFile(const QString& path, bool* exists)
 {
     QList<QByteArray> names;
-    QFileInfo info(path);
-    *exists = info.exists();
-    if (!*exists)
+    *exists = false;
+    QByteArray content;
+    QString reason;
+    // Only a regular file is read: a FIFO or a device in its place is an unreadable file.
+    switch (regularfile::read(path, kMaxCategoriesFileBytes, &content, &reason)) {
+    case regularfile::Status::Missing:
         return names;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(utf8(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString())));
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error(utf8(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString())));
+    case regularfile::Status::Unreadable:
+        *exists = true;
+        throw std::runtime_error(utf8(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason)));
+    case regularfile::Status::Ok:
+        *exists = true;
+        break;
+    }
 
     // Lines end at CR LF, at a CR alone or at an LF alone.
     qsizetype start = 0;

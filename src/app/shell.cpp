@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -30,19 +31,16 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// How long a second start tries to reach a running instance that has not begun to listen yet.
+constexpr int kReachTimeoutMs = 3000;
+constexpr int kReachRetryMs = 100;
+
 // The bytes of one connection collected so far.
 const char* const kBufferProperty = "quilloryHandOverText";
 
-} // namespace
-
-QString RuntimeFolder(QString* errorText)
+// A real folder, not a symbolic link, owned by this user and closed to everybody else.
+QString checkedPrivateFolder(const QString& folder, QString* errorText)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        if (errorText)
-            *errorText = QStringLiteral("No runtime folder for this user");
-        return QString();
-    }
     struct stat st
     {
     };
@@ -58,6 +56,19 @@ QString RuntimeFolder(QString* errorText)
         return QString();
     }
     return folder;
+}
+
+} // namespace
+
+QString RuntimeFolder(QString* errorText)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        if (errorText)
+            *errorText = QStringLiteral("No runtime folder for this user");
+        return QString();
+    }
+    return checkedPrivateFolder(folder, errorText);
 }
 
 QString LockPath(const QString& folder)
@@ -78,11 +89,16 @@ InstanceLock::~InstanceLock()
 
 InstanceLock::Result InstanceLock::acquire(const QString& folder, QString* errorText)
 {
-    const QByteArray path = QFile::encodeName(LockPath(folder));
+    return acquireFile(LockPath(folder), errorText);
+}
+
+InstanceLock::Result InstanceLock::acquireFile(const QString& lockPath, QString* errorText)
+{
+    const QByteArray path = QFile::encodeName(lockPath);
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errorText)
-            *errorText = QStringLiteral("Cannot open the lock file \"%1\". %2").arg(LockPath(folder), systemError());
+            *errorText = QStringLiteral("Cannot open the lock file \"%1\". %2").arg(lockPath, systemError());
         return Result::Failed;
     }
     struct stat st
@@ -91,20 +107,56 @@ InstanceLock::Result InstanceLock::acquire(const QString& folder, QString* error
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
         ::close(fd);
         if (errorText)
-            *errorText = QStringLiteral("The lock file \"%1\" is not a file of this user").arg(LockPath(folder));
+            *errorText = QStringLiteral("The lock file \"%1\" is not a file of this user").arg(lockPath);
         return Result::Failed;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const bool held = errno == EWOULDBLOCK;
         if (errorText && !held)
-            *errorText = QStringLiteral("Cannot lock \"%1\". %2").arg(LockPath(folder), systemError());
+            *errorText = QStringLiteral("Cannot lock \"%1\". %2").arg(lockPath, systemError());
         ::close(fd);
         return held ? Result::HeldElsewhere : Result::Failed;
     }
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = fd;
+    // Closed to others also where the file was made under a lax umask or by an older version.
+    ::fchmod(fd, 0600);
     return Result::Acquired;
+}
+
+bool InstanceLock::record(const QByteArray& text)
+{
+    if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0)
+        return false;
+    return ::pwrite(m_fd, text.constData(), size_t(text.size()), 0) == ssize_t(text.size());
+}
+
+QString ProgramFolderLockPath(const QString& programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral(".quillory.lock"));
+}
+
+QString RuntimeFolderOfHolder(const QString& programFolder)
+{
+    // Read without following a link, and only from a file of this user: a folder that others may
+    // write must not point a second start at somebody else's socket.
+    const int fd = ::open(QFile::encodeName(ProgramFolderLockPath(programFolder)).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QString();
+    struct stat st
+    {
+    };
+    QByteArray text(4096, '\0');
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        n = ::pread(fd, text.data(), size_t(text.size()), 0);
+    ::close(fd);
+    if (n <= 0)
+        return QString();
+    text.truncate(n);
+    return checkedPrivateFolder(QFile::decodeName(text), nullptr);
 }
 
 bool SendText(const QString& folder, const QByteArray& text, int timeoutMs, bool* acknowledged)
@@ -134,28 +186,76 @@ bool SendText(const QString& folder, const QByteArray& text, int timeoutMs, bool
 
 HandOverServer::HandOverServer(Handler handler, QObject* parent) : QObject(parent), m_handler(std::move(handler)) {}
 
-HandOverServer::~HandOverServer() = default;
+HandOverServer::~HandOverServer()
+{
+    // Peers first, while this object is whole.
+    delete m_server;
+}
 
 bool HandOverServer::listen(const QString& folder, QString* errorText)
 {
-    m_server = std::make_unique<QLocalServer>();
+    delete m_server;
+    m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString path = SocketPath(folder);
-    // The lock is ours, so a socket still there belongs to an instance that died.
-    QLocalServer::removeServer(path);
-    if (!m_server->listen(path)) {
+    m_path = SocketPath(folder);
+    connect(m_server, &QLocalServer::newConnection, this, &HandOverServer::newConnection);
+    if (!listenAgain()) {
         if (errorText)
             *errorText = m_server->errorString();
-        m_server.reset();
+        delete m_server;
+        m_server = nullptr;
         return false;
     }
-    connect(m_server.get(), &QLocalServer::newConnection, this, &HandOverServer::newConnection);
+    // Qt closes the server and removes its socket when accepting fails (no descriptors left):
+    // later starts would then find nobody, for the rest of the run.
+    auto* check = new QTimer(this);
+    connect(check, &QTimer::timeout, this, [this] {
+        if (m_server && !m_server->isListening())
+            listenAgain();
+    });
+    check->start(kListenCheckMs);
     return true;
+}
+
+bool HandOverServer::listenAgain()
+{
+    // The lock is ours, so a socket still there belongs to an instance that died.
+    QLocalServer::removeServer(m_path);
+    return m_server->listen(m_path);
+}
+
+bool HandOverServer::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+int HandOverServer::peerCount() const
+{
+    return int(m_peers.size());
+}
+
+void HandOverServer::dropOldestIdlePeer()
+{
+    // Idle: still collecting its text. A peer whose text is being handled stays.
+    for (QLocalSocket* socket : std::as_const(m_peers)) {
+        if (!socket->property(kBufferProperty).isValid())
+            continue;
+        m_peers.removeOne(socket);
+        socket->setProperty(kBufferProperty, QVariant());
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
 }
 
 void HandOverServer::newConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        m_peers.append(socket);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_peers.removeOne(socket); });
+        if (m_peers.size() > kMaxPeers)
+            dropOldestIdlePeer();
         // Bound what Qt buffers for a peer that sends more than a text can hold.
         socket->setReadBufferSize(kMaxTextBytes + 1);
         socket->setProperty(kBufferProperty, QByteArray());
@@ -241,5 +341,44 @@ bool SendToRunningInstance(const QByteArray& text)
     const QString folder = shell::RuntimeFolder(&error);
     if (folder.isEmpty())
         return false;
-    return shell::SendText(folder, text, shell::kAcknowledgementTimeoutMs);
+    return SendToInstanceIn(folder, text);
+}
+
+bool SendToInstanceIn(const QString& runtimeFolder, const QByteArray& text)
+{
+    // The instance holds its lock before it listens: give one that is starting a moment.
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (shell::SendText(runtimeFolder, text, shell::kAcknowledgementTimeoutMs))
+            return true;
+        if (clock.elapsed() >= shell::kReachTimeoutMs)
+            return false;
+        QThread::msleep(shell::kReachRetryMs);
+    }
+}
+
+ProgramFolderLock LockProgramFolder(const QString& programFolder, QString* holderRuntimeFolder, QString* errorText)
+{
+    static shell::InstanceLock lock;
+    holderRuntimeFolder->clear();
+    switch (lock.acquireFile(shell::ProgramFolderLockPath(programFolder), errorText)) {
+    case shell::InstanceLock::Result::Acquired: {
+        QString error;
+        const QString folder = shell::RuntimeFolder(&error);
+        lock.record(QFile::encodeName(folder));
+        return ProgramFolderLock::Acquired;
+    }
+    case shell::InstanceLock::Result::HeldElsewhere:
+        // The holder names its runtime folder right after it took the lock.
+        for (int attempt = 0; attempt < 10 && holderRuntimeFolder->isEmpty(); ++attempt) {
+            if (attempt > 0)
+                QThread::msleep(shell::kReachRetryMs);
+            *holderRuntimeFolder = shell::RuntimeFolderOfHolder(programFolder);
+        }
+        return ProgramFolderLock::HeldElsewhere;
+    case shell::InstanceLock::Result::Failed:
+        break;
+    }
+    return ProgramFolderLock::Unavailable;
 }

@@ -4,6 +4,7 @@
 // command text to the socket and ends. Both live in a folder that only the user can reach.
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -39,10 +40,21 @@ public:
         Failed
     };
     Result acquire(const QString& folder, QString* errorText);
+    // The same on any lock file of this user.
+    Result acquireFile(const QString& path, QString* errorText);
+    // Replaces what the held lock file says (the runtime folder of its holder).
+    bool record(const QByteArray& text);
 
 private:
     int m_fd = -1;
 };
+
+// The lock that keeps a second instance off one program folder, whatever runtime folder it sees:
+// a file of this user, 0600, in the program folder, saying the holder's runtime folder.
+QString ProgramFolderLockPath(const QString& programFolder);
+// The runtime folder that the lock of programFolder names, checked like RuntimeFolder; empty when
+// the file names none that this user can trust.
+QString RuntimeFolderOfHolder(const QString& programFolder);
 
 // Hands text over: sends it with its terminating NUL and waits up to timeoutMs for the receiver's
 // acknowledgement. False when no receiver was found (nothing is sent then); acknowledged tells
@@ -68,14 +80,26 @@ public:
     // 256 characters of UTF-8.
     static constexpr qsizetype kMaxTextBytes = 4 * 256;
     static constexpr int kPeerTimeoutMs = 5000;
+    // Peers held at once: a flood of idle connections would use up the process's descriptors,
+    // and Qt then closes the server. The oldest idle peer goes when a new one comes past this.
+    static constexpr int kMaxPeers = 32;
+    // How often the server checks that it still listens, and listens again if not.
+    static constexpr int kListenCheckMs = 1000;
+
+    bool isListening() const;
+    int peerCount() const;
 
 private:
+    bool listenAgain();
+    void dropOldestIdlePeer();
     void newConnection();
     void readFrom(QLocalSocket* socket);
     void finish(QLocalSocket* socket);
 
     Handler m_handler;
-    std::unique_ptr<QLocalServer> m_server;
+    QString m_path;
+    QLocalServer* m_server = nullptr;
+    QList<QLocalSocket*> m_peers; // in the order they came
 };
 
 constexpr char kAcknowledgement = '\x06';
@@ -87,5 +111,18 @@ constexpr char kAcknowledgement = '\x06';
 // runtime folder is unusable.
 bool IsAnotherInstanceRunning();
 
-// Hands text to the running instance; false when it was not found.
+// Hands text to the running instance; false when it was not found. A running instance that is
+// still starting gets a few seconds to listen.
 bool SendToRunningInstance(const QByteArray& text);
+
+// The second lock, on the program folder (see ProgramFolderLockPath).
+enum class ProgramFolderLock
+{
+    Acquired,
+    HeldElsewhere, // another instance works on this folder; holderRuntimeFolder says where it listens
+    Unavailable,   // no lock file can be made here (a read-only folder): nothing to protect
+};
+ProgramFolderLock LockProgramFolder(const QString& programFolder, QString* holderRuntimeFolder, QString* errorText);
+
+// Hands text to the instance that listens in runtimeFolder, waiting a little for it to listen.
+bool SendToInstanceIn(const QString& runtimeFolder, const QByteArray& text);

@@ -60,7 +60,8 @@ void TrayIcon::onPressed(Qt::MouseButton button, QPoint pos)
         Q_EMIT menuPoppingUp(at);
         // The menu grabs the mouse as it pops up: the release comes to it, not to the icon.
         m_rightReleasePending = true;
-        m_menu->installEventFilter(this);
+        m_filteredMenu = m_menu.data();
+        m_filteredMenu->installEventFilter(this);
         popUpMenu(at);
     }
 }
@@ -76,10 +77,11 @@ void TrayIcon::onReleased(Qt::MouseButton button, QPoint pos)
 
 bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_menu && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_filteredMenu && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton && m_rightReleasePending) {
-            m_menu->removeEventFilter(this);
+            watched->removeEventFilter(this);
+            m_filteredMenu = nullptr;
             const QPoint pos = mouse->globalPosition().toPoint();
             // Reported once the menu has dealt with the release (a release over an item picks it).
             QMetaObject::invokeMethod(

@@ -52,6 +52,9 @@ private:
 
     std::unique_ptr<TrayEventSource> m_source;
     QPointer<QMenu> m_menu;
+    // The menu this filters, as a plain object: the filter also sees the events of a menu being
+    // destroyed, when it is no longer a QMenu and m_menu must not be read.
+    QObject* m_filteredMenu = nullptr;
     QString m_hint;
     QIcon m_icon;
     bool m_visible = false;

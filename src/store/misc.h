@@ -136,7 +136,9 @@ void InitNoteRecord(const TNoteRecord& defaults, TNoteRecord& rec);
 // short file leaves the rest of rec as it was), the rest of the file as the body, FileName := path.
 // Throws FileOpenError, leaving rec unchanged, when the file cannot be opened. Makes the body list
 // when rec has none.
+// A file that is not a regular file or is larger than kMaxNoteFileBytes counts as unreadable.
 void ReadNoteFile(TNoteRecord& rec, const QString& path);
+constexpr qint64 kMaxNoteFileBytes = qint64(256) << 20;
 // Writes rec as the note file at path. The body is encrypted when rec.Encrypted is set and password
 // is not empty; otherwise the body text goes as it is (a locked note's stored digits line included).
 // Creates the file's folder when missing (one level only: InOutError otherwise). The file is

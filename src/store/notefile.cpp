@@ -1,6 +1,7 @@
 #include "store/misc.h"
 
 #include "platform/core/atomicfile.h"
+#include "platform/core/regularfile.h"
 #include "store/notebodycipher.h"
 #include "store/notefileformat.h"
 #include "store/notenames.h"
@@ -38,7 +39,8 @@ void makeFolderOf(const QString& path)
     const QString folder = path.left(slash);
     if (QFileInfo(folder).isDir())
         return;
-    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
+    // The notes are the user's alone.
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
         throw InOutError(inOutErrorCode(errno));
 }
 
@@ -46,12 +48,12 @@ void makeFolderOf(const QString& path)
 
 void ReadNoteFile(TNoteRecord& rec, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileOpenError(path, file.errorString());
-    // The file's size bounds the read: a device or a file that keeps growing cannot hold it up.
-    const QByteArray data = file.read(file.size());
-    file.close();
+    // Only a regular file is read, and only one that fits in memory with room to spare: a FIFO
+    // would hold the program up, a huge file would end it.
+    QByteArray data;
+    QString reason;
+    if (regularfile::read(path, kMaxNoteFileBytes, &data, &reason) != regularfile::Status::Ok)
+        throw FileOpenError(path, reason);
 
     const bool wasLive = rec.hasBody();
     notefileformat::decodeHeader(data, rec);

@@ -79,7 +79,9 @@ void decodeHeader(QByteArrayView bytes, TNoteRecord& rec)
 {
     QByteArray header = encodeHeader(rec);
     const qsizetype n = std::min<qsizetype>(bytes.size(), kNoteHeaderSize);
-    std::memcpy(header.data(), bytes.data(), size_t(n));
+    // An empty file has no data pointer at all, and memcpy must not be handed a null source.
+    if (n > 0)
+        std::memcpy(header.data(), bytes.data(), size_t(n));
 
     // Only the fields that the bytes reach are taken; the rest of rec stays as it was.
     const auto reached = [n](int offset) { return offset < n; };

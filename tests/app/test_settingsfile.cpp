@@ -2,9 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -176,3 +183,79 @@ TEST_F(SettingsFile, AnUnreadableCategoriesFileIsAnError)
 }
 
 } // namespace
+
+namespace {
+
+// Runs body in a thread and fails the test when it does not return within a few seconds: a read
+// that blocks on a FIFO would otherwise hang the whole suite.
+template <typename Body>
+void returnsPromptly(Body body)
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        body();
+        done = true;
+    });
+    for (int i = 0; i < 100 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!done) {
+        ADD_FAILURE() << "the read blocked";
+        worker.detach();
+        std::_Exit(1);
+    }
+    worker.join();
+}
+
+} // namespace
+
+TEST_F(SettingsFile, AFifoInPlaceOfEitherFileIsUnreadableAndBlocksNothing)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("quillory.ini")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("categories.ini")).constData(), 0600), 0);
+    returnsPromptly([&] {
+        ProgramSettings settings;
+        settings.leftClick = 2;
+        NoteDefaults defaults;
+        // Unreadable: every key takes its default.
+        EXPECT_TRUE(LoadSettingsFile(path("quillory.ini"), settings, defaults));
+        EXPECT_EQ(settings.leftClick, 0);
+        EXPECT_EQ(defaults.fontColor, 0xFFFFFF);
+        bool exists = false;
+        EXPECT_THROW(ReadCategoriesFile(path("categories.ini"), &exists), std::runtime_error);
+        EXPECT_TRUE(exists);
+        // Nothing is written over what could not be read.
+        EXPECT_THROW(SaveSettingsFile(path("quillory.ini"), settings, defaults), ESettingsWrite);
+    });
+    EXPECT_TRUE(QFileInfo(path("quillory.ini")).isFile() == false);
+}
+
+TEST_F(SettingsFile, AFileTooLargeToReadWholeIsNotCutByARewrite)
+{
+    QByteArray big = "[Settings]\r\nStartMinimized=0\r\n[Mine]\r\n";
+    while (big.size() <= (4 << 20))
+        big += "Key=" + QByteArray(1000, 'v') + "\r\n";
+    big += "Tail=kept\r\n";
+    writeAll(path("quillory.ini"), big);
+    try {
+        SaveSettingsFile(path("quillory.ini"), ProgramSettings(), NoteDefaults());
+        ADD_FAILURE() << "the file was rewritten";
+    } catch (const ESettingsWrite& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to ") + path("quillory.ini"));
+    }
+    EXPECT_EQ(readAll(path("quillory.ini")), big);
+}
+
+TEST_F(SettingsFile, BothFilesAreWrittenForTheUserAlone)
+{
+    const mode_t old = ::umask(022);
+    SaveSettingsFile(path("quillory.ini"), ProgramSettings(), NoteDefaults());
+    WriteCategoriesFile(path("categories.ini"), {"Work"});
+    ::umask(old);
+    for (const char* name : {"quillory.ini", "categories.ini"}) {
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(path(name)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+    }
+}
