@@ -62,7 +62,8 @@ struct TrayNoteMenus
 
 // Rebuilds tree and NoteFiles from the categories file and the notes folder of folder. With images
 // (ilIcons), the tree shows them and the given tray menus are refilled. Ends with saveSettings.
-// A file that cannot be read stops the build where it is and passes its error on.
+// A categories file that cannot be read stops the build and passes its error on; a note file that
+// cannot be read is left out, and shown in an error box the first time in a run.
 void BuildNotesTree(const ProgramFolder& folder, QTreeWidget* tree, const QList<QIcon>* images,
                     const TrayNoteMenus* menus, const std::function<void()>& saveSettings);
 

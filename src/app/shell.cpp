@@ -209,9 +209,18 @@ bool HandOverServer::listen(const QString& folder, QString* errorText)
     // Qt closes the server and removes its socket when accepting fails (no descriptors left):
     // later starts would then find nobody, for the rest of the run.
     auto* check = new QTimer(this);
+    // The same when the socket file went (a cleaner of old files in the runtime folder).
     connect(check, &QTimer::timeout, this, [this] {
-        if (m_server && !m_server->isListening())
-            listenAgain();
+        if (!m_server)
+            return;
+        struct stat st
+        {
+        };
+        const bool socketThere = ::lstat(QFile::encodeName(m_path).constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+        if (m_server->isListening() && socketThere)
+            return;
+        m_server->close();
+        listenAgain();
     });
     check->start(kListenCheckMs);
     return true;

@@ -1,6 +1,7 @@
 #include "app/notestree.h"
 #include "app/settingsfile.h"
 
+#include "platform/scripteddialogs.h"
 #include "store/misc.h"
 
 #include <QAction>
@@ -209,6 +210,43 @@ private Q_SLOTS:
         QCOMPARE(tree.topLevelItemCount(), 0);
         QVERIFY(NoteFiles.isEmpty());
         QCOMPARE(m_saves, 0);
+    }
+
+    void anUnreadableNoteIsReportedOnceAndTheOthersStay()
+    {
+        addNote(QStringLiteral("21010100000001.note"), "First", "Home");
+        addNote(QStringLiteral("21010100000003.note"), "Third", "Work");
+        // Too large to load: a sparse file, so it costs no disk space.
+        const QString huge = m_folder->notesFolder() + QStringLiteral("21010100000002.note");
+        {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(kMaxNoteFileBytes + 1));
+        }
+        ScriptedDialogs dialogs;
+        dialogs.answer(MessageAnswer::Ok);
+        QTreeWidget tree;
+        QMenu openNote;
+        QMenu newNote;
+        newNote.addAction(QStringLiteral("Default Category"));
+        newNote.addSeparator();
+        const TrayNoteMenus menus{&openNote, &newNote, {}, {}};
+        build(tree, &menus);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(dialogs.shown().first().messageKind, MessageKind::Error);
+        QVERIFY2(dialogs.shown().first().text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(huge)),
+                 qPrintable(dialogs.shown().first().text));
+        const QList<Node> expected = {
+            {"Work", 0, {{"Third", 1, {}}}}, {"Home", 0, {{"First", 1, {}}}}, {"Other", 0, {}}, {"[Received] ", 3, {}}};
+        QCOMPARE(describe(nodesOf(tree)), describe(expected));
+        QCOMPARE(NoteFiles,
+                 QStringList({QStringLiteral("21010100000001.note"), QStringLiteral("21010100000003.note")}));
+        QCOMPARE(m_saves, 1);
+        QCOMPARE(openNote.actions().size(), 4);
+        // A later build of the same run says nothing more of it.
+        build(tree, &menus);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(m_saves, 2);
     }
 
     void trayMenusFollowTheTree()

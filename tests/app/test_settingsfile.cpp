@@ -1,4 +1,7 @@
 #include "app/settingsfile.h"
+#include "platform/core/atomicfile.h"
+#include "store/misc.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +12,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -188,8 +195,7 @@ namespace {
 
 // Runs body in a thread and fails the test when it does not return within a few seconds: a read
 // that blocks on a FIFO would otherwise hang the whole suite.
-template <typename Body>
-void returnsPromptly(Body body)
+template <typename Body> void returnsPromptly(Body body)
 {
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -259,3 +265,88 @@ TEST_F(SettingsFile, BothFilesAreWrittenForTheUserAlone)
         EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
     }
 }
+
+namespace {
+
+// A small file system that fills up: a tmpfs where this machine lets the test mount one (root,
+// outside a locked-down container), else a file-size limit that fails writes the same way.
+class FullDisk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_mounted =
+            ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=128k,mode=0700") == 0;
+        if (!m_mounted)
+            std::fprintf(stderr, "no tmpfs can be mounted here (%s): a file-size limit stands in\n",
+                         std::strerror(errno));
+        QDir().mkpath(notes());
+    }
+    void TearDown() override
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    // Fills what is left of the disk, or limits every file to a size the next write passes.
+    std::unique_ptr<FileSizeLimit> fill()
+    {
+        if (!m_mounted)
+            return std::make_unique<FileSizeLimit>(4096);
+        QFile filler(m_dir.filePath(QStringLiteral("filler")));
+        EXPECT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        return nullptr;
+    }
+    QString file(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    QString notes() const { return m_dir.filePath(QStringLiteral("Notes")); }
+
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+TEST_F(FullDisk, EarlierFilesSurviveAndTheErrorNamesTheFile)
+{
+    TNoteRecord rec = InitialDefaultNote();
+    rec.Name = "Kept";
+    rec.Body = NoteBody{"the text before"};
+    const QString note = notes() + QStringLiteral("/21010100000001.note");
+    WriteNoteFile(rec, note);
+    SaveSettingsFile(file("quillory.ini"), ProgramSettings(), NoteDefaults());
+    WriteCategoriesFile(file("categories.ini"), {"Work", "Home"});
+    const QByteArray noteBefore = readAll(note);
+    const QByteArray settingsBefore = readAll(file("quillory.ini"));
+    const QByteArray categoriesBefore = readAll(file("categories.ini"));
+
+    const auto full = fill();
+    rec.Body = NoteBody{QByteArray(64 * 1024, 'n')};
+    EXPECT_THROW(WriteNoteFile(rec, note), StreamWriteError);
+    NoteDefaults defaults;
+    defaults.fontName = QByteArray(8000, 'F');
+    try {
+        SaveSettingsFile(file("quillory.ini"), ProgramSettings(), defaults);
+        ADD_FAILURE() << "the settings file was written on a full disk";
+    } catch (const ESettingsWrite& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to ") + file("quillory.ini"));
+    }
+    QList<QByteArray> many(2000, QByteArray("a category of some length"));
+    try {
+        WriteCategoriesFile(file("categories.ini"), many);
+        ADD_FAILURE() << "categories.ini was written on a full disk";
+    } catch (const ESettingsWrite& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what())
+                        .startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(file("categories.ini"))))
+            << error.what();
+    }
+    EXPECT_EQ(readAll(note), noteBefore);
+    EXPECT_EQ(readAll(file("quillory.ini")), settingsBefore);
+    EXPECT_EQ(readAll(file("categories.ini")), categoriesBefore);
+    for (const QString& folder : {m_dir.path(), notes()}) {
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(atomicfile::isTemporaryName(name)) << name.toStdString();
+    }
+}
+
+} // namespace

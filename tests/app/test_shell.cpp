@@ -5,17 +5,25 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <future>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <QLocalServer>
+#include <vector>
 
 namespace {
 
@@ -216,6 +224,191 @@ TEST_F(PrivateFolder, TheRuntimeFolderMustBeClosedToOthers)
     EXPECT_EQ(QDir(shell::RuntimeFolder(&error)).canonicalPath(), QDir(folder()).canonicalPath())
         << error.toStdString();
     qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+unsigned modeOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0xFFFFu;
+}
+
+// A raw connection that sends nothing: what a flood of idle peers looks like. -1 when refused.
+int idleConnection(const QString& socketPath)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath);
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool handsOver(const QString& folder, QList<QByteArray>& received, const QByteArray& text)
+{
+    const qsizetype before = received.size();
+    auto sent = std::async(std::launch::async, [folder, text] {
+        bool acknowledged = false;
+        return shell::SendText(folder, text, 5000, &acknowledged) && acknowledged;
+    });
+    return await(sent) && received.size() == before + 1 && received.back() == text;
+}
+
+TEST_F(PrivateFolder, LockAndSocketAreTheUsersAlone)
+{
+    const mode_t old = ::umask(0);
+    shell::InstanceLock lock;
+    ASSERT_EQ(lock.acquire(folder(), nullptr), shell::InstanceLock::Result::Acquired);
+    shell::HandOverServer server([](const QByteArray&) {});
+    ASSERT_TRUE(server.listen(folder(), nullptr));
+    ::umask(old);
+    EXPECT_EQ(modeOf(shell::LockPath(folder())), 0600u);
+    EXPECT_EQ(modeOf(shell::SocketPath(folder())) & 077, 0u);
+    EXPECT_EQ(modeOf(folder()), 0700u);
+}
+
+TEST_F(PrivateFolder, ManyIdlePeersNeitherPileUpNorStopTheHandOver)
+{
+    QList<QByteArray> received;
+    shell::HandOverServer server([&](const QByteArray& text) { received.append(text); });
+    ASSERT_TRUE(server.listen(folder(), nullptr));
+    const QString path = shell::SocketPath(folder());
+    auto flood = std::async(std::launch::async, [path] {
+        std::vector<int> peers;
+        for (int i = 0; i < 200; ++i)
+            peers.push_back(idleConnection(path));
+        return peers;
+    });
+    std::vector<int> peers = await(flood);
+    for (int i = 0; i < 20; ++i)
+        app().processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_LE(server.peerCount(), shell::HandOverServer::kMaxPeers);
+    EXPECT_TRUE(handsOver(folder(), received, "/SHOW"));
+    for (int fd : peers) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+TEST_F(PrivateFolder, AServerThatStoppedListeningListensAgain)
+{
+    QList<QByteArray> received;
+    shell::HandOverServer server([&](const QByteArray& text) { received.append(text); });
+    ASSERT_TRUE(server.listen(folder(), nullptr));
+    // What Qt does when accepting a connection fails: it closes the server and removes the socket.
+    auto* inner = server.findChild<QLocalServer*>();
+    ASSERT_NE(inner, nullptr);
+    inner->close();
+    ASSERT_FALSE(server.isListening());
+    QElapsedTimer clock;
+    clock.start();
+    while (!server.isListening() && clock.elapsed() < 5000)
+        app().processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(server.isListening());
+    EXPECT_TRUE(handsOver(folder(), received, "/NEW "));
+
+    // The socket file removed under it (a cleaner of old files): listening goes on elsewhere.
+    ASSERT_TRUE(QFile::remove(shell::SocketPath(folder())));
+    clock.restart();
+    while (!QFile::exists(shell::SocketPath(folder())) && clock.elapsed() < 5000)
+        app().processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(handsOver(folder(), received, "/SHOW"));
+}
+
+// Two instances on one program folder that see different runtime folders: the second finds the
+// first's runtime folder in the program folder's lock and hands over there.
+TEST_F(PrivateFolder, TheProgramFolderLockLeadsASecondStartToTheFirst)
+{
+    QTemporaryDir program;
+    QTemporaryDir otherRuntime;
+    ::chmod(QFile::encodeName(otherRuntime.path()).constData(), 0700);
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder()));
+
+    QList<QByteArray> received;
+    shell::HandOverServer server([&](const QByteArray& text) { received.append(text); });
+    ASSERT_TRUE(server.listen(folder(), nullptr));
+    QString holder;
+    QString error;
+    ASSERT_EQ(LockProgramFolder(program.path(), &holder, &error), ProgramFolderLock::Acquired) << error.toStdString();
+    EXPECT_EQ(modeOf(shell::ProgramFolderLockPath(program.path())), 0600u);
+
+    // The second start sees another runtime folder, and so another (free) instance lock.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(otherRuntime.path()));
+    shell::InstanceLock second;
+    EXPECT_EQ(second.acquire(otherRuntime.path(), nullptr), shell::InstanceLock::Result::Acquired);
+    ASSERT_EQ(LockProgramFolder(program.path(), &holder, &error), ProgramFolderLock::HeldElsewhere);
+    EXPECT_EQ(QDir(holder).canonicalPath(), QDir(folder()).canonicalPath());
+    auto sent = std::async(std::launch::async, [holder] { return SendToInstanceIn(holder, "/SHOW"); });
+    EXPECT_TRUE(await(sent));
+    EXPECT_EQ(received, QList<QByteArray>{"/SHOW"});
+
+    // A lock that names a folder others can reach is not trusted.
+    ::chmod(QFile::encodeName(folder()).constData(), 0755);
+    EXPECT_TRUE(shell::RuntimeFolderOfHolder(program.path()).isEmpty());
+    ::chmod(QFile::encodeName(folder()).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+// Another user of the machine can neither hand text over nor read the lock. Needs root to make a
+// user; elsewhere the modes checked above are what keeps others out.
+TEST_F(PrivateFolder, AnotherUserCannotConnect)
+{
+    if (::geteuid() != 0 || ::access("/usr/sbin/useradd", X_OK) != 0)
+        GTEST_SKIP() << "making a second user needs root and useradd";
+    const QByteArray user = "qlytest" + QByteArray::number(::getpid());
+    if (std::system(("/usr/sbin/useradd -M -N -s /usr/sbin/nologin " + user + " 2>/dev/null").constData()) != 0)
+        GTEST_SKIP() << "useradd failed here";
+    const auto removeUser =
+        qScopeGuard([&] { std::system(("/usr/sbin/userdel " + user + " 2>/dev/null").constData()); });
+    const QByteArray id = [&] {
+        QFile passwd(QStringLiteral("/etc/passwd"));
+        if (passwd.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : passwd.readAll().split('\n')) {
+                const QList<QByteArray> fields = line.split(':');
+                if (fields.size() > 3 && fields[0] == user)
+                    return fields[2];
+            }
+        }
+        return QByteArray();
+    }();
+    ASSERT_FALSE(id.isEmpty());
+
+    shell::InstanceLock lock;
+    ASSERT_EQ(lock.acquire(folder(), nullptr), shell::InstanceLock::Result::Acquired);
+    QList<QByteArray> received;
+    shell::HandOverServer server([&](const QByteArray& text) { received.append(text); });
+    ASSERT_TRUE(server.listen(folder(), nullptr));
+    const QByteArray socketPath = QFile::encodeName(shell::SocketPath(folder()));
+    const QByteArray lockPath = QFile::encodeName(shell::LockPath(folder()));
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only system calls from here: the parent has threads.
+        if (::setgid(65534) != 0 || ::setuid(uid_t(id.toUInt())) != 0)
+            ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            ::_exit(1);
+        if (::open(lockPath.constData(), O_RDONLY) >= 0)
+            ::_exit(2);
+        ::_exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: connected, 2: read the lock, 3: could not become the user";
+    for (int i = 0; i < 10; ++i)
+        app().processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(received.isEmpty());
 }
 
 } // namespace

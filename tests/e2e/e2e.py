@@ -1024,6 +1024,65 @@ def test_find_needle(s):
     double_click(s, dialog, *row(3))
     time.sleep(0.6)
     check(len(note_windows(s)) == 3, "notes open: %d" % len(note_windows(s)))
+def second_start(s, env_changes, *args, timeout=15):
+    """A second start with some of its environment changed: (exit code, stderr text)."""
+    env = s.env()
+    env.update(env_changes)
+    env = {k: v for k, v in env.items() if v is not None}
+    done = subprocess.run([s.program] + list(args), cwd=s.program_folder, env=env, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=timeout)
+    return done.returncode, done.stderr.decode(errors="replace")
+
+
+def test_one_instance_per_program_folder(s):
+    """A second start that sees another runtime folder (or none) still finds the instance that works
+    on its program folder and hands over to it; one that cannot reach it says so and fails."""
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    process, _ = start_first(s, shown=False)
+    wait_for("the tray icon", lambda: quillory_tray_icons(s))
+    other = os.path.join(s.root, "other-runtime")
+    os.makedirs(other, mode=0o700)
+    code, err = second_start(s, {"XDG_RUNTIME_DIR": other})
+    check(code == 0, "second start with another runtime folder ended with %d: %s" % (code, err))
+    wait_for("the main window", lambda: main_windows(s))
+    check(len(main_windows(s)) == 1, "two main windows")
+    check(not os.path.exists(os.path.join(other, "quillory.socket")), "the second start stayed and listens")
+    check(os.stat(s.path(".quillory.lock")).st_mode & 0o777 == 0o600, "the program folder's lock is open to others")
+
+    # The first instance stopped and its socket gone: nobody answers.
+    os.kill(process.pid, signal.SIGSTOP)
+    try:
+        os.remove(os.path.join(s.runtime_folder, "quillory.socket"))
+        for env in ({}, {"XDG_RUNTIME_DIR": other}):
+            code, err = second_start(s, env, "/NEW")
+            check(code != 0, "a second start that reached nobody ended with 0")
+            check("cannot be reached" in err, "a second start that reached nobody said: %r" % err)
+    finally:
+        os.kill(process.pid, signal.SIGCONT)
+    # Once running again, the instance listens again by itself.
+    s.wait_until_ready()
+    code, err = second_start(s, {}, "/NEW")
+    check(code == 0, "second start after the instance listened again: %d %s" % (code, err))
+    wait_for("the new note", lambda: note_windows(s))
+
+
+def test_leftovers_removed(s):
+    """A start removes the temporaries that saves killed mid-way left, and nothing else."""
+    old = time.time() - 3600
+    leftovers = [os.path.join("Notes", "21010100000001.note.~qly-AbCdEf.tmp"), "quillory.ini.~qly-123456.tmp",
+                 "categories.ini.~qly-zzzzzz.tmp"]
+    kept = [os.path.join("Notes", "21010100000001.note"), os.path.join("Notes", "mine.tmp"), "notes.txt"]
+    s.write(kept[0], note_file("Kept", "Work"))
+    for name in leftovers + kept[1:]:
+        s.write(name, b"x")
+    for name in leftovers + kept:
+        os.utime(s.path(name), (old, old))
+    start_first(s)
+    for name in leftovers:
+        check(not os.path.exists(s.path(name)), "a leftover stayed: " + name)
+    for name in kept:
+        check(os.path.exists(s.path(name)), "a file of the user's went: " + name)
+    check(os.stat(s.path("quillory.ini")).st_mode & 0o777 == 0o600, "the settings file is open to others")
 
 
 def test_end_saves_last_changes(s):

@@ -2,7 +2,10 @@
 #include "support/filesizelimit.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -217,6 +220,81 @@ TEST_F(NoteFile, CopyMakesAnIndependentBodyAndCopiesEveryField)
 
     FreeNoteRecord(dst);
     EXPECT_FALSE(dst.hasBody());
+}
+
+} // namespace
+
+namespace {
+
+unsigned modeOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0xFFFFu;
+}
+
+TEST_F(NoteFile, NotesAreTheUsersAlone)
+{
+    const mode_t old = ::umask(022);
+    const QString path = notesFolder() + QStringLiteral("a.note");
+    WriteNoteFile(sampleRecord(), path);
+    ::umask(old);
+    EXPECT_EQ(modeOf(notesFolder()), 0700u);
+    EXPECT_EQ(modeOf(path), 0600u);
+}
+
+TEST_F(NoteFile, OnlyARegularFileOfAUsableSizeIsRead)
+{
+    QDir().mkpath(notesFolder());
+    const QString fifo = notesFolder() + QStringLiteral("fifo.note");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = notesFolder() + QStringLiteral("huge.note");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kMaxNoteFileBytes + 1)); // sparse: no disk space used
+    }
+    for (const QString& path : {fifo, huge}) {
+        TNoteRecord rec = sampleRecord();
+        try {
+            ReadNoteFile(rec, path);
+            ADD_FAILURE() << "read " << path.toStdString();
+        } catch (const FileOpenError& error) {
+            EXPECT_EQ(error.path(), path);
+            EXPECT_TRUE(
+                QString::fromUtf8(error.what()).startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)))
+                << error.what();
+        }
+        expectSameHeaderFields(rec, sampleRecord());
+    }
+}
+
+// What a locked note keeps secret, its password and its text, never reaches a file in the clear.
+TEST_F(NoteFile, ALockedNotesPasswordAndTextAreNeverStoredInTheClear)
+{
+    TNoteRecord rec = sampleRecord();
+    rec.Encrypted = true;
+    rec.Body = NoteBody{"my bank PIN is 4711", "second secret line"};
+    const QString path = notesFolder() + QStringLiteral("locked.note");
+    WriteNoteFile(rec, path, "correct horse battery");
+    // A rewrite without the password (a category change) keeps the ciphertext as it is.
+    SetNoteCategory(path, "Work");
+    QDirIterator it(folder(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QByteArray bytes = readBytes(it.next());
+        ++files;
+        for (const QByteArray& secret :
+             {QByteArray("4711"), QByteArray("second secret"), QByteArray("correct horse"), QByteArray("bank PIN")})
+            EXPECT_FALSE(bytes.contains(secret)) << it.filePath().toStdString() << " holds " << secret.constData();
+    }
+    EXPECT_EQ(files, 1);
+    TNoteRecord back;
+    LoadNoteFile(path, back);
+    EXPECT_EQ(back.Category, QByteArray("Work"));
+    EXPECT_EQ(back.Body->size(), 1);
+    FreeNoteRecord(back);
 }
 
 } // namespace
