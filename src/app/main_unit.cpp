@@ -2,6 +2,8 @@
 
 #include "app/commandline.h"
 #include "app/dlg_find.h"
+#include "app/feedbackmgr.h"
+#include "app/fileassociation.h"
 #include "app/icons.h"
 #include "app/notestree.h"
 #include "store/misc.h"
@@ -33,6 +35,7 @@
 TfMain* fMain = nullptr;
 
 const char* const TfMain::MakerWebAddress = "https://quillory.example/";
+const char* const TfMain::FeedbackScriptAddress = "https://quillory.example/cgi-bin/feedback.cgi";
 
 namespace {
 
@@ -95,6 +98,9 @@ void TfMain::bindEvents()
     connect(bExit, &SchemeControl::clicked, this, &TfMain::bExitClick);
     connect(miExit, &QAction::triggered, this, &TfMain::bExitClick);
     connect(lURL, &QLabel::linkActivated, this, [this] { lURLClick(); });
+    connect(cbRegister, &SchemeControl::clicked, this, &TfMain::cbRegisterClick);
+    connect(bFeedback, &SchemeControl::clicked, this, &TfMain::bFeedbackClick);
+    connect(miFeedback, &QAction::triggered, this, &TfMain::bFeedbackClick);
 
     connect(tray, &TrayIcon::mouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
         trayMouseUp(tray, button, shift, pos);
@@ -454,4 +460,28 @@ void TfMain::EndProgram()
 void TfMain::lURLClick()
 {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(MakerWebAddress)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// File association and feedback
+
+void TfMain::cbRegisterClick()
+{
+    // A failure skips the save; the box keeps its new state and goes to the file at the next save.
+    guarded([this] {
+        if (cbRegister->isChecked())
+            RegisterFileExtension(QStringLiteral("note"), m_folder.executablePath(),
+                                  m_folder.folder() + QStringLiteral("notes.ico"));
+        else
+            UnregisterFileExtension(QStringLiteral("note"));
+        SaveSettings();
+    });
+}
+
+void TfMain::bFeedbackClick()
+{
+    guarded([this] {
+        const FeedbackLibrarySite site{m_folder.folder(), QString::fromLatin1(MakerWebAddress)};
+        RunFeedbackCommand(site, QString::fromLatin1(FeedbackScriptAddress), QDate::currentDate());
+    });
 }

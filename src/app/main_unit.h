@@ -211,6 +211,8 @@ public:
 
     // The maker's web address, shown and opened by the About page's link.
     static const char* const MakerWebAddress;
+    // The maker's feedback script, handed to the feedback library.
+    static const char* const FeedbackScriptAddress;
 
 Q_SIGNALS:
     // The window was closed: the program ends.
@@ -232,6 +234,8 @@ private:
     void bCloseClick();
     void bExitClick();
     void lURLClick();
+    void cbRegisterClick();
+    void bFeedbackClick();
     void tsNotesShow();
     void bFindClick();
     void showPage(int index);

@@ -10,6 +10,7 @@
 #include "crypto/Cipher.h"
 #include "store/misc.h"
 
+#include "notewin/dlg_Transfer.h"
 #include "notewin/dyn_note.h"
 #include "notewin/manager.h"
 #include "platform/core/atomicfile.h"
@@ -144,6 +145,9 @@ int ProgramMain(int argc, char** argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.EndProgram(); });
 #endif
     TdlgFind findDialog(window.tree, notes);
+    // Made at start and kept to the end, though no command shows it.
+    auto transfer = std::make_unique<TdlgTransfer>();
+    dlgTransfer = transfer.get();
 
     shell::HandOverServer receiver([&window](const QByteArray& text) { window.WMCopyData(text); });
     QString error;
@@ -155,6 +159,7 @@ int ProgramMain(int argc, char** argv)
         window.show();
     const int result = app.exec();
     freeOpenNoteWindows();
+    transfer.reset();
     FinalizeNoteLists();
     MiscFinalization();
     return result;

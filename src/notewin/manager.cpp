@@ -1,5 +1,6 @@
 #include "notewin/manager.h"
 
+#include "notewin/dlg_Transfer.h"
 #include "notewin/dlg_password.h"
 #include "notewin/dyn_note.h"
 #include "notewin/noteunlock.h"
@@ -288,4 +289,12 @@ void RefreshNotesTree()
 {
     if (g_mainWindow)
         g_mainWindow->rebuildNotesTree();
+}
+
+int TransferNote(const TNoteRecord& Note)
+{
+    if (!dlgTransfer)
+        return QDialog::Rejected;
+    CopyNoteRecord(Note, dlgTransfer->Note);
+    return dlgTransfer->exec();
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class TfNote;
+struct TNoteRecord;
 
 // What the note windows need of the main window. The main window sets its implementation once at
 // start (SetMainWindowServices) and keeps it alive until the last note window has closed.
@@ -70,3 +71,7 @@ void ReopenNoteWindow(const QString& path);
 // note was deleted.
 bool DeleteNote(const QString& path);
 void RefreshNotesTree();
+
+// Shows the send-note dialog modally for a copy of Note and returns its result. No command of the
+// program calls it.
+int TransferNote(const TNoteRecord& Note);
