@@ -12,8 +12,8 @@ PACKAGES=(
     libssl-dev openssl pandoc
     # end-to-end tests: a real X server, window manager and tray host, and tools to drive them
     xvfb xauth jwm trayer xdotool x11-utils imagemagick python3
-    # file association
-    shared-mime-info desktop-file-utils
+    # file association, and the desktop tools its tests check it with
+    shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl libglib2.0-bin
     # fonts
     fonts-dejavu-core fonts-dejavu-extra fonts-liberation
 )

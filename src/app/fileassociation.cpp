@@ -109,7 +109,9 @@ QByteArray desktopEntry(const QString& ext, const QString& programPath)
 
 QByteArray iconPng(const QString& iconPath)
 {
-    QImage picture(iconPath);
+    QImage picture;
+    if (!iconPath.isEmpty())
+        picture.load(iconPath);
     if (picture.isNull())
         picture = ApplicationIcon().pixmap(kIconSize, kIconSize).toImage();
     if (picture.size() != QSize(kIconSize, kIconSize))
