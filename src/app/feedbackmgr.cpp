@@ -84,8 +84,8 @@ std::optional<int32_t> RunFeedbackManager(const FeedbackLibrarySite& site, int32
     std::string failure;
     bool failed = false;
     try {
-        result = feedbackManager(a1, a2, a3, a4, a5, a6, a7, a8, product.constData(), date.constData(),
-                                 script.constData());
+        result =
+            feedbackManager(a1, a2, a3, a4, a5, a6, a7, a8, product.constData(), date.constData(), script.constData());
     } catch (const std::exception& error) {
         // Copied: the error object may live in the library's code, which is about to go.
         failure = error.what();

@@ -15,10 +15,10 @@
 // A font description passed by value: 268 bytes, little-endian, no gaps.
 struct TFeedbackFont
 {
-    int32_t Value;          // its meaning is the library's
-    uint32_t Color;         // red in the low byte, then green, then blue
+    int32_t Value;           // its meaning is the library's
+    uint32_t Color;          // red in the low byte, then green, then blue
     unsigned char Name[256]; // a length byte, then up to 255 Windows-1252 characters
-    int32_t Size;           // in points
+    int32_t Size;            // in points
 };
 static_assert(sizeof(TFeedbackFont) == 268, "the library reads 268 bytes");
 static_assert(offsetof(TFeedbackFont, Color) == 4 && offsetof(TFeedbackFont, Name) == 8 &&

@@ -46,8 +46,8 @@ void checkExtension(const QString& ext)
 
 [[noreturn]] void cannotCreate(const QString& path, const QString& reason)
 {
-    throw EAssociation(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason)
-                           .toStdString());
+    throw EAssociation(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason).toStdString());
 }
 
 void writeFile(const QString& path, const QByteArray& data)

@@ -22,18 +22,11 @@ constexpr int kWidth = 266;
 constexpr int kHeight = 190;
 constexpr int kCaptionHeight = 21;
 
-// Send and Close: bold MS Sans Serif, white, yellow under the pointer.
 SchemeButton* statusButton(const QString& name, const QString& text, QWidget* parent, const QRect& geometry)
 {
-    auto* button = new SchemeButton(text, parent);
+    auto* button = makeDialogButton(text, parent);
     button->setObjectName(name);
     button->setGeometry(geometry);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    font.setBold(true);
-    button->setFont(font);
-    button->setTextColor(Qt::white);
-    button->setHoverTextColor(Qt::yellow);
     return button;
 }
 

@@ -28,9 +28,9 @@ void put(std::FILE* f, const void* data, std::size_t size)
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int32_t FeedbackManager(int32_t a1, int32_t a2, int32_t a3,
-                                                                           int32_t a4, bool a5, Font a6, Font a7,
-                                                                           bool a8, const char* a9, const char* a10,
-                                                                           const char* a11)
+                                                                          int32_t a4, bool a5, Font a6, Font a7,
+                                                                          bool a8, const char* a9, const char* a10,
+                                                                          const char* a11)
 {
     if (std::getenv("FEEDBACK_PROBE_THROW"))
         throw std::runtime_error("the feedback probe failed");

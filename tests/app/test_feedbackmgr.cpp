@@ -212,8 +212,8 @@ private Q_SLOTS:
         } notes;
         ScriptedDialogs dialogs;
         TfMain window(programFolder, notes, QString(), std::make_unique<SyntheticTrayEventSource>());
-        const QByteArray expected = expectedCall(FeedbackDate(QDate::currentDate()),
-                                                 QString::fromLatin1(TfMain::FeedbackScriptAddress));
+        const QByteArray expected =
+            expectedCall(FeedbackDate(QDate::currentDate()), QString::fromLatin1(TfMain::FeedbackScriptAddress));
         QVERIFY(QString::fromLatin1(TfMain::FeedbackScriptAddress).endsWith(QStringLiteral("/cgi-bin/feedback.cgi")));
 
         QTest::mouseClick(window.bFeedback, Qt::LeftButton);
@@ -230,9 +230,10 @@ private Q_SLOTS:
         QFile::remove(library());
         dialogs.answer(MessageAnswer::Ok);
         QTest::mouseClick(window.bFeedback, Qt::LeftButton);
-        QCOMPARE(dialogs.messageTexts().last(),
-                 QStringLiteral("feedbackmgr.so not found. Try re-installing the application,\r\nor re-download from ") +
-                     QString::fromLatin1(TfMain::MakerWebAddress));
+        QCOMPARE(
+            dialogs.messageTexts().last(),
+            QStringLiteral("feedbackmgr.so not found. Try re-installing the application,\r\nor re-download from ") +
+                QString::fromLatin1(TfMain::MakerWebAddress));
         MiscFinalization();
     }
 

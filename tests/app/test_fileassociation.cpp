@@ -1,4 +1,11 @@
 #include "app/fileassociation.h"
+#include "app/main_unit.h"
+
+#include "store/misc.h"
+
+#include "platform/schemecheckbox.h"
+#include "platform/scripteddialogs.h"
+#include "platform/trayeventsource.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,11 +107,13 @@ private:
 
     QString queryFiletype(const QString& file)
     {
-        return QString::fromUtf8(run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), file}).out);
+        return QString::fromUtf8(
+            run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), file}).out);
     }
     QString queryDefault()
     {
-        return QString::fromUtf8(run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), kType}).out);
+        return QString::fromUtf8(
+            run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), kType}).out);
     }
 
 private Q_SLOTS:
@@ -141,13 +150,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("quoted");
-        QTest::newRow("plain") << "/opt/quillory/quillory" << "/opt/quillory/quillory";
-        QTest::newRow("blank") << "/my apps/quillory" << "\"/my apps/quillory\"";
-        QTest::newRow("quote and dollar") << "/a\"b$c/q" << "\"/a\\\"b\\$c/q\"";
-        QTest::newRow("backquote and backslash") << "/a`b\\c/q" << "\"/a\\`b\\\\c/q\"";
-        QTest::newRow("percent alone") << "/100%/q" << "/100%%/q";
-        QTest::newRow("percent quoted") << "/100% sure/q" << "\"/100%% sure/q\"";
-        QTest::newRow("single quote") << "/it's/q" << "\"/it's/q\"";
+        QTest::newRow("plain") << "/opt/quillory/quillory"
+                               << "/opt/quillory/quillory";
+        QTest::newRow("blank") << "/my apps/quillory"
+                               << "\"/my apps/quillory\"";
+        QTest::newRow("quote and dollar") << "/a\"b$c/q"
+                                          << "\"/a\\\"b\\$c/q\"";
+        QTest::newRow("backquote and backslash") << "/a`b\\c/q"
+                                                 << "\"/a\\`b\\\\c/q\"";
+        QTest::newRow("percent alone") << "/100%/q"
+                                       << "/100%%/q";
+        QTest::newRow("percent quoted") << "/100% sure/q"
+                                        << "\"/100%% sure/q\"";
+        QTest::newRow("single quote") << "/it's/q"
+                                      << "\"/it's/q\"";
     }
     void execArgument()
     {
@@ -159,8 +175,8 @@ private Q_SLOTS:
     void controlCharactersAreRefused()
     {
         QVERIFY_THROWS_EXCEPTION(EAssociation, fileassociation::ExecArgument(QStringLiteral("/a\nb/quillory")));
-        QVERIFY_THROWS_EXCEPTION(EAssociation, RegisterFileExtension(QStringLiteral("note"),
-                                                                     QStringLiteral("/a\tb/quillory"), QString()));
+        QVERIFY_THROWS_EXCEPTION(
+            EAssociation, RegisterFileExtension(QStringLiteral("note"), QStringLiteral("/a\tb/quillory"), QString()));
         QVERIFY(filesBelow(m_data).isEmpty());
     }
 
@@ -169,7 +185,8 @@ private Q_SLOTS:
     void registerMakesTheProgramTheOpener()
     {
         const QString program = makeProgram();
-        RegisterFileExtension(QStringLiteral("note"), program, QFileInfo(program).path() + QStringLiteral("/notes.ico"));
+        RegisterFileExtension(QStringLiteral("note"), program,
+                              QFileInfo(program).path() + QStringLiteral("/notes.ico"));
 
         QVERIFY(QFile::exists(m_data + QStringLiteral("/mime/packages/quillory-note.xml")));
         const QString entry = m_data + QStringLiteral("/applications/") + kEntry;
@@ -262,19 +279,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("after");
-        QTest::newRow("new group after others") << "[Added Associations]\nx/y=a.desktop;" << "q.desktop"
+        QTest::newRow("new group after others") << "[Added Associations]\nx/y=a.desktop;"
+                                                << "q.desktop"
                                                 << "[Added Associations]\nx/y=a.desktop;\n\n[Default Applications]\n"
                                                    "t/n=q.desktop;\n";
         QTest::newRow("added at the group's end, before its blank lines")
-            << "[Default Applications]\nx/y=a.desktop;\n\n[Other]\n" << "q.desktop"
+            << "[Default Applications]\nx/y=a.desktop;\n\n[Other]\n"
+            << "q.desktop"
             << "[Default Applications]\nx/y=a.desktop;\nt/n=q.desktop;\n\n[Other]\n";
         QTest::newRow("a second line for the type goes") << "[Default Applications]\nt/n=a;\nt/n=b;\n"
-                                                         << "q.desktop" << "[Default Applications]\nt/n=q.desktop;\n";
-        QTest::newRow("other groups' lines stay") << "[Other]\nt/n=a;\n" << ""
+                                                         << "q.desktop"
+                                                         << "[Default Applications]\nt/n=q.desktop;\n";
+        QTest::newRow("other groups' lines stay") << "[Other]\nt/n=a;\n"
+                                                  << ""
                                                   << "[Other]\nt/n=a;\n";
         QTest::newRow("the group goes with its last line") << "[Other]\nk=v\n\n[Default Applications]\nt/n=a;\n"
-                                                           << "" << "[Other]\nk=v\n\n";
-        QTest::newRow("a group with other lines stays") << "[Default Applications]\n# kept\nt/n=a;\n" << ""
+                                                           << ""
+                                                           << "[Other]\nk=v\n\n";
+        QTest::newRow("a group with other lines stays") << "[Default Applications]\n# kept\nt/n=a;\n"
+                                                        << ""
                                                         << "[Default Applications]\n# kept\n";
     }
     void defaultsList()
@@ -321,6 +344,55 @@ private Q_SLOTS:
         }
         QVERIFY(!QFileInfo::exists(fileassociation::DesktopEntryPath(QStringLiteral("note"))));
         QVERIFY(!QFileInfo::exists(fileassociation::MimeAppsListPath()));
+    }
+
+    // The Settings page's box registers and removes the association and stores its state; start-up
+    // never touches the association; a failure reaches an error box and skips the save.
+    void registerCheckBox()
+    {
+        const QString folder = path(QStringLiteral("program folder"));
+        QDir().mkpath(folder);
+        ProgramFolder programFolder(folder + QLatin1Char('/'), QStringLiteral("quillory"));
+        MiscInitialization(programFolder);
+        writeAll(programFolder.settingsFile(), "[Settings]\r\nStartMinimized=0\r\nRegister=1\r\n");
+        struct NoNotes final : NoteOperations
+        {
+            void openNoteWindow(const QString&) override {}
+            void newNote(const QString&) override {}
+        } notes;
+        ScriptedDialogs dialogs;
+        auto window =
+            std::make_unique<TfMain>(programFolder, notes, QString(), std::make_unique<SyntheticTrayEventSource>());
+        QVERIFY(window->cbRegister->isChecked());
+        QVERIFY(!QFileInfo::exists(m_data));
+        QVERIFY(!QFileInfo::exists(m_config));
+
+        QTest::mouseClick(window->cbRegister, Qt::LeftButton); // off: removes
+        QVERIFY(readAll(programFolder.settingsFile()).contains("Register=0\r\n"));
+        QTest::mouseClick(window->cbRegister, Qt::LeftButton); // on: registers
+        QVERIFY(readAll(programFolder.settingsFile()).contains("Register=1\r\n"));
+        const QByteArray entry = readAll(fileassociation::DesktopEntryPath(QStringLiteral("note")));
+        QVERIFY2(entry.contains("\nExec=\"" + QFile::encodeName(folder) + "/quillory\" %f\n"), entry.constData());
+        QCOMPARE(queryDefault(), kEntry);
+        QVERIFY(dialogs.shown().isEmpty());
+
+        QTest::mouseClick(window->cbRegister, Qt::LeftButton);
+        QVERIFY(!QFileInfo::exists(fileassociation::DesktopEntryPath(QStringLiteral("note"))));
+        QVERIFY(readAll(programFolder.settingsFile()).contains("Register=0\r\n"));
+
+        // A file in the way of the data folder: the error box, the box ticked, the file unchanged.
+        QVERIFY(QDir(m_data).removeRecursively());
+        writeAll(m_data, "in the way");
+        dialogs.answer(MessageAnswer::Ok);
+        QTest::mouseClick(window->cbRegister, Qt::LeftButton);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(dialogs.shown().at(0).messageKind, MessageKind::Error);
+        QVERIFY2(dialogs.messageTexts().at(0).startsWith(QStringLiteral("Cannot create file \"")),
+                 qPrintable(dialogs.messageTexts().at(0)));
+        QVERIFY(window->cbRegister->isChecked());
+        QVERIFY(readAll(programFolder.settingsFile()).contains("Register=0\r\n"));
+        window.reset();
+        MiscFinalization();
     }
 };
 

@@ -33,6 +33,7 @@ FIRST_RUN_SETTINGS = (b"[Settings]\r\nPromptForName=1\r\nStartMinimized=1\r\nLef
 # Where the tab strip's tabs and the bottom bar's buttons lie in the main window.
 TAB_POINTS = {"Notes": (31, 320), "Defaults": (94, 320), "Settings": (164, 320), "About": (227, 320)}
 HIDE_POINT = (526, 12)
+REGISTER_POINT = (30, 83)  # "Register .note extension" on the Settings page
 EXIT_POINT = (480, 325)
 
 
@@ -1153,6 +1154,39 @@ def test_note_paths(s):
     type_into(s, other, " and back")
     wait_for("the note saved in its own file",
              lambda: parse_note(s.read(far))["body"] == b"far away and back\r\n", timeout=3)
+
+
+def test_open_with_xdg_open(s):
+    """Ticking "Register .note extension" makes the program the opener of .note files in the
+    session's own XDG folders: xdg-open on a note starts the program when it is not running, and
+    hands the path to the running instance when it is."""
+    s.write(os.path.join("Notes", "21010100000001.note"), note_file("Shopping list", "Home"))
+    s.write(os.path.join("Notes", "21010100000002.note"), note_file("Meeting notes", "Work"))
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=0\r\n")
+    process, window = start_first(s)
+    entry = os.path.join(s.home, ".local", "share", "applications", "quillory-notefile.desktop")
+    check(not os.path.exists(entry), "registered at start-up")
+    show_page(s, window, "Settings")
+    s.click(window, *REGISTER_POINT)
+    wait_for("Register=1 in the settings", lambda: b"Register=1\r\n" in settings_text(s))
+    check(os.path.exists(entry), "no desktop entry")
+    s.screenshot("registered")
+    s.click(window, *EXIT_POINT)
+    box = wait_for("the exit question", lambda: [w for w in s.visible_windows("Quillory") if w != window])[0]
+    s.key(box, "alt+y")
+    check(process.wait(timeout=10) == 0, "the program did not end")
+
+    # Not running: xdg-open starts the program with the note (and waits for it, as it does).
+    s.spawn("xdg-open", ["xdg-open", s.path("Notes", "21010100000001.note")])
+    wait_for("the note's window from a start by xdg-open", lambda: len(note_windows(s)) == 1, timeout=20)
+    s.wait_until_ready()
+
+    # Running: the second start hands the path over and ends.
+    opener = s.spawn("xdg-open (running)", ["xdg-open", s.path("Notes", "21010100000002.note")])
+    check(opener.wait(timeout=20) == 0, "xdg-open failed with the program running")
+    wait_for("the second note's window", lambda: len(note_windows(s)) == 2)
+    time.sleep(0.3)
+    s.screenshot("opened_by_xdg_open")
 
 
 def test_screenshots(s):

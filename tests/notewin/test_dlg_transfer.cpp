@@ -6,6 +6,7 @@
 #include "platform/schemecheckbox.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QSignalSpy>
 
 #include <memory>
@@ -132,13 +133,16 @@ private Q_SLOTS:
         });
         m_dialog->show();
         QTest::keyClicks(receiverBox()->lineEdit(), QStringLiteral("bob"));
+        savePicture(QStringLiteral("transfer-waiting"));
         QTest::mouseClick(component<SchemeButton>(m_dialog.get(), "bDoSend"), Qt::LeftButton);
 
         QCOMPARE(pauses, (QList<int>{2000, 2000}));
         QCOMPARE(atPauses.size(), 2);
-        QCOMPARE(atPauses[0], (State{1, QStringLiteral("rbConnect"), {QStringLiteral("rbConnect")}, false, false, false}));
+        QCOMPARE(atPauses[0],
+                 (State{1, QStringLiteral("rbConnect"), {QStringLiteral("rbConnect")}, false, false, false}));
         QCOMPARE(atPauses[1], (State{2, QStringLiteral("rbDone"), {QStringLiteral("rbDone")}, false, false, false}));
         QCOMPARE(stateOf(m_dialog.get()), (State{3, QString(), {}, false, false, true}));
+        savePicture(QStringLiteral("transfer-done"));
 
         QSignalSpy finished(m_dialog.get(), &QDialog::finished);
         QTest::mouseClick(component<SchemeButton>(m_dialog.get(), "bDoClose"), Qt::LeftButton);
@@ -177,6 +181,16 @@ private Q_SLOTS:
     }
 
 private:
+    // A picture beside the tests (notewin-screenshots/), to check the look by eye.
+    void savePicture(const QString& name)
+    {
+        QApplication::processEvents();
+        const QImage picture = m_dialog->grab().toImage();
+        QCOMPARE(picture.size(), QSize(266, 190));
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/notewin-screenshots");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
     void makeDialog() { m_dialog = std::make_unique<TdlgTransfer>(); }
     QComboBox* receiverBox() { return component<QComboBox>(m_dialog.get(), "cbReceivers"); }
 
