@@ -142,7 +142,14 @@ void TfMain::FormCreate(const QString& firstParameter)
     OpenWithOptions = true;
     windowbehaviour::setSkipTaskbar(this, true);
 
-    if (cbMinimized->isChecked() && cbMinimized->tag() == 0) {
+    const bool startMinimized = cbMinimized->isChecked() && cbMinimized->tag() == 0;
+    if (startMinimized && !tray->isAvailable()) {
+        // Hidden with no tray host, the program could not be reached at all: it starts as without
+        // Start Minimized.
+        qWarning("Quillory: no system tray (notification area) is available: the main window shows although "
+                 "Start Minimized is set");
+    }
+    if (startMinimized && tray->isAvailable()) {
         m_startsHidden = true;
         tray->setVisible(true);
     } else {

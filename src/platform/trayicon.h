@@ -28,6 +28,8 @@ public:
     QString hint() const { return m_hint; }
     void setVisible(bool visible);
     bool isVisible() const { return m_visible; }
+    // Whether a tray host (notification area) is there to show the icon in now.
+    bool isAvailable() const { return m_source->isTrayAvailable(); }
     void setPopupMenu(QMenu* menu);
     QMenu* popupMenu() const { return m_menu; }
     TrayEventSource* source() const { return m_source.get(); }

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -380,14 +381,24 @@ private Q_SLOTS:
         QVERIFY(itemNamed(itemNamed(w->miNote, QStringLiteral("Work"))->menu(), QStringLiteral("Plan")));
     }
 
-    void withoutATrayHostASecondStartStillShowsTheWindow()
+    void withoutATrayHostTheWindowShows()
     {
         writeFile(QStringLiteral("quillory.ini"), "[Settings]\r\nStartMinimized=1\r\n");
         auto source = std::make_unique<SyntheticTrayEventSource>();
         source->setTrayAvailable(false);
         ScriptedDialogs dialogs;
+        // Start Minimized would leave nothing to click: the window shows as without it, and the log
+        // says why.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no system tray.*Start Minimized")));
         TfMain w(*m_folder, m_notes, QString(), std::move(source));
-        QVERIFY(w.startsHidden());
+        QVERIFY(!w.startsHidden());
+        QVERIFY(!w.tray->isVisible());
+        QVERIFY(w.cbMinimized->isChecked());
+        w.show();
+
+        // Hide still hides; a second start shows the window again.
+        QTest::mouseClick(w.bClose, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
         w.WMCopyData("/SHOW");
         QVERIFY(w.isVisible());
         QVERIFY(!w.tray->isVisible());
