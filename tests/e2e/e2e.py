@@ -437,8 +437,8 @@ def test_note_windows_from_command_line(s):
 
 
 def test_no_tray_host(s):
-    """Without a tray host: one line in the log, no spinning; a second start still shows the main
-    window, and Hide leaves the program running."""
+    """Without a tray host: a start with Start Minimized shows the main window all the same and the
+    log says why; no spinning; Hide hides it, a second start shows it again, and the program runs on."""
     for name, process in s.processes:
         if name == "trayer":
             os.killpg(process.pid, signal.SIGTERM)
@@ -451,27 +451,26 @@ def test_no_tray_host(s):
                                    stdout=subprocess.DEVNULL, stderr=log, start_new_session=True)
     s.processes.append(("quillory", process))
     s.wait_until_ready()
+    window = wait_for("the main window at a minimized start", lambda: main_windows(s))[0]
 
     def cpu_seconds():
         with open("/proc/%d/stat" % process.pid) as f:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
-    before = cpu_seconds()
-    time.sleep(2.5)  # past the tray host poll
-    check(process.poll() is None, "the program ended")
-    check(cpu_seconds() - before < 0.5, "the program spins without a tray host")
-    check(not main_windows(s), "the main window shows at a minimized start")
-    code, _ = s.run_program()
-    check(code == 0, "second start")
-    window = wait_for("the main window", lambda: main_windows(s))[0]
     s.click(window, *HIDE_POINT)
     wait_for("the main window to hide", lambda: not main_windows(s))
-    time.sleep(0.5)
+    before = cpu_seconds()
+    time.sleep(2.5)  # past the tray host poll
     check(process.poll() is None, "Hide without a tray ended the program")
+    check(cpu_seconds() - before < 0.5, "the program spins without a tray host")
+    check(b"StartMinimized=1" in settings_text(s), "Start Minimized was switched off")
+    code, _ = s.run_program()
+    check(code == 0, "second start")
+    wait_for("the main window", lambda: main_windows(s))
     with open(log_path, encoding="utf-8", errors="replace") as f:
         lines = [line for line in f.read().splitlines() if "tray" in line.lower()]
-    check(len(lines) == 1, "tray lines in the log: %r" % lines)
+    check(len(lines) == 2 and "Start Minimized" in lines[0], "tray lines in the log: %r" % lines)
 
 
 # -- note windows --------------------------------------------------------------------------------------
