@@ -4,6 +4,7 @@
 #include "notewin/formparts.h"
 
 #include "platform/anchors.h"
+#include "platform/formfont.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
 #include "platform/schemecheckbox.h"
@@ -40,7 +41,7 @@ void Ui::dlgFind::setupUi(QDialog* form)
     lista = new QListWidget(gbTree);
     lista->setObjectName(QStringLiteral("lista"));
     lista->setGeometry(16, 20, 353, 144);
-    lista->setFont(verdana());
+    lista->setFont(formfont::verdana());
     lista->setFrameShape(QFrame::NoFrame);
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
     lista->setSortingEnabled(false);
@@ -56,10 +57,10 @@ void Ui::dlgFind::setupUi(QDialog* form)
     anchors::anchor(bClose, anchors::Right | anchors::Bottom);
 
     for (SchemeCheckBox* box : {cbCase, cbNames}) {
-        box->setFont(verdana());
+        box->setFont(formfont::verdana());
         box->setTextColor(Qt::white);
     }
-    gbTree->setFont(verdana());
+    gbTree->setFont(formfont::verdana());
     gbTree->setTextColor(Qt::white);
     // The edit comes first in the tab order.
     QWidget::setTabOrder(eString, lista);

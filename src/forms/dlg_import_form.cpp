@@ -4,6 +4,7 @@
 #include "notewin/formparts.h"
 
 #include "platform/anchors.h"
+#include "platform/formfont.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
 #include "platform/schemepanel.h"
@@ -28,7 +29,7 @@ void Ui::dlgImport::setupUi(QDialog* form)
     cbCategory->setObjectName(QStringLiteral("cbCategory"));
     cbCategory->setEditable(false);
     cbCategory->setGeometry(92, 46, 113, 21);
-    cbCategory->setFont(verdana());
+    cbCategory->setFont(formfont::verdana());
     cbCategory->setStyleSheet(formfields::blackListStyle("QComboBox"));
 
     bCancel = formfields::button(pMain, QStringLiteral("bCancel"), QStringLiteral("Cancel"), QRect(235, 49, 83, 23));

@@ -2,6 +2,7 @@
 
 #include "notewin/formparts.h"
 #include "platform/anchors.h"
+#include "platform/formfont.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
 #include "platform/schemepanel.h"
@@ -19,7 +20,7 @@ void dialogFrame(QDialog* form, const QString& name, const QString& caption, int
     constexpr int kCaptionHeight = 21;
     form->setObjectName(name);
     form->setWindowTitle(caption);
-    form->setFont(verdana());
+    form->setFont(formfont::verdana());
     form->resize(width, height);
 
     pCaption = makeDialogCaption(caption, form);
@@ -46,7 +47,7 @@ QLineEdit* edit(QWidget* parent, const QString& name, const QRect& geometry)
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setGeometry(geometry);
-    e->setFont(verdana());
+    e->setFont(formfont::verdana());
     e->setFrame(false);
     e->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: yellow; }"));
     return e;
@@ -59,7 +60,7 @@ SchemeBevelLabel* fieldLabel(QWidget* parent, const QString& name, const QString
     l->setGeometry(geometry);
     l->setBevel(BevelStyle::None);
     l->setVerticallyCentered(true);
-    l->setFont(verdana());
+    l->setFont(formfont::verdana());
     l->setEnabled(false);
     return l;
 }

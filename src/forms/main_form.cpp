@@ -7,6 +7,7 @@
 #include "platform/anchors.h"
 #include "platform/core/codepage.h"
 #include "platform/fontlist.h"
+#include "platform/formfont.h"
 #include "platform/schemebevel.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
@@ -36,40 +37,13 @@ constexpr int kClientHeight = 337;
 constexpr int kCaptionHeight = 25;
 constexpr int kTabsHeight = 29;
 
-// The form's fonts, with a free font of like metrics where the named one is not installed.
-QFont pixelFont(const QStringList& families, int pixels, bool bold = false)
-{
-    QFont font;
-    font.setFamilies(families);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-QFont tahoma(int pixels = 11, bool bold = false)
-{
-    return pixelFont({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")}, pixels, bold);
-}
-
-QFont verdana(int pixels = 11, bool bold = false)
-{
-    return pixelFont({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}, pixels, bold);
-}
-
-// Verdana 8 pt, the font of the Notes page.
-QFont verdanaPoints8()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(8);
-    return font;
-}
+using formfont::Size;
 
 // The bold yellow Tahoma buttons of the caption panel and the bottom bar.
 SchemeButton* barButton(QWidget* parent, const QString& text, const QString& hint, const QRect& geometry)
 {
     auto* button = new SchemeButton(text, parent);
-    button->setFont(tahoma(11, true));
+    button->setFont(formfont::tahoma(Size::pixels(11), true));
     button->setTextColor(Qt::yellow);
     button->setToolTip(hint);
     button->setGeometry(geometry);
@@ -107,7 +81,7 @@ SchemeNumberLabel* numberLabel(QWidget* parent, const QString& text, const QRect
 {
     auto* n = new SchemeNumberLabel(parent);
     n->setText(text);
-    n->setFont(verdana(13, true));
+    n->setFont(formfont::verdana(Size::pixels(13), true));
     n->setTextColor(Qt::yellow);
     n->setGeometry(geometry);
     return n;
@@ -140,7 +114,7 @@ QComboBox* trayActionList(QWidget* parent, int item, const QRect& geometry)
     auto* box = new QComboBox(parent);
     box->addItems({QStringLiteral("Open Program"), QStringLiteral("New Note"), QStringLiteral("Popup Menu")});
     box->setCurrentIndex(item);
-    styleList(box, verdana());
+    styleList(box, formfont::verdana(Size::pixels(11)));
     box->setGeometry(geometry);
     return box;
 }
@@ -171,7 +145,7 @@ QAction* menuItem(QMenu* menu, const QString& caption, const QList<QIcon>& icons
 void TfMain::createComponents()
 {
     setFixedSize(kClientWidth, kClientHeight);
-    setFont(verdana());
+    setFont(formfont::verdana(Size::pixels(11)));
     setToolTipDuration(-1);
     QPalette formPalette = palette();
     formPalette.setColor(QPalette::WindowText, Qt::white);
@@ -181,7 +155,7 @@ void TfMain::createComponents()
     pCaption = new SchemePanel(this);
     pCaption->setGeometry(0, 0, kClientWidth, kCaptionHeight);
     pCaption->setCaption(QStringLiteral("Quillory"));
-    pCaption->setFont(tahoma(16, true));
+    pCaption->setFont(formfont::tahoma(Size::pixels(16), true));
     pCaption->setTextColor(Qt::white);
     bFeedback =
         barButton(pCaption, QStringLiteral("Feedback..."), QStringLiteral("Send Feedback..."), QRect(2, 2, 75, 21));
@@ -201,7 +175,7 @@ void TfMain::createComponents()
 
     // Notes page.
     pNotes = pageWithPanel(pcTabs, tsNotes);
-    pNotes->setFont(verdanaPoints8());
+    pNotes->setFont(formfont::verdana(Size::points(8)));
     gbTree = new SchemeGroupBox(QStringLiteral("Shortcuts"), pNotes);
     gbTree->setGeometry(12, 8, 533, 271);
     gbTree->setBevel(BevelStyle::Raised);
@@ -217,7 +191,7 @@ void TfMain::createComponents()
     tree->setSortingEnabled(false);
     tree->setIconSize(QSize(16, 16));
     tree->setToolTip(QStringLiteral("Double-click a note to edit"));
-    tree->setFont(verdanaPoints8());
+    tree->setFont(formfont::verdana(Size::points(8)));
     {
         QPalette p = tree->palette();
         p.setColor(QPalette::Base, QColor(0x80, 0x80, 0x80));
@@ -233,7 +207,7 @@ void TfMain::createComponents()
                                  QStringLiteral("Right-click a Category or a Note for more options. "
                                                 "Double-click a note to open it."),
                                  QRect(12, 244, 469, 17));
-    SmoothBeveledLabel10->setFont(verdanaPoints8());
+    SmoothBeveledLabel10->setFont(formfont::verdana(Size::points(8)));
     SmoothBeveledLabel10->setTextColor(Qt::white);
 
     // Defaults page.
@@ -241,7 +215,7 @@ void TfMain::createComponents()
     gbDefaults = new SchemeGroupBox(QStringLiteral(" Defaults "), pDefaults);
     gbDefaults->setGeometry(12, 8, 527, 261);
     gbDefaults->setBevel(BevelStyle::Raised);
-    gbDefaults->setFont(verdana());
+    gbDefaults->setFont(formfont::verdana(Size::pixels(11)));
     gbDefaults->setTextColor(Qt::white);
     bevela = bevel(gbDefaults, QRect(16, 24, 325, 121));
     bevelb = bevel(gbDefaults, QRect(352, 24, 157, 121));
@@ -249,7 +223,7 @@ void TfMain::createComponents()
     SmoothBeveledLabel1 =
         label(gbDefaults, QStringLiteral("Default Category:"), QRect(24, 32, 105, 20), Qt::AlignRight);
     cbCategory = new QComboBox(gbDefaults);
-    styleList(cbCategory, tahoma());
+    styleList(cbCategory, formfont::tahoma(Size::pixels(11)));
     cbCategory->setGeometry(136, 32, 189, 21);
     SmoothBeveledLabel2 = label(gbDefaults, QStringLiteral("Font Name:"), QRect(40, 60, 89, 20), Qt::AlignRight);
     cbFont = new FontList(gbDefaults);
@@ -257,7 +231,7 @@ void TfMain::createComponents()
     // the system puts in its place): a fresh installation keeps it as its default font rather than
     // finding it missing. Any other name that is not installed still leaves the list empty.
     cbFont->setFamilies(QFontDatabase::families() << cp1252::toUnicode(InitialDefaultNote().FontName));
-    styleList(cbFont, verdana());
+    styleList(cbFont, formfont::verdana(Size::pixels(11)));
     cbFont->setGeometry(136, 60, 189, 20);
     SmoothBeveledLabel3 = label(gbDefaults, QStringLiteral("Font Size:"), QRect(40, 88, 89, 20), Qt::AlignRight);
     numSize = numberLabel(gbDefaults, QStringLiteral("8"), QRect(136, 86, 37, 25));
@@ -284,7 +258,7 @@ void TfMain::createComponents()
     for (SchemeControl* control : std::initializer_list<SchemeControl*>{
              SmoothBeveledLabel1, SmoothBeveledLabel2, SmoothBeveledLabel3, SmoothBeveledLabel4, SmoothBeveledLabel5,
              SmoothBeveledLabel6, cbOntop, cbEncrypted, cbPlain, cbToolbar}) {
-        control->setFont(verdana());
+        control->setFont(formfont::verdana(Size::pixels(11)));
         control->setTextColor(Qt::white);
     }
 
@@ -318,7 +292,7 @@ void TfMain::createComponents()
     for (SchemeControl* control : std::initializer_list<SchemeControl*>{
              cbName, cbRegister, cbIntegrate, cbMinimized, gbTray, SmoothBeveledLabel7, SmoothBeveledLabel8,
              SmoothBeveledLabel9, cbDouble, gbInternet, cbAccept}) {
-        control->setFont(verdana());
+        control->setFont(formfont::verdana(Size::pixels(11)));
         control->setTextColor(Qt::white);
     }
 
@@ -337,7 +311,7 @@ void TfMain::createComponents()
     lURL->setGeometry(106, 211, 146, 13);
     lURL->setAlignment(Qt::AlignCenter);
     {
-        QFont font = tahoma(11);
+        QFont font = formfont::tahoma(Size::pixels(11));
         font.setUnderline(true);
         lURL->setFont(font);
         QPalette p = lURL->palette();
@@ -354,7 +328,7 @@ void TfMain::createComponents()
     Memo1 = new QTextEdit(SmoothPanel1);
     Memo1->setGeometry(12, 12, 161, 241);
     Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setFont(tahoma(11));
+    Memo1->setFont(formfont::tahoma(Size::pixels(11)));
     Memo1->setLineWrapMode(QTextEdit::NoWrap);
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -389,7 +363,7 @@ void TfMain::createComponents()
     pTabs->setBevelOuter(BevelStyle::None);
     tsTabs = new SchemeTabSet(pTabs);
     tsTabs->setGeometry(pTabs->rect());
-    tsTabs->setFont(tahoma(11, true));
+    tsTabs->setFont(formfont::tahoma(Size::pixels(11), true));
     tsTabs->setTextColor(Qt::white);
     tsTabs->setTabs(
         {QStringLiteral("Notes"), QStringLiteral("Defaults"), QStringLiteral("Settings"), QStringLiteral("About")});

@@ -5,6 +5,7 @@
 
 #include "platform/anchors.h"
 #include "platform/core/codepage.h"
+#include "platform/formfont.h"
 #include "platform/schemebutton.h"
 #include "platform/schemegroupbox.h"
 #include "platform/schemepanel.h"
@@ -54,7 +55,7 @@ TdlgCategory::TdlgCategory(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgCategory"));
     windowbehaviour::makeFrameless(this);
-    setFont(verdana());
+    setFont(formfont::verdana());
     resize(kWidth, kHeight);
 
     pCaption = makeDialogCaption(QStringLiteral("Change Category ..."), this);
@@ -74,7 +75,7 @@ TdlgCategory::TdlgCategory(QWidget* parent) : QDialog(parent)
     lista->setObjectName(QStringLiteral("lista"));
     lista->setGeometry(12, 16, 241, 137);
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
-    lista->setFont(verdana(10));
+    lista->setFont(formfont::verdana(formfont::Size::points(10)));
     lista->setFrameShape(QFrame::NoFrame);
     lista->setStyleSheet(QStringLiteral("QListWidget { background: black; color: yellow; }"
                                         "QListWidget::item { height: 16px; }"));

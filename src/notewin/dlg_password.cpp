@@ -5,6 +5,7 @@
 #include "platform/core/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/editfocus.h"
+#include "platform/formfont.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
 #include "platform/schemepanel.h"
@@ -30,7 +31,7 @@ QLineEdit* makePasswordEdit(QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setEchoMode(QLineEdit::Password);
-    edit->setFont(verdana());
+    edit->setFont(formfont::verdana());
     edit->setFrame(false);
     edit->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: yellow; "
                                        "lineedit-password-character: 42; }"));
@@ -52,7 +53,7 @@ TdlgPassword::TdlgPassword(QWidget* parent) : QDialog(parent)
     // Asked for while a pinned note may cover the screen's centre: kept under it, the modal dialog
     // would be out of sight and the program would seem to hang.
     windowbehaviour::makeStayOnTop(this);
-    setFont(verdana());
+    setFont(formfont::verdana());
     resize(kWidth, kDesignedHeight);
 
     pCaption = makeDialogCaption(QStringLiteral("Password..."), this);
@@ -77,7 +78,7 @@ TdlgPassword::TdlgPassword(QWidget* parent) : QDialog(parent)
     lWarn->setBevel(BevelStyle::None);
     lWarn->setTextShadow(false);
     lWarn->setCursor(Qt::PointingHandCursor);
-    QFont warnFont = verdana();
+    QFont warnFont = formfont::verdana();
     warnFont.setUnderline(true);
     lWarn->setFont(warnFont);
     lWarn->setTextColor(Qt::red);

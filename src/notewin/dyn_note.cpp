@@ -7,6 +7,7 @@
 #include "platform/anchors.h"
 #include "platform/core/codepage.h"
 #include "platform/editfocus.h"
+#include "platform/formfont.h"
 #include "platform/rtf/richedit.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
@@ -70,7 +71,7 @@ TfNote::TfNote() : QWidget(nullptr), m_handle(++g_lastHandle)
     setObjectName(QStringLiteral("fNote"));
     setWindowTitle(QStringLiteral("fNote"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFont(QFont(QStringLiteral("Verdana"), 8));
+    setFont(formfont::verdana());
     setMinimumWidth(kMinimumWidth);
     // However it is sized (the sizing frame, a stored height), the caption bar stays whole: it is
     // what the window is moved, rolled and switched out of resize mode by.

@@ -3,6 +3,7 @@
 #include "notewin/formparts.h"
 
 #include "platform/anchors.h"
+#include "platform/formfont.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
 #include "platform/schemeflatbutton.h"
@@ -46,7 +47,7 @@ SchemeBevelLabel* makeLabel(QWidget* parent, int left, int top, int width, int h
 {
     auto* label = new SchemeBevelLabel(text, parent);
     label->setGeometry(left, top, width, height);
-    label->setFont(verdana());
+    label->setFont(formfont::verdana());
     label->setTextColor(Qt::white);
     if (bevelled) {
         label->setVerticallyCentered(true);
@@ -72,7 +73,7 @@ void TfNote::createComponents()
     pCaption = new SchemePanel(this);
     pCaption->setObjectName(QStringLiteral("pCaption"));
     pCaption->setGeometry(0, 0, kDesignedWidth, kCaptionHeight);
-    pCaption->setFont(verdana());
+    pCaption->setFont(formfont::verdana());
 
     bPin = makeGlyphButton(pCaption, 0, 1, 21, kGlyphPin, true, QStringLiteral("Toggle always-on-top"));
     bPin->setObjectName(QStringLiteral("bPin"));
@@ -81,7 +82,7 @@ void TfNote::createComponents()
     lCaption->setGeometry(24, 2, 184, 17);
     lCaption->setBevel(BevelStyle::None);
     lCaption->setVerticallyCentered(true);
-    lCaption->setFont(verdana());
+    lCaption->setFont(formfont::verdana());
     lCaption->setTextColor(Qt::white);
     lCaption->setToolTip(QStringLiteral("Right-click for window-shade mode, double click to toggle resizing"));
     bLock = makeGlyphButton(pCaption, 210, 1, 21, kGlyphLock, true, QStringLiteral("Toggle encryption"));
@@ -93,10 +94,7 @@ void TfNote::createComponents()
     bClose = makeTextButton(pCaption, 252, 1, 21, 18, QStringLiteral("X"));
     bClose->setObjectName(QStringLiteral("bClose"));
     bClose->setToolTip(QStringLiteral("Close"));
-    QFont closeFont(QStringLiteral("Verdana"));
-    closeFont.setPixelSize(13);
-    closeFont.setBold(true);
-    bClose->setFont(closeFont);
+    bClose->setFont(formfont::verdana(formfont::Size::pixels(13), true));
     bClose->setTextColor(Qt::yellow);
     bClose->setHoverColor(Qt::black);
     bClose->setHoverTextColor(Qt::black);
@@ -115,7 +113,7 @@ void TfNote::createComponents()
     eName->setObjectName(QStringLiteral("eName"));
     eName->setGeometry(68, 4, 128, 13);
     eName->setFrame(false);
-    eName->setFont(verdana());
+    eName->setFont(formfont::verdana());
     eName->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; padding: 0px; }"));
     bFont = makeGlyphButton(pOptions, 199, 2, 21, kGlyphFont, false, QStringLiteral("Change Font Settings"));
     bFont->setObjectName(QStringLiteral("bFont"));
@@ -138,7 +136,7 @@ void TfNote::createComponents()
 
     pMain = new SchemePanel(this);
     pMain->setObjectName(QStringLiteral("pMain"));
-    pMain->setFont(verdana());
+    pMain->setFont(formfont::verdana());
     pMain->setTextColor(Qt::white);
 
     tCheck = new QTimer(this);

@@ -1,9 +1,12 @@
 #include "platform/schemecontrol.h"
 
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+
+#include <algorithm>
 
 SchemeControl::SchemeControl(QWidget* parent) : QWidget(parent) {}
 
@@ -116,6 +119,21 @@ void SchemeControl::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+namespace {
+
+SchemeControl::TextDrawnReport& textDrawnReport()
+{
+    static SchemeControl::TextDrawnReport report;
+    return report;
+}
+
+} // namespace
+
+void SchemeControl::setTextDrawnReport(TextDrawnReport report)
+{
+    textDrawnReport() = std::move(report);
+}
+
 void SchemeControl::drawText(QPainter& painter, const QRect& rect, int alignment, const QString& text,
                              const QColor& color) const
 {
@@ -123,19 +141,43 @@ void SchemeControl::drawText(QPainter& painter, const QRect& rect, int alignment
         return;
     painter.save();
     painter.setFont(font());
+    // The letters themselves must show whole: where the line as aligned would cut them at the box's
+    // edge (a descender under a short box, a letter's overhang), it moves back inside the box as far
+    // as that goes; what is larger than the box is drawn unclipped, within the control.
+    const QFontMetrics metrics(font());
+    const QRect line = painter.boundingRect(rect, alignment, text);
+    QRect ink = metrics.tightBoundingRect(text).translated(line.left(), line.top() + metrics.ascent());
+    const auto inside = [](int low, int high, int boxLow, int boxHigh) {
+        if (high > boxHigh)
+            return std::max(boxHigh - high, boxLow - low);
+        if (low < boxLow)
+            return std::min(boxLow - low, boxHigh - high);
+        return 0;
+    };
+    const QPoint shift(inside(ink.left(), ink.right(), rect.left(), rect.right()),
+                       inside(ink.top(), ink.bottom(), rect.top(), rect.bottom()));
+    const QRect textRect = rect.translated(shift);
+    ink.translate(shift);
+    const bool fits = rect.contains(ink);
+    if (!fits)
+        alignment |= Qt::TextDontClip;
+    if (textDrawnReport()) {
+        const QTransform& toControl = painter.transform();
+        textDrawnReport()(this, text, toControl.mapRect(fits ? rect : this->rect()), toControl.mapRect(ink));
+    }
     if (!isEnabled()) {
         // Inactive text: engraved, a light line under a dark one.
         painter.setPen(colors().light);
-        painter.drawText(rect.translated(1, 1), alignment, text);
+        painter.drawText(textRect.translated(1, 1), alignment, text);
         painter.setPen(colors().disabledText);
-        painter.drawText(rect, alignment, text);
+        painter.drawText(textRect, alignment, text);
     } else {
         if (m_textShadow) {
             painter.setPen(colors().shadow);
-            painter.drawText(rect.translated(1, 1), alignment, text);
+            painter.drawText(textRect.translated(1, 1), alignment, text);
         }
         painter.setPen(color.isValid() ? color : textColor());
-        painter.drawText(rect, alignment, text);
+        painter.drawText(textRect, alignment, text);
     }
     painter.restore();
 }

@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <functional>
+
 // Base of the colour-scheme controls: a scheme, a tag for small items of window state, the text
 // colour of the form's font, hover and press tracking, and the mouse events the windows bind to.
 //
@@ -39,6 +41,13 @@ public:
     bool isPressed() const { return m_pressed; }
     // Forgets hover and press and repaints: the control is drawn in its plain state.
     void drawPlain();
+
+    // Where a control's text is drawn: the box it is clipped to and its ink as it lands there
+    // (control coordinates). Tests look at it to find text cut off by its box or the control's
+    // edges; null (the default) turns the report off.
+    using TextDrawnReport =
+        std::function<void(const SchemeControl* control, const QString& text, const QRect& box, const QRect& ink)>;
+    static void setTextDrawnReport(TextDrawnReport report);
 
 Q_SIGNALS:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);

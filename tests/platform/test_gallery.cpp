@@ -2,6 +2,7 @@
 // folder, or QUILLORY_GALLERY_PNG) so their look can be checked by eye.
 
 #include "platform/fontlist.h"
+#include "platform/formfont.h"
 #include "platform/schemebevel.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
@@ -22,10 +23,7 @@ namespace {
 
 QFont verdana(int pixels, bool bold = false)
 {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
+    return formfont::verdana(formfont::Size::pixels(pixels), bold);
 }
 
 // Stand-ins for the program's glyphs: 16 x 16 on magenta, as the real ones.

@@ -1,0 +1,178 @@
+// Every window and page of the program as it first shows, rendered with the fonts the install script
+// brings: no text may run past the control it is drawn in (the ink of its letters, descenders too).
+// The pictures go to "text-fits/" beside the test executable, to look at.
+
+#include "app/dlg_find.h"
+#include "app/main_unit.h"
+#include "store/misc.h"
+
+#include "notewin/dlg_category.h"
+#include "notewin/dlg_password.h"
+#include "notewin/dyn_note.h"
+#include "notewin/manager.h"
+#include "platform/schemecontrol.h"
+#include "platform/scripteddialogs.h"
+#include "platform/trayicon.h"
+
+#include "support/testprogramfolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+struct NoNotes final : NoteOperations
+{
+    void openNoteWindow(const QString&) override {}
+    void newNote(const QString&) override {}
+};
+
+QString describe(const QWidget* widget)
+{
+    QString path;
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        path.prepend(QLatin1Char('/') +
+                     (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()));
+    return path;
+}
+
+} // namespace
+
+class TestTextFits final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProgramFolder> m_folder;
+    NoNotes m_notes;
+    QStringList m_overflows;
+
+    // Paints the window as it shows and collects every text that does not fit.
+    void check(QWidget* window, const QString& name)
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/text-fits/");
+        QDir().mkpath(folder);
+        window->grab().save(folder + name + QStringLiteral(".png"));
+
+        // Edits: a line of their font fits their height.
+        for (const QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+            if (edit->isVisibleTo(window) && QFontMetrics(edit->font()).height() > edit->height())
+                m_overflows << QStringLiteral("%1 (%2): a line of %3 px in %4 px")
+                                   .arg(name, describe(edit))
+                                   .arg(QFontMetrics(edit->font()).height())
+                                   .arg(edit->height());
+        }
+        // Plain labels: their text fits their box.
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(window) || label->text().isEmpty() || label->wordWrap())
+                continue;
+            const QSize needed = label->sizeHint();
+            if (needed.width() > label->width() || needed.height() > label->height())
+                m_overflows << QStringLiteral("%1 (%2): \"%3\" needs %4 x %5 in %6 x %7")
+                                   .arg(name, describe(label), label->text())
+                                   .arg(needed.width())
+                                   .arg(needed.height())
+                                   .arg(label->width())
+                                   .arg(label->height());
+        }
+        window->hide();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The scheme controls report where their text lands as they paint.
+        SchemeControl::setTextDrawnReport(
+            [this](const SchemeControl* control, const QString& text, const QRect& box, const QRect& ink) {
+                // The text is clipped to its box and to the control.
+                const QRect shown = box & control->rect();
+                if (!shown.contains(ink))
+                    m_overflows << QStringLiteral("%1: \"%2\" at %3,%4 %5 x %6 outside %7,%8 %9 x %10")
+                                       .arg(describe(control), text)
+                                       .arg(ink.x())
+                                       .arg(ink.y())
+                                       .arg(ink.width())
+                                       .arg(ink.height())
+                                       .arg(shown.x())
+                                       .arg(shown.y())
+                                       .arg(shown.width())
+                                       .arg(shown.height());
+            });
+    }
+
+    void cleanupTestCase() { SchemeControl::setTextDrawnReport(nullptr); }
+
+    void init()
+    {
+        m_folder = freshProgramFolder(m_dir);
+        InitNoteLists();
+        m_overflows.clear();
+    }
+
+    void cleanup() { FinalizeNoteLists(); }
+
+    void everyWindowAndPage()
+    {
+        ScriptedDialogs dialogs;
+        TfMain main(*m_folder, m_notes, QString(), std::make_unique<SyntheticTrayEventSource>());
+        const char* pages[] = {"notes", "defaults", "settings", "about"};
+        for (int page = 0; page < 4; ++page) {
+            main.pcTabs->setCurrentIndex(page);
+            check(&main, QStringLiteral("main-%1").arg(QString::fromLatin1(pages[page])));
+        }
+
+        struct NoteCase
+        {
+            const char* name;
+            bool rich;
+            bool options;
+            QByteArray category;
+        };
+        for (const NoteCase& c :
+             {NoteCase{"note-plain-options", false, true, "Other"}, NoteCase{"note-rich-options", true, true, "Work"},
+              NoteCase{"note-received", true, true, "[Received] "}}) {
+            auto* note = new TfNote;
+            note->Note.Name = "Groceries for the weekend";
+            note->Note.Category = c.category;
+            note->Note.RichText = c.rich;
+            note->Note.Toolbar = true;
+            note->Note.Body = NoteBody{"Milk", "Eggs"};
+            OpenWithOptions = c.options;
+            note->LoadFromNote(false);
+            check(note, QString::fromLatin1(c.name));
+            delete note;
+        }
+
+        for (bool confirm : {false, true}) {
+            TdlgPassword password;
+            password.EntryOnly = !confirm;
+            check(&password, confirm ? QStringLiteral("password-confirm") : QStringLiteral("password-entry"));
+        }
+
+        TdlgCategory category;
+        category.Category = "Other";
+        check(&category, QStringLiteral("category"));
+
+        TdlgFind find(main.tree, m_notes);
+        check(&find, QStringLiteral("find"));
+
+        m_overflows.removeDuplicates();
+        for (const QString& overflow : std::as_const(m_overflows))
+            qWarning("%s", qPrintable(overflow));
+        QVERIFY2(m_overflows.isEmpty(), "text runs past its box (above)");
+    }
+};
+
+QTEST_MAIN(TestTextFits)
+#include "test_text_fits.moc"
