@@ -1,0 +1,239 @@
+#include "rtf2html/htmlwriter.h"
+
+#include "rtf2html/mdfuncs.h"
+#include "rtf2html/r2hconv.h"
+
+#include <algorithm>
+
+namespace rtf2html {
+
+namespace {
+
+const char* const kTagPairs[] = {
+    "<B></B>",
+    "<I></I>",
+    "<U></U>",
+    "</B><B>",
+    "</I><I>",
+    "</U><U>",
+    "<SUP></SUP>",
+    "<SUB></SUB>",
+    "<S></S>",
+    "</SUP><SUP>",
+    "</SUB><SUB>",
+    "</S><S>",
+    "<CENTER></CENTER>",
+    "</CENTER><CENTER>",
+    "<DIV ALIGN=right></DIV>",
+    "</DIV><DIV ALIGN=right>",
+};
+
+constexpr size_t npos = std::string::npos;
+
+// Where the next line ends: after the first "<P>", or when there is none, after the first "<BR>".
+size_t findCut(std::string_view w, size_t from, bool& noParagraphLeft)
+{
+    if (!noParagraphLeft) {
+        const size_t p = w.find("<P>", from);
+        if (p != npos)
+            return p + 3;
+        noParagraphLeft = true;
+    }
+    const size_t br = w.find("<BR>", from);
+    return br == npos ? npos : br + 4;
+}
+
+bool startsCharacterReference(std::string_view s, size_t amp)
+{
+    size_t i = amp + 1;
+    if (i < s.size() && s[i] == '#')
+        ++i;
+    const size_t nameStart = i;
+    while (i < s.size() && i - nameStart < 32 &&
+           ((s[i] >= 'a' && s[i] <= 'z') || (s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= '0' && s[i] <= '9')))
+        ++i;
+    return i > nameStart && i < s.size() && s[i] == ';';
+}
+
+// An address as an attribute value: quotes and angle brackets become entities, and so does an
+// ampersand that does not already begin one (the address stands in the page as HTML text, where
+// the ampersands of the note's text are written as &amp; already).
+std::string attributeValue(std::string_view address)
+{
+    std::string v;
+    v.reserve(address.size());
+    for (size_t i = 0; i < address.size(); ++i) {
+        const char c = address[i];
+        if (c == '"')
+            v += "&quot;";
+        else if (c == '<')
+            v += "&lt;";
+        else if (c == '>')
+            v += "&gt;";
+        else if (c == '&' && !startsCharacterReference(address, i))
+            v += "&amp;";
+        else
+            v += c;
+    }
+    return v;
+}
+
+} // namespace
+
+void HtmlSink::writeLine(std::string_view line)
+{
+    buffer_.append(line.data(), line.size());
+    buffer_ += "\r\n";
+    if (file_ && buffer_.size() >= (1 << 16))
+        flush();
+}
+
+void HtmlSink::flush()
+{
+    if (!file_ || buffer_.empty())
+        return;
+    const size_t size = buffer_.size();
+    const size_t written = std::fwrite(buffer_.data(), 1, size, file_);
+    buffer_.clear();
+    if (written != size)
+        throw ConvertError(ConvertError::InOut, "Stream write error");
+}
+
+void HtmlWriter::EmitHtml(std::string_view Text)
+{
+    if (Text.empty())
+        return;
+    pending_.append(Text.data(), Text.size());
+
+    // Optimise only the end of the pending text: the settled front cannot change, as long as no
+    // deletion reaches back to within one pattern's length of where the look began.
+    const size_t margin = longestPattern_ + 4;
+    size_t from = settled_ > margin ? settled_ - margin : 0;
+    std::string tail;
+    for (;;) {
+        tail.assign(pending_, from, npos);
+        const size_t touched = optimizeInPlace(tail);
+        if (from == 0 || touched == npos || touched >= margin)
+            break;
+        const size_t back = 2 * (settled_ - from) + margin;
+        from = from > back ? from - back : 0;
+    }
+
+    bool noParagraphLeft = false;
+    size_t cut = findCut(tail, 0, noParagraphLeft);
+    if (cut == npos && from + tail.size() <= 100)
+        return; // stays pending, unoptimised
+    pending_.resize(from);
+    pending_ += tail;
+    if (cut != npos)
+        cut += from;
+    size_t lineStart = 0;
+    while (cut != npos) {
+        writeLinked(std::string_view(pending_).substr(lineStart, cut - lineStart));
+        lineStart = cut;
+        cut = findCut(pending_, lineStart, noParagraphLeft);
+    }
+    pending_.erase(0, lineStart);
+    settled_ = pending_.size();
+
+    const size_t n = pending_.size();
+    if (n > 100 && pending_[n - 1] == '>' && pending_[n - 2] != 'L' && pending_[n - 2] != 'A') {
+        writeLinked(pending_);
+        pending_.clear();
+        settled_ = 0;
+    }
+}
+
+void HtmlWriter::writeLinked(std::string_view line)
+{
+    std::string s(line);
+    LinkUrls(s);
+    out_.writeLine(s);
+}
+
+size_t HtmlWriter::optimizeInPlace(std::string& w) const
+{
+    size_t touched = npos;
+    bool changed = true;
+    auto remove = [&](std::string_view pattern) {
+        const size_t at = deleteAll(w, pattern);
+        if (at != npos) {
+            changed = true;
+            touched = std::min(touched, at);
+        }
+    };
+    while (changed) {
+        changed = false;
+        if (options_.optimize)
+            for (const char* pair : kTagPairs)
+                remove(pair);
+        remove("<UL></UL>");
+        remove("</UL><UL>");
+        if (options_.optimize)
+            for (auto it = patterns_.rbegin(); it != patterns_.rend(); ++it)
+                remove(*it);
+    }
+    return touched;
+}
+
+std::string HtmlWriter::OptimizeHtml(std::string_view S) const
+{
+    std::string w(S);
+    optimizeInPlace(w);
+    return w;
+}
+
+void HtmlWriter::LinkUrls(std::string& S)
+{
+    if (S.find("http://") == npos)
+        return;
+    std::string r;
+    std::string_view rest(S);
+    for (size_t p = rest.find("http://"); p != npos; p = rest.find("http://")) {
+        size_t e = rest.find_first_of(" ,<", p + 7);
+        if (e == npos)
+            e = rest.size();
+        const std::string_view address = rest.substr(p, e - p);
+        r.append(rest.substr(0, p));
+        r += "<A HREF=\"";
+        r += attributeValue(address);
+        r += "\">";
+        r.append(address);
+        r += "</A>";
+        rest = rest.substr(e);
+    }
+    r.append(rest);
+    S.swap(r);
+}
+
+void HtmlWriter::AddOptimizePattern(std::string Text)
+{
+    longestPattern_ = std::max(longestPattern_, Text.size());
+    patterns_.push_back(std::move(Text));
+}
+
+void HtmlWriter::AddFontSizePatterns()
+{
+    patterns_.clear();
+    for (const char* step : {"-2", "-1", "+0", "+1", "+2", "+3", "+4"})
+        AddOptimizePattern(std::string("<FONT SIZE=") + step + "></FONT>");
+}
+
+void HtmlWriter::AddColorPattern(const std::string& Color)
+{
+    AddOptimizePattern("<FONT COLOR=\"" + Color + "\"></FONT>");
+}
+
+void HtmlWriter::AddFontFacePatterns(const std::string& Name)
+{
+    AddOptimizePattern("<FONT FACE=\"" + Name + "\"></FONT>");
+    if (!options_.onlyDefiniteOpt)
+        AddOptimizePattern("</FONT><FONT FACE=\"" + Name + "\">");
+}
+
+std::vector<std::string> HtmlWriter::optimizePatterns() const
+{
+    return std::vector<std::string>(patterns_.rbegin(), patterns_.rend());
+}
+
+} // namespace rtf2html
