@@ -134,15 +134,7 @@ void Conversion::ConvertGroup()
 {
     format& F = format_;
     for (;;) {
-        if (InputEnded) {
-            // Every open level ends with the input.
-            while (!openGroups_.empty()) {
-                const format saved = std::move(openGroups_.back());
-                openGroups_.pop_back();
-                endLevel(saved);
-            }
-            return;
-        }
+        // A level scans its buffer at least once, also when the input has ended.
         if (input_.atEnd())
             InputEnded = true;
         size_t i = 0;
@@ -180,8 +172,16 @@ void Conversion::ConvertGroup()
         }
         if (nestedLevel)
             continue;
-        if (!InputEnded)
-            LineBuffer_.assign(input_.readLine());
+        if (InputEnded) {
+            // Every open level ends with the input.
+            while (!openGroups_.empty()) {
+                const format saved = std::move(openGroups_.back());
+                openGroups_.pop_back();
+                endLevel(saved);
+            }
+            return;
+        }
+        LineBuffer_.assign(input_.readLine());
     }
 }
 
@@ -263,6 +263,7 @@ void Conversion::readControlWord(size_t& i, format& F)
     }
 
     if (word == "fonttbl" || word == "colortbl" || word == "stylesheet") {
+        const unsigned before = lb.version();
         if (word == "fonttbl")
             ReadFontTable();
         else if (word == "colortbl")
@@ -271,7 +272,9 @@ void Conversion::readControlWord(size_t& i, format& F)
             ReadStyleSheet();
         if (input_.atEnd())
             InputEnded = true;
-        i = 0;
+        // A reader that found nothing to read leaves the buffer as it was: go on after the word
+        // rather than meet it again.
+        i = lb.version() == before ? after : 0;
         return;
     }
     if (word.size() > 1 && word[0] == 's' && isDigit(word[1])) {
@@ -329,7 +332,12 @@ void Conversion::expandStyle(const std::string& word)
     // in definitions (a style that names itself).
     if (N < 0 || N > kMaxStyle || styleNesting_ > kMaxStyleNesting)
         return;
-    LineBuffer_.prepend(StyleTable[N].Definition);
+    // The definition ends in a control word: a blank delimits it, so that it does not run into the
+    // letters that follow the reference.
+    const std::string& definition = StyleTable[N].Definition;
+    if (!definition.empty() && isWordChar(definition.back()))
+        LineBuffer_.prepend(" ");
+    LineBuffer_.prepend(definition);
 }
 
 // The \*\pn group from position at (just after the letters pn); its closing brace is left at the

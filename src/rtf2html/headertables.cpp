@@ -62,7 +62,6 @@ void Conversion::ReadFontTable()
     size_t n = lb.size();
     int k = 0;
     for (;;) {
-        const bool endedAtStart = input_.atEnd();
         p = lb.find('\\', p);
         if (p == npos || p + 1 >= n || lb[p + 1] != 'f')
             return;
@@ -109,8 +108,6 @@ void Conversion::ReadFontTable()
         lb.dropFront(open);
         p = 0;
         n = lb.size();
-        if (endedAtStart)
-            return;
     }
 }
 
@@ -140,7 +137,6 @@ void Conversion::ReadColorTable()
     if (p < n && (lb[p] == ';' || (lb[p] == ' ' && p + 1 < n && lb[p + 1] == ';')))
         ColorList.push_back("#000000");
     for (;;) {
-        const bool endedAtStart = input_.atEnd();
         p = lb.find('\\', p);
         if (p == npos)
             return;
@@ -155,7 +151,7 @@ void Conversion::ReadColorTable()
         refill();
         p = 0;
         n = lb.size();
-        if (last || endedAtStart)
+        if (last)
             return;
     }
 }
@@ -246,6 +242,18 @@ void Conversion::readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart
         }
     };
 
+    auto skipNestedGroup = [&] {
+        if (i < n && lb[i] == '{') {
+            TakeRestOfLine(i + 1, lb, input_);
+            SkipGroup(lb, input_);
+            i = 1;
+            n = lb.size();
+        }
+    };
+    // A group right after the style number ({\s1{\*\hyphen2...}...}) is passed over like one
+    // further on; read as the entry's text, its closing brace would end the entry early and the
+    // reader would take the document that follows for more styles.
+    skipNestedGroup();
     while (i < n && lb[i] != '}') {
         const char c = lb[i];
         const bool hexEscape = c == '\\' && i + 1 < n && lb[i + 1] == '\'';
@@ -272,7 +280,7 @@ void Conversion::readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart
         if (c == '\\') {
             if (hexEscape) {
                 name += HexToAnsiChar(lb.substr(i + 2, 2));
-                i += 2;
+                i += 3; // the apostrophe and both digits
             } else {
                 inWord = true;
                 baseStyle(false);
@@ -288,12 +296,7 @@ void Conversion::readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart
             i = 0;
             n = lb.size();
         }
-        if (i < n && lb[i] == '{') {
-            TakeRestOfLine(i + 1, lb, input_);
-            SkipGroup(lb, input_);
-            i = 1;
-            n = lb.size();
-        }
+        skipNestedGroup();
     }
     slot.Definition = MergeStyleDefinition(Base, slot.Definition);
     Base.clear();
@@ -333,7 +336,7 @@ void Conversion::ReadStyleSheet()
         }
         if (!noUnnumberedYet)
             lb.dropFront(1);
-        if (endedAtStart)
+        if (endedAtStart && lb.find('{') == npos)
             return;
     }
 }

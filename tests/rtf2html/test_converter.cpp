@@ -1,0 +1,222 @@
+// The group reader, header tables, rendering and control words, as RTF in and HTML out.
+
+#include "convert.h"
+#include "rtf2html/conversion.h"
+
+#include <gtest/gtest.h>
+
+namespace rtf2html {
+namespace {
+
+using test::body;
+
+struct Case
+{
+    const char* name;
+    const char* rtf;
+    const char* html;
+};
+
+void runCases(const std::vector<Case>& cases, const std::vector<std::string>& options = {})
+{
+    for (const Case& c : cases)
+        EXPECT_EQ(body(c.rtf, options), c.html) << c.name;
+}
+
+TEST(Converter, EmptyFileGivesHeadEmptyLineAndTail)
+{
+    EXPECT_EQ(convertRtfBytes("", "note.rtf", {}),
+              "<HTML>\r\n<HEAD>\r\n<TITLE>note.rtf</TITLE>\r\n</HEAD>\r\n"
+              "<BODY TEXT=\"#000000\" BGCOLOR=\"#FFFFFF\" LINK=\"#3333FF\" VLINK=\"#999999\" ALINK=\"#FF0000\">\r\n"
+              "\r\n</BODY>\r\n</HTML>\r\n");
+}
+
+TEST(Converter, GroupsDelimitersAndSymbols)
+{
+    runCases({
+        {"bold group", "{\\rtf1 {\\b bold} plain}", "<B>bold</B> plain"},
+        {"one blank is the delimiter", "{\\b  two}", "<B> two</B>"},
+        {"a line end is the delimiter", "{\\b\nword}", "<B>word</B>"},
+        {"bold switched on and off lazily", "{a\\b b\\b0 c}", "a<B>b</B>c"},
+        {"b twice is one change", "{\\b\\b x\\b0\\b0 y}", "<B>x</B>y"},
+        {"hex escape", "{\\'e4\\'41\\'3c}", "&auml;A<"},
+        {"control symbols", "{\\{\\}\\\\\\~\\_\\-x}", "{}\\&nbsp;-x"},
+        {"hidden control symbols", "{\\v \\{\\}\\\\\\~\\_\\'e4x\\v0 y}", "y"},
+        {"caps group", "{{\\caps a}b}", "Ab"},
+        {"caps and entities", "{\\caps a\\'e4\\'61\\'c4}", "A&Auml;a&Auml;"},
+        {"escaping of text", "{<>&\"}", "&lt;&gt;&amp;\""},
+        {"all attributes in order",
+         "{{\\colortbl;\\red255\\green0\\blue0;}{\\fonttbl{\\f0 Arial;}}\\b\\i\\ul\\cf1\\f0\\fs28 x}",
+         "<B><I><U><FONT COLOR=\"#FF0000\"><FONT FACE=\"Arial\"><FONT SIZE=+1>x</FONT></FONT></FONT></U></I></B>"},
+        {"picture skipped", "{\\rtf1 a{\\pict\\wmetafile8 0102ff}b}", "a<P>\n[*** picture ***]<P>\nb"},
+        {"info and unknown destinations give nothing", "{a{\\info{\\title T}}{\\*\\generator G;}b}", "ab"},
+        {"bookmarks", "{\\rtf1 x{\\*\\bkmkstart a}y{\\*\\bkmkend a}z\\par w{\\*\\bkmkstart b}}",
+         "x<P>\nyz<BR>\nw<P>\n"},
+        {"special characters", "{\\tab\\emdash\\endash\\emspace\\enspace\\lquote\\rdblquote}",
+         "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;---&nbsp;&nbsp;&nbsp;'\""},
+        {"line and page also hidden", "{\\v\\line\\page\\tab}", "<BR>\n<BR>\n<HR><BR>\n"},
+        {"sizes", "{\\fs16 a\\fs18 b\\fs24 c\\fs26 d\\fs40 e\\fs42 f\\fs58 g\\fs-3 h\\fs i}",
+         "<FONT SIZE=-2>a</FONT><FONT SIZE=-1>b</FONT><FONT SIZE=+0>c</FONT><FONT SIZE=+1>d</FONT>"
+         "<FONT SIZE=+2>e</FONT><FONT SIZE=+3>f</FONT><FONT SIZE=+4>g</FONT>h<FONT SIZE=-2>i</FONT>\n"},
+        {"super and subscript", "{\\up6 a\\nosupersub b\\dn4 c}", "<SUP>a</SUP>b<SUB>c</SUB>"},
+        {"closing brace too many ends the conversion", "{a}}b", "a"},
+        {"missing closing brace", "{\\b a\nb", "<B>ab</B>"},
+        {"brace ending a line, then empty lines", "{\\b{\n\n\nx}}", "<B>x</B>"},
+        {"plain closes at once", "{\\b a\\plain b}", "<B>a</B>b"},
+    });
+}
+
+TEST(Converter, ParagraphsAlignmentAndBullets)
+{
+    runCases({
+        {"paragraph end in centred bold text", "{\\rtf1\\qc\\b one\\par two}",
+         "<CENTER><B>one</B></CENTER><BR>\n<CENTER><B>two</B>"},
+        {"right aligned", "{\\qr a\\par\\pard b}", "<DIV ALIGN=right>a</DIV><BR>\nb"},
+        {"bullet items",
+         "{\\rtf1 {\\pntext\\f0\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li720 one\\par "
+         "two\\par\\pard end}",
+         "<UL><LI type=disc><UL>one</LI><LI type=disc>two</LI></UL></UL>end"},
+        {"numbered from pnstart", "{\\rtf1 {\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta .}}first\\par second}",
+         "3.first<BR>\n4.second"},
+        {"text after number without blank", "{{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta.}}first}", "3.first"},
+        {"pnstart before the number style",
+         "{\\rtf1 {\\*\\pn\\pnlvlbody\\pnstart3\\pndec{\\pntxta .}}first\\par second}", ".first<BR>\nsecond"},
+        {"parentheses around the number", "{{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxtb (}{\\pntxta )}}a\\par b}",
+         "(1)a<BR>\n(2)b"},
+    });
+}
+
+TEST(Converter, MarginLists)
+{
+    const std::vector<std::pair<const char*, int>> margins = {
+        {"\\li720", 3},         {"\\li285", 1},         {"\\li284", 1},    {"\\li0", 0},
+        {"\\fi-360\\li720", 2}, {"\\li720\\fi-360", 3}, {"\\li10000", 21}, {"\\li720\\li2000", 3},
+    };
+    for (const auto& [words, levels] : margins) {
+        const std::string html = body(std::string("{\\pard") + words + " x\\par}");
+        std::string expected;
+        for (int i = 0; i < levels; ++i)
+            expected += "<UL>";
+        expected += "x<BR>\n";
+        for (int i = 0; i < levels; ++i)
+            expected += "</UL>";
+        EXPECT_EQ(html, expected) << words;
+    }
+    EXPECT_EQ(body("{\\rtf1\\pard\\li720 a\\par\\pard\\li720 b\\par}"), "<UL><UL><UL>a<BR>\nb<BR>\n</UL></UL></UL>");
+}
+
+TEST(Converter, HeaderTables)
+{
+    runCases({
+        {"colour table with empty first entry", "{{\\colortbl;\\red255\\green0\\blue0;}\\cf1 r\\cf0 k}",
+         "<FONT COLOR=\"#FF0000\">r</FONT><FONT COLOR=\"#000000\">k</FONT>"},
+        {"same after a blank", "{{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 r}", "<FONT COLOR=\"#FF0000\">r</FONT>"},
+        {"without the empty entry", "{{\\colortbl\\red0\\green128\\blue0;}\\cf0 g}",
+         "<FONT COLOR=\"#008000\">g</FONT>"},
+        {"red without digits", "{{\\colortbl\\red\\green0\\blue255;}\\cf0 g}", "<FONT COLOR=\"#0000FF\">g</FONT>"},
+        {"colour past the table takes the last",
+         "{{\\colortbl;\\red1\\green0\\blue0;\\red2\\green0\\blue0;\\red3\\green0\\blue0;}\\cf7 x}",
+         "<FONT COLOR=\"#030000\">x</FONT>"},
+        {"font table with panose group",
+         "{{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1{\\*\\panose 02020603050405020304}Times New Roman;}}\\f1 "
+         "x\\f0 y}",
+         "<FONT FACE=\"Times New Roman\">x</FONT><FONT FACE=\"Arial\">y</FONT>"},
+        {"style with bold and size", "{{\\stylesheet{\\s1\\b\\fs28 Big;}}\\s1 Text}",
+         "<B><FONT SIZE=+1>Text</FONT></B>"},
+        {"heading and table of contents",
+         "{\\rtf1{\\stylesheet{\\s1 heading 1;}{\\s2 toc 1;}}\\s2 Entry\\par\\pard\\s1 Head\\par}",
+         "<A HREF=\"#1-1\">Entry</A><BR>\n<A NAME=\"1-1\">H</A>ead<BR>\n"},
+        {"second toc paragraph", "{{\\stylesheet{\\s1 heading 1;}{\\s2 toc 1;}}\\s2 A\\par B}",
+         "<A HREF=\"#1-1\">A</A><BR>\n<A HREF=\"#1-2\">B</A>"},
+        {"toc without heading style marks nothing", "{{\\stylesheet{\\s2 toc 1;}}\\s2 Entry}", "Entry"},
+    });
+}
+
+TEST(Converter, FontTableSlotsCarryOverBetweenConversions)
+{
+    body("{{\\fonttbl{\\f0 A;}{\\f1 B;}{\\f2 C;}{\\f3 D;}{\\f4 E;}}}");
+    body("{{\\fonttbl{\\f7 X;}{\\f8 Y;}}}");
+    EXPECT_EQ(FontTable()[0].Name, "X");
+    EXPECT_EQ(FontTable()[1].Number, 8);
+    EXPECT_EQ(FontTable()[2].Name, "C");
+    EXPECT_EQ(FontTable()[4].Name, "E");
+    EXPECT_EQ(body("{\\f3 x}"), "<FONT FACE=\"D\">x</FONT>");
+    // With noFonts the table is only read over, and font words change nothing.
+    EXPECT_EQ(body("{{\\fonttbl{\\f0 Z;}}\\f3 x\\fs24 y}", {"noFonts"}), "x<FONT SIZE=+0>y</FONT>");
+    EXPECT_EQ(FontTable()[0].Name, "X");
+    // The alternative name of a font replaces its own.
+    body("{{\\fonttbl{\\f2\\fnil Foo{\\*\\falt Bar};}{\\f3 Baz;}}}");
+    EXPECT_EQ(FontTable()[0].Name, "Bar");
+    EXPECT_EQ(FontTable()[1].Name, "Baz");
+}
+
+TEST(Converter, StyleDefinitionsMerged)
+{
+    HtmlSink sink;
+    Conversion c(
+        "{\\stylesheet{\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid\\snext0 Normal;}"
+        "{\\s1\\sb240\\sa60\\keepn\\widctlpar\\adjustright \\b\\f1\\fs28\\kerning28\\cgrid\\sbasedon0 \\snext0 "
+        "heading 1;}{\\s2\\li360 Base;}{\\s3\\li720\\i\\fs20\\sbasedon2 Inner;}{\\*\\cs10 Char;}"
+        "{\\s4 Gr\\'e4n;}}}",
+        sink, {});
+    c.run();
+    EXPECT_EQ(c.style(0).Name, "Normal");
+    EXPECT_EQ(c.style(0).Definition, "\\fs20");
+    EXPECT_EQ(c.style(1).Name, "heading 1");
+    EXPECT_EQ(c.style(1).Definition, "\\fs20\\b\\f1\\fs28");
+    EXPECT_EQ(c.headingStyle(1), 1);
+    EXPECT_EQ(c.style(3).Definition, "\\li720\\i\\fs20");
+    EXPECT_EQ(c.style(10).Name, "");
+    EXPECT_EQ(c.style(4).Name, "Gr\xe4"
+                               "n");
+}
+
+TEST(Converter, RemoveControlWordTakesParametersAndLongerWords)
+{
+    std::string text = "\\sa120\\b\\sautoupd\\sa120 x";
+    Conversion::RemoveControlWord("\\sa", text);
+    EXPECT_EQ(text, "\\b x");
+    EXPECT_EQ(Conversion::ColorEntryToHtml("\\red0\\green128\\blue0"), "#008000");
+    EXPECT_EQ(ByteToHex(255), "FF");
+    EXPECT_EQ(ByteToHex(10), "0A");
+}
+
+TEST(Converter, BadHexEndsTheConversionWithACompletePage)
+{
+    for (const char* rtf : {"{\\rtf1 \\b ab\\'zz cd}", "{\\b ab\\'e", "{\\b ab\\'4g cd}"}) {
+        std::string page;
+        try {
+            convertRtfBytes(rtf, "t.rtf", {}, &page);
+            ADD_FAILURE() << "no error for " << rtf;
+        } catch (const ConvertError& e) {
+            EXPECT_EQ(e.kind(), ConvertError::Conversion);
+            EXPECT_NE(std::string(e.what()).find("is not a valid integer value"), std::string::npos);
+        }
+        EXPECT_EQ(test::bodyOf(page), "<B>ab</B>") << rtf;
+        EXPECT_EQ(page.substr(page.size() - 18), "</BODY>\r\n</HTML>\r\n");
+    }
+    try {
+        convertRtfBytes("{\\'zz}", "t.rtf", {});
+    } catch (const ConvertError& e) {
+        EXPECT_STREQ(e.what(), "'z' is not a valid integer value");
+    }
+}
+
+TEST(Converter, FileEntryWritesThePageAndReportsMissingInput)
+{
+    const std::string dir = ::testing::TempDir();
+    const std::string in = dir + "/in.rtf", out = dir + "/out.htm";
+    FILE* f = std::fopen(in.c_str(), "wb");
+    std::fputs("{\\rtf1 {\\b x}\r\n}", f);
+    std::fclose(f);
+    ConvertRtfToHtml(in, out, {});
+    f = std::fopen(out.c_str(), "rb");
+    char buf[4096];
+    const size_t n = std::fread(buf, 1, sizeof buf, f);
+    std::fclose(f);
+    EXPECT_EQ(test::bodyOf(std::string(buf, n)), "<B>x</B>");
+    EXPECT_THROW(ConvertRtfToHtml(dir + "/missing.rtf", out, {}), ConvertError);
+}
+
+} // namespace
+} // namespace rtf2html
