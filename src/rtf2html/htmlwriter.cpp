@@ -103,6 +103,22 @@ void HtmlWriter::EmitHtml(std::string_view Text)
 {
     if (Text.empty())
         return;
+    if (Text.find('>') == std::string_view::npos) {
+        // Every pattern and every cut ends in ">": text without one is never part of a deletion or
+        // a cut, and the optimised pending text just grows by it.
+        const bool wasSettled = settled_ == pending_.size();
+        pending_.append(Text.data(), Text.size());
+        if (wasSettled) {
+            settled_ = pending_.size();
+            return;
+        }
+        optimized_.append(Text.data(), Text.size());
+        if (optimized_.size() > 100) {
+            pending_.swap(optimized_);
+            settled_ = pending_.size();
+        }
+        return;
+    }
     pending_.append(Text.data(), Text.size());
 
     // Optimise only the end of the pending text: the settled front cannot change, as long as no
@@ -121,8 +137,12 @@ void HtmlWriter::EmitHtml(std::string_view Text)
 
     bool noParagraphLeft = false;
     size_t cut = findCut(tail, 0, noParagraphLeft);
-    if (cut == npos && from + tail.size() <= 100)
-        return; // stays pending, unoptimised
+    if (cut == npos && from + tail.size() <= 100) {
+        // Stays pending, unoptimised; its optimised form is kept for the text that follows.
+        optimized_.assign(pending_, 0, from);
+        optimized_ += tail;
+        return;
+    }
     pending_.resize(from);
     pending_ += tail;
     if (cut != npos)

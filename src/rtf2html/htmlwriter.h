@@ -63,6 +63,8 @@ private:
     // The front of pending_ that is known to be optimised and to hold no "<P>" or "<BR>": what the
     // next emit appends can only change the text near its end.
     size_t settled_ = 0;
+    // The optimised form of pending_ while pending_ holds more than its settled front.
+    std::string optimized_;
 };
 
 } // namespace rtf2html
