@@ -6,6 +6,7 @@
 #include "notewin/formparts.h"
 
 #include "platform/anchors.h"
+#include "platform/formfont.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
 #include "platform/schemecheckbox.h"
@@ -45,7 +46,7 @@ void TdlgTransfer::Ui::setupUi(QDialog* dialog)
 {
     dialog->setObjectName(QStringLiteral("dlgTransfer"));
     windowbehaviour::makeFrameless(dialog);
-    dialog->setFont(verdana());
+    dialog->setFont(formfont::verdana());
     dialog->resize(kWidth, kHeight);
 
     pCaption = makeDialogCaption(QStringLiteral("Transfer Note..."), dialog);
@@ -56,7 +57,7 @@ void TdlgTransfer::Ui::setupUi(QDialog* dialog)
     bClose->setObjectName(QStringLiteral("bClose"));
     bClose->setGeometry(243, 1, 21, 18);
     bClose->setToolTip(QStringLiteral("Close"));
-    QFont closeFont = verdana(10);
+    QFont closeFont = formfont::verdana(formfont::Size::points(10));
     closeFont.setBold(true);
     bClose->setFont(closeFont);
     bClose->setTextColor(Qt::white);
@@ -78,7 +79,7 @@ void TdlgTransfer::Ui::setupUi(QDialog* dialog)
     cbReceivers->setEditable(true);
     cbReceivers->setInsertPolicy(QComboBox::NoInsert);
     cbReceivers->setGeometry(116, 10, 137, 21);
-    cbReceivers->setFont(verdana());
+    cbReceivers->setFont(formfont::verdana());
     cbReceivers->setStyleSheet(QStringLiteral("QComboBox, QComboBox QLineEdit { background: black; color: yellow; }"));
 
     gbTray = new SchemeGroupBox(QStringLiteral(" Status "), pMain);
