@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
     # build
     build-essential cmake ninja-build pkg-config clang-format
+    # fuzz targets (libFuzzer with ASan and UBSan)
+    clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev

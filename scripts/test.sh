@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test under CTest. Fails when any test fails.
+# What CI runs: installs what is missing, builds and runs every test under CTest, then the
+# sanitizer build of the unit and widget tests (scripts/sanitize.sh) and the fuzz targets
+# (scripts/fuzz.sh). Fails when any of them fails.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/build.sh"
-cd "${QUILLORY_BUILD_DIR:-$here/build}"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+(cd "${QUILLORY_BUILD_DIR:-$here/build}" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+bash "$here/scripts/sanitize.sh"
+bash "$here/scripts/fuzz.sh"

@@ -1,5 +1,6 @@
-// Any bytes as categories.ini: no crash, and the names write back and read again the same.
+// Any bytes as categories.ini: no crash, and the names it lists write back and read again the same.
 #include "app/settingsfile.h"
+#include "store/misc.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,13 +29,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = folder + QStringLiteral("categories.ini");
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-            std::abort();
+        check(file.open(QIODevice::WriteOnly) &&
+              file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
     }
     bool exists = false;
     const QList<QByteArray> names = ReadCategoriesFile(path, &exists);
-    if (!exists)
-        std::abort();
+    check(exists);
+
+    // Written back and read again: the same names, received categories left out.
+    QList<QByteArray> listed;
+    for (const QByteArray& name : names) {
+        if (!IsReceivedCategory(name))
+            listed.append(name);
+    }
+    const QString copy = folder + QStringLiteral("copy.ini");
+    WriteCategoriesFile(copy, names);
+    bool copyExists = false;
+    check(ReadCategoriesFile(copy, &copyExists) == listed && copyExists);
     return 0;
 }
