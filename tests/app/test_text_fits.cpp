@@ -3,9 +3,11 @@
 // The pictures go to "text-fits/" beside the test executable, to look at.
 
 #include "app/dlg_find.h"
+#include "app/dlg_import.h"
 #include "app/main_unit.h"
 #include "store/misc.h"
 
+#include "notewin/dlg_Transfer.h"
 #include "notewin/dlg_category.h"
 #include "notewin/dlg_password.h"
 #include "notewin/dyn_note.h"
@@ -166,6 +168,12 @@ private Q_SLOTS:
 
         TdlgFind find(main.tree, m_notes);
         check(&find, QStringLiteral("find"));
+
+        TdlgImport import(main.tree);
+        check(&import, QStringLiteral("import"));
+
+        TdlgTransfer transfer;
+        check(&transfer, QStringLiteral("transfer"));
 
         m_overflows.removeDuplicates();
         for (const QString& overflow : std::as_const(m_overflows))
