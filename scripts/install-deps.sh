@@ -11,7 +11,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    libssl-dev openssl pandoc
+    libssl-dev openssl pandoc chromium
     # end-to-end tests: a real X server, window manager and tray host, and tools to drive them
     xvfb xauth jwm trayer xdotool x11-utils imagemagick python3
     # file association, and the desktop tools its tests check it with
