@@ -4,6 +4,7 @@
 #include "app/main_unit.h"
 #include "store/misc.h"
 
+#include "notewin/noteexport.h"
 #include "platform/anchors.h"
 #include "platform/core/codepage.h"
 #include "platform/fontlist.h"
@@ -377,9 +378,8 @@ void TfMain::createComponents()
     pcTabs->setCurrentIndex(AboutPage);
 
     // The save dialog of note exports.
-    dlgSave.filter = QStringLiteral(
-        "Notes (*.note)|*.note|RichText Files (*.rtf)|*.rtf|HTM Files (*.htm)|*.htm|Text Files (*.txt)|*.txt");
-    dlgSave.filterIndex = 1;
+    dlgSave.filter = QString::fromLatin1(noteexport::kSaveFilter);
+    dlgSave.filterIndex = noteexport::kNoteForm;
 
     // Tray menu; its note submenus are filled by the tree builder.
     popTray = new QMenu(this);

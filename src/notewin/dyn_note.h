@@ -100,6 +100,7 @@ public:
     void bFontClick();
     void bCategoryClick();
     void bLoadClick();
+    void bSaveClick();
     void bSendClick();
 
     // The open and font dialogs' state, kept between uses.

@@ -4,6 +4,7 @@
 #include "notewin/dlg_password.h"
 #include "notewin/frame_sheetRich.h"
 #include "notewin/frame_sheettext.h"
+#include "notewin/noteexport.h"
 
 #include "crypto/OrvikCrypt.h"
 #include "platform/core/codepage.h"
@@ -90,6 +91,7 @@ void TfNote::connectCommands()
     connect(bFont, &SchemeControl::clicked, this, command(&TfNote::bFontClick));
     connect(bCategory, &SchemeControl::clicked, this, command(&TfNote::bCategoryClick));
     connect(bLoad, &SchemeControl::clicked, this, command(&TfNote::bLoadClick));
+    connect(bSave, &SchemeControl::clicked, this, command(&TfNote::bSaveClick));
     connect(bSend, &SchemeControl::clicked, this, command(&TfNote::bSendClick));
 }
 
@@ -407,6 +409,11 @@ void TfNote::loadNoteFile(const QString& path)
         throw;
     }
     LoadFromNote(false);
+}
+
+void TfNote::bSaveClick()
+{
+    ExportNoteFile(Note.FileName, noteexport::kNoteForm);
 }
 
 void TfNote::bSendClick()

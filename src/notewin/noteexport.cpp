@@ -1,0 +1,161 @@
+#include "notewin/noteexport.h"
+
+#include "notewin/manager.h"
+#include "platform/core/atomicfile.h"
+#include "platform/core/codepage.h"
+#include "platform/dialogs.h"
+#include "store/loadednote.h"
+#include "store/misc.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace noteexport {
+
+const char kSaveFilter[] =
+    "Notes (*.note)|*.note|RichText Files (*.rtf)|*.rtf|HTM Files (*.htm)|*.htm|Text Files (*.txt)|*.txt";
+
+namespace {
+
+QString formExtension(int filterIndex)
+{
+    switch (filterIndex) {
+    case kRtfForm:
+        return QStringLiteral(".rtf");
+    case kHtmlForm:
+        return QStringLiteral(".htm");
+    case kTextForm:
+        return QStringLiteral(".txt");
+    default:
+        return QStringLiteral(".note");
+    }
+}
+
+// Replaces the file at path with data; a failure leaves it as it was and throws the store's error.
+void replaceFile(const QString& path, const QByteArray& data)
+{
+    QString reason;
+    atomicfile::Failure failure = atomicfile::Failure::None;
+    if (atomicfile::write(path, data, &reason, &failure))
+        return;
+    if (failure == atomicfile::Failure::Create)
+        throw FileCreateError(path, reason);
+    throw StreamWriteError();
+}
+
+// Writes text as lines: split at CR LF, a lone CR and a lone LF, each line ended by CR LF.
+void writeLines(const QString& path, const QByteArray& text)
+{
+    replaceFile(path, JoinNoteLines(SplitNoteText(text)));
+}
+
+QByteArray readWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        throw FileOpenError(path, file.exists() ? file.errorString() : QStringLiteral("No such file or directory"));
+    return file.readAll();
+}
+
+QByteArray escapedRtfText(const QByteArray& line)
+{
+    QByteArray out;
+    out.reserve(line.size());
+    for (const char c : line) {
+        if (c == '\\' || c == '{' || c == '}')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+QByteArray noteRtf(const TNoteRecord& rec)
+{
+    const NoteBody lines = rec.hasBody() ? *rec.Body : NoteBody();
+    if (rec.RichText)
+        return JoinNoteLines(lines);
+    return plainNoteRtf(rec.FontName, rec.FontSize, rec.FontColor, lines);
+}
+
+} // namespace
+
+QByteArray plainNoteRtf(const QByteArray& fontName, std::int32_t fontSize, std::uint32_t fontColor,
+                        const NoteBody& lines)
+{
+    QByteArray text;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        text += escapedRtfText(lines[i]);
+        if (i + 1 < lines.size())
+            text += "\\par";
+        text += "\r\n";
+    }
+    QByteArray rtf;
+    rtf += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 " + fontName +
+           ";}}\r";
+    rtf += "{\\colortbl ;" + ColorToRtfColor(fontColor) + ";}\r";
+    rtf += "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs" + QByteArray::number(qint64(fontSize) * 2) + ' ' + text +
+           "\\cf0\\f1\\fs20\\par\r";
+    rtf += "}\r";
+    return rtf;
+}
+
+QString withExtension(const QString& name, const QString& ext)
+{
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return (dot > slash ? name.left(dot) : name) + ext;
+}
+
+} // namespace noteexport
+
+QByteArray ColorToRtfColor(std::uint32_t Color)
+{
+    return "\\red" + QByteArray::number(Color & 0xFF) + "\\green" + QByteArray::number((Color >> 8) & 0xFF) + "\\blue" +
+           QByteArray::number((Color >> 16) & 0xFF);
+}
+
+void ExportNoteFile(const QString& Path, int FilterIndex)
+{
+    using namespace noteexport;
+    FileDialogState& dialog = GetMainWindowServices()->saveDialogState();
+    dialog.filterIndex = FilterIndex;
+    if (!Dialogs::instance().saveFile(dialog))
+        return;
+
+    const int form = dialog.filterIndex;
+    const QString target = withExtension(dialog.fileName, formExtension(form));
+    if (QFileInfo::exists(target) &&
+        Dialogs::instance().confirm(QStringLiteral("File ") + target + QStringLiteral(" already exists. Overwrite?")) !=
+            MessageAnswer::Yes)
+        return;
+
+    if (form == kNoteForm) {
+        replaceFile(target, readWholeFile(Path));
+        return;
+    }
+
+    QByteArray rtf;
+    {
+        LoadedNote note(Path);
+        if (form == kTextForm) {
+            QByteArray text = note->hasBody() ? JoinNoteLines(*note->Body) : QByteArray();
+            // Text files on this platform are UTF-8; a rich note's text is its RTF source, which
+            // escapes its own characters and stays as stored.
+            if (!note->RichText)
+                text = cp1252::toUnicode(text).toUtf8();
+            writeLines(target, text);
+            return;
+        }
+        rtf = noteRtf(note.rec());
+    }
+
+    if (form == kRtfForm) {
+        writeLines(target, rtf);
+        return;
+    }
+
+    const QString temporary = target + QStringLiteral(".TEMP");
+    writeLines(temporary, rtf);
+    // CONVERTER_PENDING ConvertRtfToHtml(temporary, target, QStringList());
+    QFile::remove(temporary);
+}

@@ -1,0 +1,340 @@
+#include "notewintestsupport.h"
+
+#include "store/loadednote.h"
+
+#include "notewin/noteexport.h"
+
+#include "crypto/OrvikCrypt.h"
+#include "platform/schemeflatbutton.h"
+#include "platform/scripteddialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+const QByteArray kRtfHead = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 "
+                            "Verdana;}}\r\n"
+                            "{\\colortbl ;\\red0\\green0\\blue0;}\r\n";
+
+} // namespace
+
+class TestNoteExport final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<NoteWindowEnvironment>();
+        m_boxes = std::make_unique<ScriptedDialogs>();
+        m_out = m_env->folder() + QStringLiteral("out/");
+        QVERIFY(QDir().mkpath(m_out));
+    }
+    void cleanup()
+    {
+        QVERIFY(m_boxes->allAnswered());
+        m_boxes.reset();
+        m_env.reset();
+    }
+
+    void colourEntryTakesTheThreeLowBytes();
+    void lastFilterDecidesFormAndExtension_data();
+    void lastFilterDecidesFormAndExtension();
+    void plainNoteRtfEscapesAndEndsLinesWithPar();
+    void emptyPlainNoteGivesTheBareTemplate();
+    void richNoteGoesAsItsStoredSource();
+    void encryptedNoteGoesAsItsDigits();
+    void plainTextIsWrittenAsUtf8();
+    void noteFormCopiesTheFileByteForByte();
+    void noToOverwriteWritesNothing();
+    void yesToOverwriteReplaces();
+    void cancelWritesNothing();
+    void dialogKeepsItsLastFileName();
+    void unreadableNoteOrUnwritableTargetRaisesAndWritesNothing_data();
+    void unreadableNoteOrUnwritableTargetRaisesAndWritesNothing();
+    void noteWindowExportButtonStartsAtNoteForm();
+    void pandocReadsThePlainNoteRtf();
+
+private:
+    QString plainNote(const NoteBody& lines)
+    {
+        return m_env->writeNote(QStringLiteral("plain.note"), [&](TNoteRecord& rec) {
+            rec.Name = "Plain";
+            rec.Body = lines;
+        });
+    }
+    QStringList filesIn(const QString& folder) const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+
+    std::unique_ptr<NoteWindowEnvironment> m_env;
+    std::unique_ptr<ScriptedDialogs> m_boxes;
+    QString m_out;
+};
+
+void TestNoteExport::colourEntryTakesTheThreeLowBytes()
+{
+    QCOMPARE(ColorToRtfColor(0), QByteArray("\\red0\\green0\\blue0"));
+    QCOMPARE(ColorToRtfColor(0x00FF8040u), QByteArray("\\red64\\green128\\blue255"));
+    QCOMPARE(ColorToRtfColor(0x80FF8040u), QByteArray("\\red64\\green128\\blue255"));
+}
+
+void TestNoteExport::lastFilterDecidesFormAndExtension_data()
+{
+    QTest::addColumn<int>("startFilter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("endFilter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("head");
+
+    QTest::newRow("rtf switched to text") << 2 << "a.rtf" << 4 << "a.txt" << QByteArray("first\r\n");
+    QTest::newRow("other extension under rtf") << 2 << "b.doc" << 0 << "b.rtf" << kRtfHead;
+    QTest::newRow("no extension under rtf") << 2 << "c" << 0 << "c.rtf" << kRtfHead;
+    QTest::newRow("two dots keep the first") << 2 << "d.x.txt" << 0 << "d.x.rtf" << kRtfHead;
+    QTest::newRow("text switched to note") << 4 << "e.txt" << 1 << "e.note" << QByteArray();
+}
+
+void TestNoteExport::lastFilterDecidesFormAndExtension()
+{
+    QFETCH(int, startFilter);
+    QFETCH(QString, typed);
+    QFETCH(int, endFilter);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, head);
+
+    const QString note = plainNote({"first", "second"});
+    m_boxes->answerFile(m_out + typed, endFilter);
+    ExportNoteFile(note, startFilter);
+
+    QCOMPARE(m_boxes->shown().first().filterIndex, startFilter);
+    QCOMPARE(filesIn(m_out), QStringList{written});
+    const QByteArray data = fileBytes(m_out + written);
+    if (written.endsWith(QLatin1String(".note")))
+        QCOMPARE(data, fileBytes(note));
+    else
+        QVERIFY2(data.startsWith(head), data.constData());
+}
+
+void TestNoteExport::plainNoteRtfEscapesAndEndsLinesWithPar()
+{
+    const QString note = plainNote({"a\\b", "{x}", "z"});
+    m_boxes->answerFile(m_out + QStringLiteral("p.rtf"));
+    ExportNoteFile(note, noteexport::kRtfForm);
+    QCOMPARE(fileBytes(m_out + QStringLiteral("p.rtf")), kRtfHead + "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs16 a\\\\b\\par\r\n"
+                                                                    "\\{x\\}\\par\r\n"
+                                                                    "z\r\n"
+                                                                    "\\cf0\\f1\\fs20\\par\r\n"
+                                                                    "}\r\n");
+}
+
+void TestNoteExport::emptyPlainNoteGivesTheBareTemplate()
+{
+    const QString note = plainNote({});
+    m_boxes->answerFile(m_out + QStringLiteral("e.rtf"));
+    ExportNoteFile(note, noteexport::kRtfForm);
+    QCOMPARE(fileBytes(m_out + QStringLiteral("e.rtf")), kRtfHead + "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs16 \\cf0\\f1\\fs20\\par\r\n"
+                                                                    "}\r\n");
+}
+
+void TestNoteExport::richNoteGoesAsItsStoredSource()
+{
+    const NoteBody source{"{\\rtf1\\ansi {\\b bold}", "\\par}"};
+    const QString note = m_env->writeNote(QStringLiteral("rich.note"), [&](TNoteRecord& rec) {
+        rec.RichText = true;
+        rec.Body = source;
+    });
+    m_boxes->answerFile(m_out + QStringLiteral("r"), noteexport::kRtfForm);
+    ExportNoteFile(note, noteexport::kRtfForm);
+    m_boxes->answerFile(m_out + QStringLiteral("r"), noteexport::kTextForm);
+    ExportNoteFile(note, noteexport::kTextForm);
+    QCOMPARE(fileBytes(m_out + QStringLiteral("r.rtf")), JoinNoteLines(source));
+    QCOMPARE(fileBytes(m_out + QStringLiteral("r.txt")), JoinNoteLines(source));
+}
+
+void TestNoteExport::encryptedNoteGoesAsItsDigits()
+{
+    const QString note = m_env->writeNote(
+        QStringLiteral("locked.note"),
+        [](TNoteRecord& rec) {
+            rec.Encrypted = true;
+            rec.Body = NoteBody{"secret text"};
+        },
+        "pw");
+    LoadedNote stored(note);
+    QCOMPARE(stored->Body->size(), 1);
+    const QByteArray digits = stored->Body->first();
+    QVERIFY(!digits.contains("secret"));
+
+    m_boxes->answerFile(m_out + QStringLiteral("l.txt"));
+    ExportNoteFile(note, noteexport::kTextForm);
+    QCOMPARE(fileBytes(m_out + QStringLiteral("l.txt")), digits + "\r\n");
+
+    m_boxes->answerFile(m_out + QStringLiteral("l.rtf"));
+    ExportNoteFile(note, noteexport::kRtfForm);
+    QCOMPARE(fileBytes(m_out + QStringLiteral("l.rtf")),
+             kRtfHead + "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs16 " + digits + "\r\n\\cf0\\f1\\fs20\\par\r\n}\r\n");
+}
+
+void TestNoteExport::plainTextIsWrittenAsUtf8()
+{
+    const QString note = plainNote({"caf\xe9 \x80", "\xa0"});
+    m_boxes->answerFile(m_out + QStringLiteral("u.txt"));
+    ExportNoteFile(note, noteexport::kTextForm);
+    QCOMPARE(fileBytes(m_out + QStringLiteral("u.txt")), QByteArray("caf\xc3\xa9 \xe2\x82\xac\r\n\xc2\xa0\r\n"));
+}
+
+void TestNoteExport::noteFormCopiesTheFileByteForByte()
+{
+    const QString note = plainNote({"one", "two"});
+    m_boxes->answerFile(m_out + QStringLiteral("copy"));
+    ExportNoteFile(note, noteexport::kNoteForm);
+    QCOMPARE(fileBytes(m_out + QStringLiteral("copy.note")), fileBytes(note));
+}
+
+void TestNoteExport::noToOverwriteWritesNothing()
+{
+    const QString note = plainNote({"new"});
+    writeBytes(m_out + QStringLiteral("old.txt"), "old content");
+    m_boxes->answerFile(m_out + QStringLiteral("old.rtf"), noteexport::kTextForm);
+    m_boxes->answer(MessageAnswer::No);
+    ExportNoteFile(note, noteexport::kRtfForm);
+    QCOMPARE(m_boxes->messageTexts(),
+             QStringList{QStringLiteral("File ") + m_out + QStringLiteral("old.txt already exists. Overwrite?")});
+    QCOMPARE(m_boxes->shown().last().buttons, MessageButtons::YesNo);
+    QCOMPARE(fileBytes(m_out + QStringLiteral("old.txt")), QByteArray("old content"));
+
+    m_boxes->answerFile(m_out + QStringLiteral("old.txt"));
+    m_boxes->answer(MessageAnswer::Closed);
+    ExportNoteFile(note, noteexport::kTextForm);
+    QCOMPARE(fileBytes(m_out + QStringLiteral("old.txt")), QByteArray("old content"));
+    QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("old.txt")});
+}
+
+void TestNoteExport::yesToOverwriteReplaces()
+{
+    const QString note = plainNote({"new"});
+    writeBytes(m_out + QStringLiteral("old.txt"), "old content that is longer");
+    m_boxes->answerFile(m_out + QStringLiteral("old.txt"));
+    m_boxes->answer(MessageAnswer::Yes);
+    ExportNoteFile(note, noteexport::kTextForm);
+    QCOMPARE(fileBytes(m_out + QStringLiteral("old.txt")), QByteArray("new\r\n"));
+}
+
+void TestNoteExport::cancelWritesNothing()
+{
+    const QString note = plainNote({"x"});
+    m_boxes->cancelFile();
+    ExportNoteFile(note, noteexport::kRtfForm);
+    QVERIFY(filesIn(m_out).isEmpty());
+}
+
+void TestNoteExport::dialogKeepsItsLastFileName()
+{
+    const QString note = plainNote({"x"});
+    m_boxes->answerFile(m_out + QStringLiteral("first.rtf"));
+    ExportNoteFile(note, noteexport::kRtfForm);
+    m_boxes->cancelFile();
+    ExportNoteFile(note, noteexport::kTextForm);
+    QCOMPARE(m_boxes->shown().last().text, m_out + QStringLiteral("first.rtf"));
+}
+
+void TestNoteExport::unreadableNoteOrUnwritableTargetRaisesAndWritesNothing_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<bool>("noteMissing");
+    QTest::addColumn<QString>("message");
+    for (int form = 1; form <= 4; ++form) {
+        QTest::addRow("missing note, form %d", form) << form << true << QStringLiteral("Cannot open file");
+        QTest::addRow("target is a folder, form %d", form) << form << false << QStringLiteral("Cannot create file");
+    }
+}
+
+void TestNoteExport::unreadableNoteOrUnwritableTargetRaisesAndWritesNothing()
+{
+    QFETCH(int, form);
+    QFETCH(bool, noteMissing);
+    QFETCH(QString, message);
+
+    const QString note = noteMissing ? m_env->folder() + QStringLiteral("Notes/gone.note") : plainNote({"x"});
+    const QString extensions[] = {QString(), QStringLiteral(".note"), QStringLiteral(".rtf"), QStringLiteral(".htm"),
+                                  QStringLiteral(".txt")};
+    // A target that is a folder: the dialog's name with the form's extension names a folder.
+    if (!noteMissing)
+        QVERIFY(QDir().mkpath(m_out + QStringLiteral("target") + extensions[form]));
+    m_boxes->answerFile(m_out + QStringLiteral("target"));
+    if (!noteMissing)
+        m_boxes->answer(MessageAnswer::Yes); // the folder exists: the question comes first
+    QString raised;
+    try {
+        ExportNoteFile(note, form);
+    } catch (const std::exception& error) {
+        raised = QString::fromUtf8(error.what());
+    }
+    QVERIFY2(raised.startsWith(message), qPrintable(raised));
+    QVERIFY2(raised.contains(noteMissing ? note : m_out + QStringLiteral("target")), qPrintable(raised));
+    QVERIFY(filesIn(m_out).isEmpty());
+}
+
+void TestNoteExport::noteWindowExportButtonStartsAtNoteForm()
+{
+    const QString note = plainNote({"from the window"});
+    OpenNoteWindow(note, QString(), true);
+    TfNote* window = NoteWindowEnvironment::openWindows().value(0);
+    QVERIFY(window);
+    auto* button = window->findChild<SchemeFlatButton*>(QStringLiteral("bSave"));
+    QVERIFY(button);
+
+    m_boxes->answerFile(m_out + QStringLiteral("w"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(m_boxes->shown().first().filterIndex, noteexport::kNoteForm);
+    QCOMPARE(fileBytes(m_out + QStringLiteral("w.note")), fileBytes(note));
+
+    // A failure reaches the error box instead of escaping the click.
+    QVERIFY(QFile::remove(note));
+    m_boxes->answerFile(m_out + QStringLiteral("again"));
+    m_boxes->answer(MessageAnswer::Ok);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(m_boxes->messageTexts().value(0).startsWith(QStringLiteral("Cannot open file \"") + note));
+}
+
+void TestNoteExport::pandocReadsThePlainNoteRtf()
+{
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    if (pandoc.isEmpty())
+        QSKIP("pandoc is not installed");
+    const QString note = plainNote({"Back\\slash {braced}", "second line", "caf\xe9"});
+    m_boxes->answerFile(m_out + QStringLiteral("read.rtf"));
+    ExportNoteFile(note, noteexport::kRtfForm);
+
+    QProcess process;
+    process.start(pandoc, {QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"), QStringLiteral("plain"),
+                           m_out + QStringLiteral("read.rtf")});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    // The template's font is a fixed-pitch one, which pandoc shows as indented code.
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines.append(line.trimmed());
+    QCOMPARE(lines,
+             (QStringList{QStringLiteral("Back\\slash {braced}"), QStringLiteral("second line"),
+                          QStringLiteral("caf\u00e9")}));
+}
+
+QTEST_MAIN(TestNoteExport)
+#include "test_note_export.moc"
