@@ -41,17 +41,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Quillory");
 
-// Runs a tray or menu command. Its error goes to an error box here, the way the application's
-// default handler shows it, rather than being thrown through the tray's or the menu's event code.
-template <typename Command> void guarded(Command&& command)
-{
-    try {
-        command();
-    } catch (const std::exception& error) {
-        Dialogs::instance().error(QString::fromUtf8(error.what()));
-    }
-}
-
 } // namespace
 
 TfMain::TfMain(const ProgramFolder& folder, NoteOperations& notes, const QString& firstParameter,
@@ -111,6 +100,7 @@ void TfMain::bindEvents()
     connect(DefaultCategory1, &QAction::triggered, this, &TfMain::miNewClick);
     connect(bFind, &SchemeControl::clicked, this, &TfMain::bFindClick);
     connect(FindNotes1, &QAction::triggered, this, &TfMain::bFindClick);
+    bindNotesPage();
 }
 
 void TfMain::FormCreate(const QString& firstParameter)
@@ -295,7 +285,7 @@ void TfMain::DoTrayAction(int action)
         ShowProgram();
         break;
     case NewNoteAction:
-        guarded([this] { m_notes.newNote(QString()); });
+        showingErrors([this] { m_notes.newNote(QString()); });
         break;
     case PopupMenuAction:
         tray->popUpMenu(QCursor::pos());
@@ -346,19 +336,19 @@ void TfMain::miOpenClick()
 
 void TfMain::miNewClick()
 {
-    guarded([this] { m_notes.newNote(QString()); });
+    showingErrors([this] { m_notes.newNote(QString()); });
 }
 
 void TfMain::OpenNoteMenuClick(QAction* sender)
 {
-    guarded([this, sender] { m_notes.openNoteWindow(NoteFilePathOfMenuItem(sender)); });
+    showingErrors([this, sender] { m_notes.openNoteWindow(NoteFilePathOfMenuItem(sender)); });
 }
 
 void TfMain::NewNoteInCategoryClick(QAction* sender)
 {
     // The category as the item was built, not as the tree may name it since.
     const QString category = cp1252::toUnicode(sender->data().toByteArray());
-    guarded([this, category] { m_notes.newNote(category); });
+    showingErrors([this, category] { m_notes.newNote(category); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -411,6 +401,7 @@ void TfMain::tsTabsMouseUp()
 void TfMain::tsNotesShow()
 {
     RebuildNotesTree(true);
+    UpdateTreeMenus();
 }
 
 void TfMain::bFindClick()

@@ -26,6 +26,7 @@ class QMenu;
 class QTextEdit;
 class QStackedWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 class SchemeBevel;
 class SchemeBevelLabel;
 class SchemeButton;
@@ -85,6 +86,9 @@ public:
 
     // Shows the window and hides the tray icon (the tray's "Open Program", "/SHOW").
     void ShowProgram();
+
+    // Enables the tree menus' items for the selected node.
+    void UpdateTreeMenus();
 
     const ProgramFolder& programFolder() const { return m_folder; }
 
@@ -220,6 +224,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The layout of the form (src/forms/main_form.cpp).
@@ -242,6 +247,20 @@ private:
 
     // The Defaults and Settings pages (main_defaults.cpp).
     void bindDefaultsEvents();
+
+    // The Notes page (main_notes.cpp).
+    void bindNotesPage();
+    QTreeWidgetItem* selectedNode() const;
+    void treeChange();
+    void treeMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void treeDblClick();
+    void bSectionClick();
+    void bDeleteClick();
+    void bRenameClick();
+    void bRenClick();
+    void bNewClick();
+    void bExportClick(QAction* sender);
+    void bNoteCatClick();
     void tsDefaultsShow();
     void ShowDefaults();
     void spinMouseDown(SchemeUpDown* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);

@@ -13,3 +13,18 @@ void NoteWindows::newNote(const QString& category)
 {
     NewNote(category);
 }
+
+void NoteWindows::closeNoteWindow(const QString& path, int mode)
+{
+    CloseNoteWindow(path, mode);
+}
+
+void NoteWindows::reopenNoteWindow(const QString& path)
+{
+    ReopenNoteWindow(path);
+}
+
+bool NoteWindows::deleteNote(const QString& path)
+{
+    return DeleteNote(path);
+}

@@ -24,15 +24,6 @@ QIcon iconOf(const QList<QIcon>* images, int index)
     return (images && index >= 0 && index < images->size()) ? images->at(index) : QIcon();
 }
 
-QTreeWidgetItem* addRoot(QTreeWidget* tree, const QByteArray& name, int imageIndex, const QList<QIcon>* images)
-{
-    auto* root = new QTreeWidgetItem(tree);
-    root->setText(0, cp1252::toUnicode(name));
-    root->setData(0, treerole::kImage, imageIndex);
-    root->setIcon(0, iconOf(images, imageIndex));
-    return root;
-}
-
 int noteImage(const QByteArray& category, const TNoteRecord& rec)
 {
     if (IsReceivedCategory(category))
@@ -114,6 +105,15 @@ void refillNewNoteMenu(QTreeWidget* tree, const QList<QIcon>* images, const Tray
 
 } // namespace
 
+QTreeWidgetItem* AddCategoryNode(QTreeWidget* tree, const QByteArray& name, int imageIndex, const QList<QIcon>* images)
+{
+    auto* root = new QTreeWidgetItem(tree);
+    root->setText(0, cp1252::toUnicode(name));
+    root->setData(0, treerole::kImage, imageIndex);
+    root->setIcon(0, iconOf(images, imageIndex));
+    return root;
+}
+
 QByteArray NodeName(const QTreeWidgetItem* node)
 {
     return node ? cp1252::fromUnicode(node->text(0)) : QByteArray();
@@ -139,7 +139,7 @@ void BuildNotesTree(const ProgramFolder& folder, QTreeWidget* tree, const QList<
         categories = kBuiltInCategories;
     categories.append(kReceivedCategory);
     for (const QByteArray& name : categories)
-        addRoot(tree, name, IsReceivedCategory(name) ? image::kReceivedCategory : image::kCategory, images);
+        AddCategoryNode(tree, name, IsReceivedCategory(name) ? image::kReceivedCategory : image::kCategory, images);
 
     // Sorted by name, which is by creation time for the program's own file names.
     const QDir notes(folder.notesFolder());
@@ -165,7 +165,7 @@ void BuildNotesTree(const ProgramFolder& folder, QTreeWidget* tree, const QList<
                 root = tree->topLevelItem(r);
         }
         if (!root)
-            root = addRoot(tree, category, image::kCategory, images);
+            root = AddCategoryNode(tree, category, image::kCategory, images);
 
         auto* note = new QTreeWidgetItem(root);
         note->setText(0, cp1252::toUnicode(rec.Name));

@@ -75,5 +75,8 @@ QString NoteFilePathOfMenuItem(const QAction* item);
 // NoteFilePath of a note node's index; empty for no node or a category.
 QString NoteFilePathOfNode(const QTreeWidgetItem* node);
 
+// Appends a category root named name with image imageIndex of images (none without images).
+QTreeWidgetItem* AddCategoryNode(QTreeWidget* tree, const QByteArray& name, int imageIndex, const QList<QIcon>* images);
+
 // The names of the tree's roots, in tree order.
 QList<QByteArray> CategoryNames(const QTreeWidget* tree);

@@ -31,6 +31,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kClientWidth = 549;
@@ -419,11 +421,34 @@ void TfMain::createComponents()
     miExport = popNote->addMenu(QStringLiteral("Export Note"));
     miExport->setIcon(ilIcons.value(5));
     toHTMHTMLFormat1 = menuItem(miExport, QStringLiteral("...to HTM (HTML Format)"), ilIcons, 10);
-    toHTMHTMLFormat1->setData(3);
+    toHTMHTMLFormat1->setData(noteexport::kHtmlForm);
     toRTFRichTextFormat1 = menuItem(miExport, QStringLiteral("...to RTF (RichText Format)"), ilIcons, 9);
-    toRTFRichTextFormat1->setData(2);
+    toRTFRichTextFormat1->setData(noteexport::kRtfForm);
     toTXTTextFormat1 = menuItem(miExport, QStringLiteral("...to TXT (Text Format)"), ilIcons, 12);
-    toTXTTextFormat1->setData(4);
+    toTXTTextFormat1->setData(noteexport::kTextForm);
     toNOTEformat1 = menuItem(miExport, QStringLiteral("...to file (Note format)"), ilIcons, 1);
-    toNOTEformat1->setData(1);
+    toNOTEformat1->setData(noteexport::kNoteForm);
+
+    // Names the tests find the Notes page's parts by.
+    const std::pair<QObject*, const char*> named[] = {
+        {tree, "tree"},
+        {bNew, "bNew"},
+        {bFind, "bFind"},
+        {popCategory, "popCategory"},
+        {miSection, "miSection"},
+        {miDelete, "miDelete"},
+        {miRename, "miRename"},
+        {ImportNote1, "ImportNote1"},
+        {popNote, "popNote"},
+        {miRen, "miRen"},
+        {miNoteCat, "miNoteCat"},
+        {ImportNote2, "ImportNote2"},
+        {miExport, "miExport"},
+        {toHTMHTMLFormat1, "toHTMHTMLFormat1"},
+        {toRTFRichTextFormat1, "toRTFRichTextFormat1"},
+        {toTXTTextFormat1, "toTXTTextFormat1"},
+        {toNOTEformat1, "toNOTEformat1"},
+    };
+    for (const auto& [object, name] : named)
+        object->setObjectName(QLatin1String(name));
 }

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 
+#include <exception>
+
 class QWidget;
 
 // The program's one way to ask the user: message boxes, the one-line prompt and the common dialogs.
@@ -79,6 +81,17 @@ public:
     void information(const QString& text, const QString& caption = QString());
     MessageAnswer confirm(const QString& text, const QString& caption = QString());
 };
+
+// Runs command; an exception it throws is shown in an error box with its message, as the
+// application's default handler shows one, instead of crossing the toolkit's event dispatch.
+template <typename Command> void showingErrors(Command&& command)
+{
+    try {
+        command();
+    } catch (const std::exception& error) {
+        Dialogs::instance().error(QString::fromUtf8(error.what()));
+    }
+}
 
 // The filter list in Qt's form ("Notes (*.note);;Text Files (*.txt)") from the pipe form.
 QStringList qtFilterList(const QString& pipeFilter);

@@ -1,5 +1,7 @@
 #include "app/main_unit.h"
 
+#include "apptestsupport.h"
+
 #include "app/commandline.h"
 #include "app/notestree.h"
 #include "app/termination.h"
@@ -31,19 +33,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct RecordingNotes final : NoteOperations
-{
-    void openNoteWindow(const QString& path) override { calls.append(QStringLiteral("open ") + path); }
-    void newNote(const QString& category) override
-    {
-        calls.append(QStringLiteral("new [") + category + QLatin1Char(']'));
-        if (onNew)
-            onNew();
-    }
-    QStringList calls;
-    std::function<void()> onNew;
-};
 
 QByteArray readAll(const QString& path)
 {

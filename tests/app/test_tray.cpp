@@ -1,5 +1,7 @@
 #include "app/main_unit.h"
 
+#include "apptestsupport.h"
+
 #include "app/notestree.h"
 #include "store/misc.h"
 
@@ -30,13 +32,6 @@
 #include <algorithm>
 
 namespace {
-
-struct RecordingNotes final : NoteOperations
-{
-    void openNoteWindow(const QString& path) override { calls.append(QStringLiteral("open ") + path); }
-    void newNote(const QString& category) override { calls.append(QStringLiteral("new [") + category + ']'); }
-    QStringList calls;
-};
 
 enum class Gesture
 {

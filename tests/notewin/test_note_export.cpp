@@ -135,11 +135,12 @@ void TestNoteExport::plainNoteRtfEscapesAndEndsLinesWithPar()
     const QString note = plainNote({"a\\b", "{x}", "z"});
     m_boxes->answerFile(m_out + QStringLiteral("p.rtf"));
     ExportNoteFile(note, noteexport::kRtfForm);
-    QCOMPARE(fileBytes(m_out + QStringLiteral("p.rtf")), kRtfHead + "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs16 a\\\\b\\par\r\n"
-                                                                    "\\{x\\}\\par\r\n"
-                                                                    "z\r\n"
-                                                                    "\\cf0\\f1\\fs20\\par\r\n"
-                                                                    "}\r\n");
+    QCOMPARE(fileBytes(m_out + QStringLiteral("p.rtf")), kRtfHead +
+                                                             "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs16 a\\\\b\\par\r\n"
+                                                             "\\{x\\}\\par\r\n"
+                                                             "z\r\n"
+                                                             "\\cf0\\f1\\fs20\\par\r\n"
+                                                             "}\r\n");
 }
 
 void TestNoteExport::emptyPlainNoteGivesTheBareTemplate()
@@ -147,8 +148,9 @@ void TestNoteExport::emptyPlainNoteGivesTheBareTemplate()
     const QString note = plainNote({});
     m_boxes->answerFile(m_out + QStringLiteral("e.rtf"));
     ExportNoteFile(note, noteexport::kRtfForm);
-    QCOMPARE(fileBytes(m_out + QStringLiteral("e.rtf")), kRtfHead + "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs16 \\cf0\\f1\\fs20\\par\r\n"
-                                                                    "}\r\n");
+    QCOMPARE(fileBytes(m_out + QStringLiteral("e.rtf")),
+             kRtfHead + "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs16 \\cf0\\f1\\fs20\\par\r\n"
+                        "}\r\n");
 }
 
 void TestNoteExport::richNoteGoesAsItsStoredSource()
@@ -331,9 +333,8 @@ void TestNoteExport::pandocReadsThePlainNoteRtf()
     for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n')))
         if (!line.trimmed().isEmpty())
             lines.append(line.trimmed());
-    QCOMPARE(lines,
-             (QStringList{QStringLiteral("Back\\slash {braced}"), QStringLiteral("second line"),
-                          QStringLiteral("caf\u00e9")}));
+    QCOMPARE(lines, (QStringList{QStringLiteral("Back\\slash {braced}"), QStringLiteral("second line"),
+                                 QStringLiteral("caf\u00e9")}));
 }
 
 QTEST_MAIN(TestNoteExport)
