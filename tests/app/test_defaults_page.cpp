@@ -1,5 +1,7 @@
 #include "app/main_unit.h"
 
+#include "apptestsupport.h"
+
 #include "store/misc.h"
 
 #include "platform/fontlist.h"
@@ -21,12 +23,6 @@
 #include <QTest>
 
 namespace {
-
-struct NoNotes final : NoteOperations
-{
-    void openNoteWindow(const QString&) override {}
-    void newNote(const QString&) override {}
-};
 
 QByteArray readAll(const QString& path)
 {
@@ -84,7 +80,7 @@ class TestDefaultsPage final : public QObject
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<ProgramFolder> m_folder;
-    NoNotes m_notes;
+    RecordingNotes m_notes;
 
     std::unique_ptr<TfMain> makeWindow()
     {
