@@ -1083,6 +1083,50 @@ def test_leftovers_removed(s):
     for name in kept:
         check(os.path.exists(s.path(name)), "a file of the user's went: " + name)
     check(os.stat(s.path("quillory.ini")).st_mode & 0o777 == 0o600, "the settings file is open to others")
+# Where the notes tree lies in the main window, and the height of one of its rows.
+TREE_ORIGIN = (24, 53)
+TREE_ROW = 18
+
+
+def tree_row_point(row):
+    return TREE_ORIGIN[0] + 60, TREE_ORIGIN[1] + row * TREE_ROW + TREE_ROW // 2
+
+
+def double_click(s, window, x, y):
+    s.x(["xdotool", "mousemove", "--window", str(window), str(x), str(y)], check=True)
+    time.sleep(0.1)
+    s.x(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+    time.sleep(0.4)
+
+
+def test_notes_page(s):
+    """On the Notes page a right click on a note opens the note menu; its "Export Note" submenu
+    writes RTF that pandoc reads back with the note's text; a double click opens the note."""
+    text = b"Back\\slash {braced}\r\nsecond line\r\ncaf\xe9\r\n"
+    s.write(os.path.join("Notes", "21010100000001.note"), note_file("Plan", "Work", body=text))
+    _, window = start_first(s)
+    show_page(s, window, "Notes")
+    double_click(s, window, *tree_row_point(0))  # opens the Work category
+    s.click(window, *tree_row_point(1), button=3)
+    time.sleep(0.5)
+    s.screenshot("note_menu", window, margin=60)
+    # The last item, "Export Note", then its submenu's second item, "...to RTF (RichText Format)".
+    keys(s, "Up", "Right", "Down", "Return")
+    dialog = wait_for("the save dialog", lambda: [w for w in program_windows(s) if w != window])[0]
+    target = s.path("exported")
+    type_into(s, dialog, target)
+    s.key(dialog, "Return")
+    rtf = wait_for("the RTF export", lambda: os.path.exists(target + ".rtf") and s.read(target + ".rtf"))
+    check(rtf.startswith(b"{\\rtf1\\ansi\\ansicpg1252"), "the export: %r" % rtf[:80])
+    plain = subprocess.run(["pandoc", "-f", "rtf", "-t", "plain", target + ".rtf"], capture_output=True,
+                           check=True, timeout=60).stdout.decode("utf-8")
+    lines = [line.strip() for line in plain.splitlines() if line.strip()]
+    check(lines == ["Back\\slash {braced}", "second line", "caf\u00e9"], "pandoc read %r" % plain)
+
+    double_click(s, window, *tree_row_point(1))
+    note = wait_for("the note's window", lambda: note_windows(s))[0]
+    s.screenshot("note_opened_from_tree", note)
+    check(dialog_log(s) == [], "boxes: %r" % dialog_log(s))
 
 
 def test_end_saves_last_changes(s):
