@@ -3,6 +3,7 @@
 
 #include "app/main_unit.h"
 
+#include "app/dlg_import.h"
 #include "app/notestree.h"
 #include "notewin/dlg_category.h"
 #include "notewin/noteexport.h"
@@ -13,7 +14,9 @@
 #include "store/misc.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QEvent>
+#include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -55,6 +58,8 @@ void TfMain::bindNotesPage()
     connect(miDelete, &QAction::triggered, this, [this] { showingErrors([this] { bDeleteClick(); }); });
     connect(miRename, &QAction::triggered, this, [this] { showingErrors([this] { bRenameClick(); }); });
     connect(miRen, &QAction::triggered, this, [this] { showingErrors([this] { bRenClick(); }); });
+    for (QAction* item : {ImportNote1, ImportNote2})
+        connect(item, &QAction::triggered, this, [this] { showingErrors([this] { bImportClick(); }); });
     connect(miNoteCat, &QAction::triggered, this, [this] { showingErrors([this] { bNoteCatClick(); }); });
     for (QAction* item : {toHTMHTMLFormat1, toRTFRichTextFormat1, toTXTTextFormat1, toNOTEformat1})
         connect(item, &QAction::triggered, this, [this, item] { showingErrors([this, item] { bExportClick(item); }); });
@@ -231,6 +236,39 @@ void TfMain::bNoteCatClick()
     // No password: an encrypted body is written back as stored.
     WriteNoteFile(note.rec(), path);
     m_notes.reopenNoteWindow(path);
+    RebuildNotesTree(false);
+    UpdateTreeMenus();
+}
+
+void TfMain::bImportClick()
+{
+    TdlgImport dialog(tree);
+    const QTreeWidgetItem* node = selectedNode();
+    if (isCategoryNode(node))
+        dialog.Category = NodeName(node);
+    else if (cbCategory->currentIndex() >= 0)
+        dialog.Category = cp1252::fromUnicode(cbCategory->currentText());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    const QString source = dialog.fileName();
+    CreateNotesFolder();
+    const QString target = NewNoteFilePath();
+    QFile file(source);
+    const bool copied = file.copy(target);
+    ReleaseNoteFilePath(target);
+    if (!copied)
+        throw FileOpenError(source, file.errorString());
+    // With no category chosen, the note keeps the one its file holds; either way the copy is read
+    // and written back as a note file.
+    QByteArray category;
+    if (const std::optional<QByteArray> chosen = dialog.chosenCategory()) {
+        category = *chosen;
+    } else {
+        LoadedNote copy(target);
+        category = copy->Category;
+    }
+    SetNoteCategory(target, category);
     RebuildNotesTree(false);
     UpdateTreeMenus();
 }

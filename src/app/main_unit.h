@@ -261,6 +261,7 @@ private:
     void bNewClick();
     void bExportClick(QAction* sender);
     void bNoteCatClick();
+    void bImportClick();
     void tsDefaultsShow();
     void ShowDefaults();
     void spinMouseDown(SchemeUpDown* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);

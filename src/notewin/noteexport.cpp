@@ -4,6 +4,7 @@
 #include "platform/core/atomicfile.h"
 #include "platform/core/codepage.h"
 #include "platform/dialogs.h"
+#include "rtf2html/r2hconv.h"
 #include "store/loadednote.h"
 #include "store/misc.h"
 
@@ -156,6 +157,6 @@ void ExportNoteFile(const QString& Path, int FilterIndex)
 
     const QString temporary = target + QStringLiteral(".TEMP");
     writeLines(temporary, rtf);
-    // CONVERTER_PENDING ConvertRtfToHtml(temporary, target, QStringList());
+    rtf2html::ConvertRtfToHtml(QFile::encodeName(temporary).toStdString(), QFile::encodeName(target).toStdString(), {});
     QFile::remove(temporary);
 }

@@ -175,6 +175,12 @@ QString NoteFileNameAt(const QDateTime& t);
 // A new note's path in the notes folder: the name for the first millisecond from the clock's time
 // on whose file does not exist and that no live record of this run was handed already.
 QString NewNoteFilePath();
+// The path, handed out by NewNoteFilePath to a caller that writes its file itself, is no longer
+// held: the file now exists or was never made.
+void ReleaseNoteFilePath(const QString& path);
+// Creates the notes folder when it is missing (that folder only, as WriteNoteFile does); throws
+// InOutError when it cannot.
+void CreateNotesFolder();
 
 // ---------------------------------------------------------------------------------------------
 // Globals of the store, set up by MiscInitialization.

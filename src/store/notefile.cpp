@@ -110,3 +110,8 @@ void SetNoteCategory(const QString& path, QByteArrayView category)
     }
     FreeNoteRecord(rec);
 }
+
+void CreateNotesFolder()
+{
+    makeFolderOf(NotesFolder());
+}

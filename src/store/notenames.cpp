@@ -77,6 +77,11 @@ QString NewNoteFilePath()
     }
 }
 
+void ReleaseNoteFilePath(const QString& path)
+{
+    notenames::release(path);
+}
+
 namespace notenames {
 
 QDateTime clockNow()

@@ -14,8 +14,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -33,6 +36,24 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Answers the next import dialog: the file name typed, the category picked (none: no selection),
+// then OK.
+void answerImportDialog(const QString& file, const QString& category, QString* preselected = nullptr)
+{
+    QTimer::singleShot(0, [=] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY2(dialog && dialog->objectName() == QLatin1String("dlgImport"), "no import dialog showed");
+        auto* box = dialog->findChild<QComboBox*>(QStringLiteral("cbCategory"));
+        if (preselected)
+            *preselected = box->currentText();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("eFile"));
+        edit->setFocus();
+        QTest::keyClicks(edit, file);
+        box->setCurrentIndex(category.isEmpty() ? -1 : box->findText(category));
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("bOK")), Qt::LeftButton);
+    });
 }
 
 // Answers the next change-category dialog: picks the category of that name (none: Cancel).
@@ -187,6 +208,9 @@ private Q_SLOTS:
     void doubleClickOpensTheNote();
     void exportItemsStartAtTheirForm();
     void changeCategoryOfAnEncryptedNoteKeepsItsBody();
+    void importMakesANewNoteOfTheChosenCategory();
+    void importWithoutACategoryKeepsTheFilesOwn();
+    void importCreatesAMissingNotesFolder();
 };
 
 void TestNotesPage::rightClickOpensTheMenuOfWhatIsUnderThePointer()
@@ -435,6 +459,58 @@ void TestNotesPage::changeCategoryOfAnEncryptedNoteKeepsItsBody()
     LoadedNote note(secret);
     QCOMPARE(note->Category, QByteArray("Home"));
     QVERIFY(note->Encrypted);
+}
+
+void TestNotesPage::importMakesANewNoteOfTheChosenCategory()
+{
+    const QString source = m_folder->folder() + QStringLiteral("elsewhere.note");
+    const QString secret = writeNote(QStringLiteral("21010100000001.note"), "Secret", "Work", "pw");
+    QVERIFY(QFile::copy(secret, source));
+    QVERIFY(QFile::remove(secret));
+    startWindow();
+
+    select(node(QStringLiteral("Home")));
+    QString preselected;
+    answerImportDialog(source, QStringLiteral("Other"), &preselected);
+    trigger("ImportNote1");
+    QCOMPARE(preselected, QStringLiteral("Home"));
+    QTreeWidgetItem* imported = node(QStringLiteral("Other"), QStringLiteral("Secret"));
+    QVERIFY(imported);
+    const QString path = NoteFilePathOfNode(imported);
+    QVERIFY(path != source);
+    QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(NotesFolder()).absolutePath());
+    // Everything but the category as the source had it, the encrypted body byte for byte.
+    QCOMPARE(readAll(path).mid(kNoteHeaderSize), readAll(source).mid(kNoteHeaderSize));
+    LoadedNote note(path);
+    QCOMPARE(note->Category, QByteArray("Other"));
+    QVERIFY(note->Encrypted);
+    QVERIFY(QFile::exists(source));
+}
+
+void TestNotesPage::importWithoutACategoryKeepsTheFilesOwn()
+{
+    const QString source = m_folder->folder() + QStringLiteral("elsewhere.note");
+    QVERIFY(QFile::rename(writeNote(QStringLiteral("21010100000001.note"), "Trip", "Travel"), source));
+    startWindow();
+    // The received category selected: the dialog preselects nothing.
+    select(node(QStringLiteral("[Received] ")));
+    QString preselected = QStringLiteral("<unset>");
+    answerImportDialog(source, QString(), &preselected);
+    trigger("ImportNote1");
+    QCOMPARE(preselected, QString());
+    QVERIFY(node(QStringLiteral("Travel"), QStringLiteral("Trip")));
+}
+
+void TestNotesPage::importCreatesAMissingNotesFolder()
+{
+    const QString source = m_folder->folder() + QStringLiteral("elsewhere.note");
+    QVERIFY(QFile::rename(writeNote(QStringLiteral("21010100000001.note"), "Trip", "Work"), source));
+    QVERIFY(QDir(m_folder->notesFolder()).removeRecursively());
+    startWindow();
+    answerImportDialog(source, QStringLiteral("Home"));
+    trigger("ImportNote1");
+    QVERIFY(node(QStringLiteral("Home"), QStringLiteral("Trip")));
+    QCOMPARE(QDir(m_folder->notesFolder()).entryList(QDir::Files).size(), 1);
 }
 
 QTEST_MAIN(TestNotesPage)

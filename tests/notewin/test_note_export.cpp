@@ -69,6 +69,7 @@ private Q_SLOTS:
     void dialogKeepsItsLastFileName();
     void unreadableNoteOrUnwritableTargetRaisesAndWritesNothing_data();
     void unreadableNoteOrUnwritableTargetRaisesAndWritesNothing();
+    void htmlFormConvertsAndLeavesNoTemporary();
     void noteWindowExportButtonStartsAtNoteForm();
     void pandocReadsThePlainNoteRtf();
 
@@ -290,6 +291,23 @@ void TestNoteExport::unreadableNoteOrUnwritableTargetRaisesAndWritesNothing()
     QVERIFY2(raised.startsWith(message), qPrintable(raised));
     QVERIFY2(raised.contains(noteMissing ? note : m_out + QStringLiteral("target")), qPrintable(raised));
     QVERIFY(filesIn(m_out).isEmpty());
+}
+
+void TestNoteExport::htmlFormConvertsAndLeavesNoTemporary()
+{
+    const QString note = m_env->writeNote(QStringLiteral("rich.note"), [](TNoteRecord& rec) {
+        rec.RichText = true;
+        rec.Body = NoteBody{"{\\rtf1\\ansi {\\b bold} words\\par}"};
+    });
+    m_boxes->answerFile(m_out + QStringLiteral("page"));
+    ExportNoteFile(note, noteexport::kHtmlForm);
+    QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("page.htm")});
+    const QByteArray page = fileBytes(m_out + QStringLiteral("page.htm"));
+    QVERIFY2(page.startsWith("<HTML>\r\n"), page.constData());
+    // The converter names the page after the file it read: the temporary one.
+    QVERIFY2(page.contains(QFile::encodeName(m_out + QStringLiteral("page.htm.TEMP"))), page.constData());
+    QVERIFY2(page.contains("<B>bold</B>"), page.constData());
+    QVERIFY2(page.trimmed().endsWith("</HTML>"), page.constData());
 }
 
 void TestNoteExport::noteWindowExportButtonStartsAtNoteForm()
