@@ -1,5 +1,7 @@
 #include "app/dlg_find.h"
 
+#include "apptestsupport.h"
+
 #include "app/main_unit.h"
 #include "app/noteoperations.h"
 #include "app/notestree.h"
@@ -26,13 +28,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-struct RecordingNotes final : NoteOperations
-{
-    void openNoteWindow(const QString& path) override { opened.append(path); }
-    void newNote(const QString&) override {}
-    QStringList opened;
-};
 
 struct Note
 {
@@ -212,7 +207,7 @@ private Q_SLOTS:
         WriteNoteFile(rec, m_folder->notesFolder() + QStringLiteral("20010100000000.note"));
         rebuild();
         doubleClickResult(0);
-        QCOMPARE(m_notes.opened, QStringList{pathOf(0)});
+        QCOMPARE(m_notes.calls, QStringList{QStringLiteral("open ") + pathOf(0)});
         // Hiding and showing keep the text, the options and the results.
         m_find->hide();
         m_find->showFind();
@@ -254,7 +249,7 @@ private Q_SLOTS:
     {
         QCOMPARE(find(QStringLiteral("needle"), false, false), (QStringList{"Ideas", "Cafe"}));
         doubleClickResult(1);
-        QCOMPARE(m_notes.opened, QStringList{pathOf(5)});
+        QCOMPARE(m_notes.calls, QStringList{QStringLiteral("open ") + pathOf(5)});
     }
 
     void theCloseButtonHides()
