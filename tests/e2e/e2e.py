@@ -1083,6 +1083,8 @@ def test_leftovers_removed(s):
     for name in kept:
         check(os.path.exists(s.path(name)), "a file of the user's went: " + name)
     check(os.stat(s.path("quillory.ini")).st_mode & 0o777 == 0o600, "the settings file is open to others")
+
+
 # Where the notes tree lies in the main window, and the height of one of its rows.
 TREE_ORIGIN = (24, 53)
 TREE_ROW = 18
@@ -1090,13 +1092,6 @@ TREE_ROW = 18
 
 def tree_row_point(row):
     return TREE_ORIGIN[0] + 60, TREE_ORIGIN[1] + row * TREE_ROW + TREE_ROW // 2
-
-
-def double_click(s, window, x, y):
-    s.x(["xdotool", "mousemove", "--window", str(window), str(x), str(y)], check=True)
-    time.sleep(0.1)
-    s.x(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
-    time.sleep(0.4)
 
 
 def test_notes_page(s):
@@ -1107,6 +1102,7 @@ def test_notes_page(s):
     _, window = start_first(s)
     show_page(s, window, "Notes")
     double_click(s, window, *tree_row_point(0))  # opens the Work category
+    time.sleep(0.4)
     s.click(window, *tree_row_point(1), button=3)
     time.sleep(0.5)
     s.screenshot("note_menu", window, margin=60)
