@@ -466,7 +466,7 @@ void TfMain::lURLClick()
 void TfMain::cbRegisterClick()
 {
     // A failure skips the save; the box keeps its new state and goes to the file at the next save.
-    guarded([this] {
+    showingErrors([this] {
         if (cbRegister->isChecked())
             RegisterFileExtension(QStringLiteral("note"), m_folder.executablePath(),
                                   m_folder.folder() + QStringLiteral("notes.ico"));
@@ -478,7 +478,7 @@ void TfMain::cbRegisterClick()
 
 void TfMain::bFeedbackClick()
 {
-    guarded([this] {
+    showingErrors([this] {
         const FeedbackLibrarySite site{m_folder.folder(), QString::fromLatin1(MakerWebAddress)};
         RunFeedbackCommand(site, QString::fromLatin1(FeedbackScriptAddress), QDate::currentDate());
     });

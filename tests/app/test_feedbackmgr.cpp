@@ -1,5 +1,7 @@
 #include "app/feedbackmgr.h"
+
 #include "app/main_unit.h"
+#include "apptestsupport.h"
 
 #include "store/misc.h"
 
@@ -205,11 +207,7 @@ private Q_SLOTS:
         install(kProbe);
         ProgramFolder programFolder(folder(), QStringLiteral("quillory"));
         MiscInitialization(programFolder);
-        struct NoNotes final : NoteOperations
-        {
-            void openNoteWindow(const QString&) override {}
-            void newNote(const QString&) override {}
-        } notes;
+        RecordingNotes notes;
         ScriptedDialogs dialogs;
         TfMain window(programFolder, notes, QString(), std::make_unique<SyntheticTrayEventSource>());
         const QByteArray expected =

@@ -1,5 +1,7 @@
 #include "app/fileassociation.h"
+
 #include "app/main_unit.h"
+#include "apptestsupport.h"
 
 #include "store/misc.h"
 
@@ -355,11 +357,7 @@ private Q_SLOTS:
         ProgramFolder programFolder(folder + QLatin1Char('/'), QStringLiteral("quillory"));
         MiscInitialization(programFolder);
         writeAll(programFolder.settingsFile(), "[Settings]\r\nStartMinimized=0\r\nRegister=1\r\n");
-        struct NoNotes final : NoteOperations
-        {
-            void openNoteWindow(const QString&) override {}
-            void newNote(const QString&) override {}
-        } notes;
+        RecordingNotes notes;
         ScriptedDialogs dialogs;
         auto window =
             std::make_unique<TfMain>(programFolder, notes, QString(), std::make_unique<SyntheticTrayEventSource>());

@@ -5,6 +5,7 @@
 #include "app/dlg_find.h"
 #include "app/dlg_import.h"
 #include "app/main_unit.h"
+#include "apptestsupport.h"
 #include "store/misc.h"
 
 #include "notewin/dlg_Transfer.h"
@@ -31,12 +32,6 @@
 
 namespace {
 
-struct NoNotes final : NoteOperations
-{
-    void openNoteWindow(const QString&) override {}
-    void newNote(const QString&) override {}
-};
-
 QString describe(const QWidget* widget)
 {
     QString path;
@@ -55,7 +50,7 @@ class TestTextFits final : public QObject
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<ProgramFolder> m_folder;
-    NoNotes m_notes;
+    RecordingNotes m_notes;
     QStringList m_overflows;
 
     // Paints the window as it shows and collects every text that does not fit.
