@@ -16,6 +16,7 @@
 #include "platform/core/atomicfile.h"
 #include "platform/core/programfolder.h"
 #include "platform/dialogs.h"
+#include "platform/cursorblink.h"
 #include "platform/editfocus.h"
 
 #include <QApplication>
@@ -124,6 +125,7 @@ int ProgramMain(int argc, char** argv)
     // not end the program. The program ends when the main window closes.
     app.setQuitOnLastWindowClosed(false);
     editfocus::selectAllOnCommandFocus();
+    cursorblink::stopAfterIdle();
 
     std::unique_ptr<DialogLog> dialogLog;
     if (!DialogLog::requestedPath().isEmpty())

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWidget>
 #include <QtGlobal>
 
 namespace {
@@ -18,6 +20,19 @@ bool isTrayIconWidget(const QObject* object)
 
 constexpr int kHostPollMs = 2000;
 
+// The X11 platform tells when the tray host changes (it went, or another took its place).
+constexpr char kTrayHostChanged[] = "systemTrayWindowChanged(QScreen*)";
+
+QObject* trayHostNotifier()
+{
+    // The platform's native interface derives from QObject alone, so its address is the QObject's;
+    // its class is not among Qt's public headers.
+    auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+    if (native && native->metaObject()->indexOfSignal(kTrayHostChanged) >= 0)
+        return native;
+    return nullptr;
+}
+
 } // namespace
 
 TrayEventSource::~TrayEventSource() = default;
@@ -26,18 +41,30 @@ QtTrayEventSource::QtTrayEventSource(QObject* parent) : TrayEventSource(parent),
 {
     connect(m_icon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { onActivated(int(reason)); });
-    qApp->installEventFilter(this);
-    auto* poll = new QTimer(this);
-    poll->setInterval(kHostPollMs);
-    connect(poll, &QTimer::timeout, this, &QtTrayEventSource::pollTrayHost);
-    poll->start();
     m_hostPresent = QSystemTrayIcon::isSystemTrayAvailable();
+    // Where the platform says when the tray host changes, the program sleeps until it does; only
+    // elsewhere is the host looked for every two seconds.
+    if (QObject* notifier = trayHostNotifier()) {
+        connect(notifier, QByteArray(QByteArray::number(QSIGNAL_CODE) + kTrayHostChanged).constData(), this,
+                SLOT(pollTrayHost()), Qt::QueuedConnection);
+    } else {
+        auto* poll = new QTimer(this);
+        poll->setInterval(kHostPollMs);
+        connect(poll, &QTimer::timeout, this, &QtTrayEventSource::pollTrayHost);
+        poll->start();
+    }
 }
 
-QtTrayEventSource::~QtTrayEventSource()
+QtTrayEventSource::~QtTrayEventSource() = default;
+
+// Only the icon's own windows are watched, not every event of the program. Qt makes such a window
+// when the icon is shown while a tray host is there, and makes it anew for each new host.
+void QtTrayEventSource::watchIconWindows()
 {
-    if (qApp)
-        qApp->removeEventFilter(this);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (isTrayIconWidget(widget))
+            widget->installEventFilter(this);
+    }
 }
 
 void QtTrayEventSource::setIcon(const QIcon& icon)
@@ -59,6 +86,11 @@ void QtTrayEventSource::setVisible(bool visible)
         m_warned = true;
     }
     m_icon->setVisible(visible);
+    if (visible) {
+        watchIconWindows();
+        // In case Qt makes its window only once back in the event loop.
+        QMetaObject::invokeMethod(this, &QtTrayEventSource::watchIconWindows, Qt::QueuedConnection);
+    }
 }
 
 bool QtTrayEventSource::isVisible() const
@@ -130,6 +162,8 @@ void QtTrayEventSource::pollTrayHost()
         if (m_visible)
             Q_EMIT trayHostRestarted();
     }
+    if (m_visible)
+        QMetaObject::invokeMethod(this, &QtTrayEventSource::watchIconWindows, Qt::QueuedConnection);
 }
 
 void SyntheticTrayEventSource::press(Qt::MouseButton button, QPoint pos)

@@ -40,8 +40,8 @@ Q_SIGNALS:
 //   the cursor's when the activation arrives, a held button is never seen, the right button's menu
 //   pops up when the host reports the click (not on the press), and a double click is seen only
 //   when the host reports one (after the first click's press and release).
-// - The tray host coming back is found by polling every two seconds; a visible icon is then shown
-//   anew. Without any tray, showing the icon logs one line; it appears when a tray turns up.
+// - The tray host coming back is told by the X11 platform (elsewhere found by polling every two
+//   seconds); a visible icon is then shown anew. Without any tray, showing the icon logs one line; it appears when a tray turns up.
 class QtTrayEventSource final : public TrayEventSource
 {
     Q_OBJECT
@@ -58,9 +58,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private Q_SLOTS:
+    void pollTrayHost();
+
 private:
     void onActivated(int reason);
-    void pollTrayHost();
+    void watchIconWindows();
 
     std::unique_ptr<QSystemTrayIcon> m_icon;
     bool m_visible = false;
