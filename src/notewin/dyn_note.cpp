@@ -6,6 +6,7 @@
 
 #include "platform/anchors.h"
 #include "platform/core/codepage.h"
+#include "platform/core/demandtimer.h"
 #include "platform/editfocus.h"
 #include "platform/formfont.h"
 #include "platform/rtf/richedit.h"
@@ -18,11 +19,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -35,6 +38,22 @@ QHash<NoteHandle, TfNote*>& liveWindows()
 }
 
 NoteHandle g_lastHandle = 0;
+
+// Another window becoming active (of this program or another) may call for a pinned note's on-top
+// re-assertion: every window's timer ticks once to look.
+void watchActivation()
+{
+    static bool watching = false;
+    if (watching || !qGuiApp)
+        return;
+    watching = true;
+    const auto wakeAll = [] {
+        for (TfNote* window : std::as_const(liveWindows()))
+            window->tCheck->wake();
+    };
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, wakeAll);
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp, wakeAll);
+}
 
 std::function<QRect()>& screenAreaSource()
 {
@@ -83,6 +102,7 @@ TfNote::TfNote() : QWidget(nullptr), m_handle(++g_lastHandle)
 
     FormCreate();
     layoutPanels();
+    watchActivation();
     tCheck->start();
 }
 
@@ -135,6 +155,13 @@ void TfNote::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutPanels();
+    saveCheckDue();
+}
+
+void TfNote::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    saveCheckDue();
 }
 
 void TfNote::setHeight(int height)
@@ -229,6 +256,7 @@ void TfNote::RebuildSheet()
         sheet->Locked = ReadOnly;
         sheet->Init();
         sheet->SetContent(Note.Body.value_or(NoteBody()));
+        connect(sheet, &TframeSheetRich::modifiedSet, this, &TfNote::saveCheckDue);
         TextAttributes font = sheet->Editor->defaultAttributes();
         font.fontName = fontName;
         font.color = Note.FontColor;
@@ -248,6 +276,7 @@ void TfNote::RebuildSheet()
         anchors::anchor(sheet, anchors::Left | anchors::Top | anchors::Right | anchors::Bottom);
         sheet->Init();
         sheet->SetLines(Note.Body.value_or(NoteBody()));
+        connect(sheet, &TframeSheetText::modifiedSet, this, &TfNote::saveCheckDue);
         QFont font = sheet->Log->font();
         font.setFamily(fontName);
         if (Note.FontSize > 0)
@@ -333,6 +362,7 @@ void TfNote::bLockMouseDown(Qt::MouseButton button)
     if (button == Qt::RightButton)
         return;
     Note.Encrypted = !bLock->isToggled();
+    saveCheckDue();
     bLock->setGlyph(GlyphTable[std::size_t(bLock->tag() + (Note.Encrypted ? 1 : 0))]);
 }
 
@@ -346,6 +376,7 @@ void TfNote::bLockMouseUp(Qt::MouseButton button, QPoint pos)
     if (!clickFollows && Note.Encrypted && Password.isEmpty()) {
         Note.Encrypted = false;
         bLock->setToggled(false);
+        saveCheckDue();
         RefreshGlyphs();
     }
 }
@@ -361,6 +392,7 @@ void TfNote::bLockClick()
             Note.Encrypted = false;
     }
     bLock->setToggled(Note.Encrypted);
+    saveCheckDue();
     RefreshGlyphs();
     update();
 }

@@ -13,7 +13,7 @@
 #include <functional>
 
 class QLineEdit;
-class QTimer;
+class DemandTimer;
 class SchemeBevelLabel;
 class SchemeButton;
 class SchemeFlatButton;
@@ -68,7 +68,9 @@ public:
     SchemeBevelLabel* lCategory = nullptr;
     SchemeButton* bCategory = nullptr;
     SchemePanel* pMain = nullptr;
-    QTimer* tCheck = nullptr;
+    // Runs from the window's creation, but sleeps while no save check or on-top re-assertion can be
+    // due: a change in the window, or another window becoming active, wakes it.
+    DemandTimer* tCheck = nullptr;
     SizingFrame* sizingFrame = nullptr;
 
     // Lays the window out from Note (the argument is false at every call).
@@ -119,6 +121,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -148,6 +151,13 @@ private:
     void loadTextFile(const QString& path);
     void loadNoteFile(const QString& path);
     bool sheetModified() const;
+    // Something may have changed that the save check writes.
+    void saveCheckDue();
+    // SaveNote, with the file written in the background when the save needs nothing after the write
+    // (no tree to rebuild); a failure is then told when the write ends.
+    void saveNote(bool inBackground);
+    void writeNote(const TNoteRecord& rec, const QByteArray& password, bool inBackground);
+    void backgroundSaveFailed(const QString& message, bool fileEncrypted, const QByteArray& filePassword);
     // What the save check writes: typed text, a command's change, a lock switched on or off or a new
     // password, and the window moved, resized or rolled since the record last took its geometry.
     bool hasUnsavedChanges() const;
@@ -168,6 +178,9 @@ private:
     bool m_shownOnce = false;   // the caption label's tag
     bool m_writingName = false; // the name edit's tag
     bool m_lockClickFollows = false;
+    // A background save of the timer failed: the timer is stopped for good, and writes that were
+    // queued before the failure was known are not told again.
+    bool m_backgroundSaveFailed = false;
     int m_checkTag = 0;
     // The lock state and password the note file was last written (or read) with.
     bool m_fileEncrypted = false;

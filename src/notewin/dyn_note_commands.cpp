@@ -8,12 +8,14 @@
 
 #include "crypto/OrvikCrypt.h"
 #include "platform/core/codepage.h"
+#include "platform/core/demandtimer.h"
 #include "platform/rtf/richedit.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
 #include "platform/schemeflatbutton.h"
 #include "platform/schemepanel.h"
 #include "platform/windowbehaviour.h"
+#include "store/notewrites.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -85,7 +87,7 @@ void TfNote::connectCommands()
     dlgOpen.filterIndex = kNoteFilesFilter;
 
     const auto command = [this](void (TfNote::*handler)()) { return [this, handler] { runCommand(handler); }; };
-    connect(tCheck, &QTimer::timeout, this, [this] { reportingErrors([this] { tCheckTimer(); }); });
+    connect(tCheck, &DemandTimer::timeout, this, [this] { reportingErrors([this] { tCheckTimer(); }); });
     connect(bClose, &SchemeControl::clicked, this, command(&TfNote::bCloseClick));
     connect(bFormat, &SchemeControl::clicked, this, command(&TfNote::bFormatClick));
     connect(bFont, &SchemeControl::clicked, this, command(&TfNote::bFontClick));
@@ -103,6 +105,14 @@ void TfNote::runCommand(void (TfNote::*handler)())
     }
     BusyStretch busy(*this);
     reportingErrors([this, handler] { (this->*handler)(); });
+    // A command may have changed the name, category, format, text or lock.
+    saveCheckDue();
+}
+
+void TfNote::saveCheckDue()
+{
+    if (!m_backgroundSaveFailed)
+        tCheck->wake();
 }
 
 bool TfNote::sheetModified() const
@@ -149,6 +159,39 @@ void TfNote::FinalSaveCheck()
 
 void TfNote::SaveNote()
 {
+    saveNote(false);
+}
+
+void TfNote::writeNote(const TNoteRecord& rec, const QByteArray& password, bool inBackground)
+{
+    if (!inBackground) {
+        WriteNoteFile(rec, rec.FileName, password);
+        return;
+    }
+    // The bytes (the encrypted body too) are made here; only they go to the writing thread.
+    const bool fileEncrypted = m_fileEncrypted;
+    const QByteArray filePassword = m_filePassword;
+    notewrites::writeLater(rec.FileName, EncodeNoteFile(rec, password), this,
+                           [this, fileEncrypted, filePassword](const QString& message) {
+                               backgroundSaveFailed(message, fileEncrypted, filePassword);
+                           });
+}
+
+void TfNote::backgroundSaveFailed(const QString& message, bool fileEncrypted, const QByteArray& filePassword)
+{
+    if (m_backgroundSaveFailed || closed())
+        return;
+    // As when the save fails in the timer's handler: no more save checks or re-assertions for this
+    // window; the X button still saves. The file keeps the lock it had.
+    m_backgroundSaveFailed = true;
+    tCheck->stop();
+    m_fileEncrypted = fileEncrypted;
+    m_filePassword = filePassword;
+    Dialogs::instance().error(message);
+}
+
+void TfNote::saveNote(bool inBackground)
+{
     if (RichSheet)
         RichSheet->Modified = false;
     if (TextSheet)
@@ -177,15 +220,17 @@ void TfNote::SaveNote()
 
     // A blank plain note is not written: its file keeps the last text that was not.
     if (!isBlank(NoteBodyText(Note))) {
+        // With the tree to rebuild, the file must be written first.
+        const bool background = inBackground && !Modified;
         if (Note.Encrypted && Password.isEmpty()) {
             // A lock still waiting for its password (the save check runs during the dialog) holds
             // plain text: a file marked locked over plain text could never be opened again.
             TNoteRecord unlocked = Note;
             unlocked.Encrypted = false;
-            WriteNoteFile(unlocked, Note.FileName);
+            writeNote(unlocked, QByteArray(), background);
             noteLockOnDisk(false);
         } else {
-            WriteNoteFile(Note, Note.FileName, Password);
+            writeNote(Note, Password, background);
             noteLockOnDisk(Note.Encrypted);
         }
     }
@@ -199,11 +244,13 @@ void TfNote::tCheckTimer()
 {
     tCheck->stop();
     m_checkTag += tCheck->interval();
+    bool checked = false;
     if (m_checkTag > kSaveCheckAfter && m_noSave == 0) {
         m_checkTag = 0;
+        checked = true;
         // A failing save leaves the handler here, and the timer stopped.
         if (hasUnsavedChanges())
-            SaveNote();
+            saveNote(true);
     }
 
     // A pinned note is raised above the others again whenever another application's window has
@@ -215,6 +262,10 @@ void TfNote::tCheckTimer()
             ApplyOnTop();
     }
     tCheck->start();
+    // Until something changes, or another window becomes active, nothing can be due. What a save
+    // check has just left unwritten (the geometry of a note without text) waits for a change too.
+    if (m_noSave == 0 && (checked || !hasUnsavedChanges()))
+        tCheck->sleep();
 }
 
 void TfNote::bCloseClick()
@@ -270,6 +321,7 @@ void TfNote::eNameChange(const QString& text)
     Modified = true;
     Note.Name = CountedString(cp1252::fromUnicode(text));
     lCaption->setText(cp1252::toUnicode(Note.Name));
+    saveCheckDue();
 }
 
 void TfNote::bFormatClick()

@@ -3,6 +3,7 @@
 #include "notewin/formparts.h"
 
 #include "platform/anchors.h"
+#include "platform/core/demandtimer.h"
 #include "platform/formfont.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
@@ -11,7 +12,6 @@
 #include "platform/sizingframe.h"
 
 #include <QLineEdit>
-#include <QTimer>
 
 // The components of the note window, their places, looks and handlers.
 
@@ -139,9 +139,8 @@ void TfNote::createComponents()
     pMain->setFont(formfont::verdana());
     pMain->setTextColor(Qt::white);
 
-    tCheck = new QTimer(this);
+    tCheck = new DemandTimer(this);
     tCheck->setInterval(kTimerInterval);
-    tCheck->setSingleShot(true);
 
     sizingFrame = new SizingFrame(this);
 

@@ -211,6 +211,7 @@ void TframeSheetRich::ClearHover()
 void TframeSheetRich::EditorChange()
 {
     Modified = true;
+    Q_EMIT modifiedSet();
 }
 
 void TframeSheetRich::EditorSelectionChange()
@@ -352,6 +353,7 @@ void TframeSheetRich::bArrowShowClick()
     ToolbarVisible = !ToolbarVisible;
     ApplyToolbar();
     Modified = true;
+    Q_EMIT modifiedSet();
 }
 
 void TframeSheetRich::EditorMouseDown(Qt::MouseButton button, const QPoint& globalPosition)

@@ -79,6 +79,10 @@ public:
     void bLeftClick(SchemeFlatButton* sender);
     void bBulletsClick();
 
+Q_SIGNALS:
+    // Modified was set: a save check is due.
+    void modifiedSet();
+
 private:
     void EditorChange();
     void EditorMouseDown(Qt::MouseButton button, const QPoint& globalPosition);

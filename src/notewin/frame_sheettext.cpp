@@ -71,4 +71,5 @@ void TframeSheetText::LogChange()
 {
     if (!m_filling)
         Modified = true;
+    Q_EMIT modifiedSet();
 }

@@ -25,6 +25,10 @@ public:
     NoteBody Lines() const;
     void SetLines(const NoteBody& lines);
 
+Q_SIGNALS:
+    // Modified was set: a save check is due.
+    void modifiedSet();
+
 private:
     void LogChange();
 

@@ -8,6 +8,7 @@
 #include "platform/core/codepage.h"
 #include "platform/dialogs.h"
 #include "store/misc.h"
+#include "store/notewrites.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -115,6 +116,8 @@ void FinalizeNoteLists()
 
 void SaveOpenNoteWindows()
 {
+    // Saves still being written finish first, and a failed one is told while its window is there.
+    notewrites::finish();
     // Each entry ends in its window's handle; two new notes may share a path.
     const QStringList entries = OpenNotes;
     for (const QString& entry : entries) {
@@ -277,6 +280,8 @@ bool DeleteNote(const QString& path)
         return false;
 
     CloseNoteWindow(path, 0);
+    // A save of the window still being written must not bring the file back.
+    notewrites::waitForAll();
     if (!QFile::remove(path)) {
         Dialogs::instance().error(QStringLiteral("Cannot delete ") + path);
         return false;

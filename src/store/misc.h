@@ -3,7 +3,8 @@
 // settings for new notes and the button glyphs of the note windows.
 //
 // Text is Windows-1252 bytes throughout (QByteArray); file paths are QStrings. Every operation
-// runs on the user-interface thread and reports failures by throwing one of the exceptions below.
+// runs on the user-interface thread (WriteNoteFileData on any) and reports failures by throwing one
+// of the exceptions below. Background writes of note files: store/notewrites.h.
 
 #include "platform/core/programfolder.h"
 
@@ -146,6 +147,11 @@ constexpr qint64 kMaxNoteFileBytes = qint64(256) << 20;
 // the file cannot be created and StreamWriteError when its data cannot be written out (no space,
 // file too large, I/O error). rec.FileName is not changed.
 void WriteNoteFile(const TNoteRecord& rec, const QString& path, const QByteArray& password = QByteArray());
+// The two halves of WriteNoteFile: the file's bytes, made without touching the disk, and their
+// writing (folder, atomic replace, the same errors). WriteNoteFileData may run on any thread and
+// does not wait for queued background writes.
+QByteArray EncodeNoteFile(const TNoteRecord& rec, const QByteArray& password = QByteArray());
+void WriteNoteFileData(const QString& path, const QByteArray& data);
 // InitNoteRecord(DefaultNote, rec), then ReadNoteFile(rec, path).
 void LoadNoteFile(const QString& path, TNoteRecord& rec);
 // Copies every field of src into dst; dst gets a new body list with src's body text.

@@ -5,6 +5,7 @@
 #include "store/notebodycipher.h"
 #include "store/notefileformat.h"
 #include "store/notenames.h"
+#include "store/notewrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,7 @@ void makeFolderOf(const QString& path)
 
 void ReadNoteFile(TNoteRecord& rec, const QString& path)
 {
+    notewrites::waitForAll();
     // Only a regular file is read, and only one that fits in memory with room to spare: a FIFO
     // would hold the program up, a huge file would end it.
     QByteArray data;
@@ -70,9 +72,8 @@ void ReadNoteFile(TNoteRecord& rec, const QString& path)
     }
 }
 
-void WriteNoteFile(const TNoteRecord& rec, const QString& path, const QByteArray& password)
+QByteArray EncodeNoteFile(const TNoteRecord& rec, const QByteArray& password)
 {
-    // The body is ready before anything on disk is touched, so a failure here changes nothing.
     QByteArray data = notefileformat::encodeHeader(rec);
     if (rec.Encrypted && !password.isEmpty()) {
         data += EncryptedNoteBody(NoteBodyText(rec), password);
@@ -80,7 +81,11 @@ void WriteNoteFile(const TNoteRecord& rec, const QString& path, const QByteArray
     } else {
         data += NoteBodyText(rec);
     }
+    return data;
+}
 
+void WriteNoteFileData(const QString& path, const QByteArray& data)
+{
     makeFolderOf(path);
     QString message;
     atomicfile::Failure failure = atomicfile::Failure::None;
@@ -89,6 +94,15 @@ void WriteNoteFile(const TNoteRecord& rec, const QString& path, const QByteArray
             throw FileCreateError(path, message);
         throw StreamWriteError();
     }
+}
+
+void WriteNoteFile(const TNoteRecord& rec, const QString& path, const QByteArray& password)
+{
+    // The body is ready before anything on disk is touched, so a failure here changes nothing.
+    const QByteArray data = EncodeNoteFile(rec, password);
+    // A write still queued for this note must not land over this one.
+    notewrites::waitForAll();
+    WriteNoteFileData(path, data);
 }
 
 void LoadNoteFile(const QString& path, TNoteRecord& rec)

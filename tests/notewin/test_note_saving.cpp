@@ -7,6 +7,7 @@
 
 #include "crypto/OrvikCrypt.h"
 
+#include "platform/core/demandtimer.h"
 #include "platform/rtf/richedit.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
@@ -14,6 +15,7 @@
 #include "platform/schemepanel.h"
 #include "platform/scripteddialogs.h"
 #include "platform/windowbehaviour.h"
+#include "store/notewrites.h"
 #include "support/filesizelimit.h"
 
 #include <QDir>
@@ -49,13 +51,15 @@ bool isOpen(const QString& path)
     return FindOpenNote(path, handle);
 }
 
-// One tick of the window's timer, driven by the test; the real timer stays stopped.
+// One tick of the window's timer, driven by the test; the real timer stays stopped. A save the tick
+// wrote in the background is on disk when it returns.
 void tick(TfNote* w, int count = 1)
 {
     for (int i = 0; i < count; ++i) {
         w->tCheckTimer();
         w->tCheck->stop();
     }
+    notewrites::waitForAll();
 }
 
 // Ticks until a save check has just run, so that the next one comes eleven ticks later.
@@ -114,6 +118,7 @@ private Q_SLOTS:
 
     void typingSavesOnTheEleventhTickWithoutRebuild();
     void typingIsOnDiskWithinASecondOnTheRunningTimer();
+    void timerSleepsUntilSomethingIsDue();
     void nameChangeWritesAndRebuilds();
     void newNoteClosedAtOnce_data();
     void newNoteClosedAtOnce();
@@ -187,6 +192,37 @@ void TestNoteSaving::typingIsOnDiskWithinASecondOnTheRunningTimer()
     QVERIFY2(clock.elapsed() <= 1500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(stored(path).text, QByteArray("on disk\r\n"));
     QVERIFY(w->tCheck->isActive());
+}
+
+// Asleep, the window's timer costs the program no wakeups; typing, a move or another window becoming
+// active wakes it, and it sleeps again once the save check has nothing left to write.
+void TestNoteSaving::timerSleepsUntilSomethingIsDue()
+{
+    TfNote* w = newNote(false);
+    const QString path = w->Note.FileName;
+    // A note without text has nothing to write, however its window was placed.
+    QTRY_VERIFY_WITH_TIMEOUT(!w->tCheck->isAwake(), 3000);
+    QVERIFY(w->tCheck->isActive());
+    QVERIFY(!QFile::exists(path));
+
+    typeInto(w, QStringLiteral("awake"));
+    QVERIFY(w->tCheck->isAwake());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->tCheck->isAwake(), 3000);
+    QCOMPARE(stored(path).text, QByteArray("awake\r\n"));
+
+    w->move(w->x() + 7, w->y());
+    QVERIFY(w->tCheck->isAwake());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->tCheck->isAwake(), 3000);
+    QCOMPARE(stored(path).rec.Left, w->x());
+
+    w->eName->setText(QStringLiteral("named"));
+    QVERIFY(w->tCheck->isAwake());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->tCheck->isAwake(), 3000);
+    QCOMPARE(stored(path).rec.Name, QByteArray("named"));
+
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(w->tCheck->isAwake());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->tCheck->isAwake(), 1000);
 }
 
 void TestNoteSaving::nameChangeWritesAndRebuilds()
@@ -774,12 +810,23 @@ void TestNoteSaving::folderThatCannotBeMadeFailsSave()
     TfNote* w = newNote(false);
     const QString path = w->Note.FileName;
     typeInto(w, QStringLiteral("nowhere to go"));
-    QVERIFY_THROWS_EXCEPTION(NoteFileError, tick(w, 11));
+    // Typing alone is saved in the background: the failure reaches the error box when the write
+    // ends, and the timer stops for good.
+    m_boxes->answer(MessageAnswer::Ok);
+    w->tCheck->start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->shown().size(), 1, 3000);
+    QCOMPARE(m_boxes->shown().first().messageKind, MessageKind::Error);
+    QVERIFY(m_boxes->shown().first().text.startsWith(QStringLiteral("I/O error")));
     QVERIFY(!w->tCheck->isActive());
+    typeInto(w, QStringLiteral("!"));
+    QTest::qWait(300);
+    QVERIFY(!w->tCheck->isActive());
+    QCOMPARE(m_boxes->shown().size(), 1);
+    // X reports the failure again and leaves the window open.
     m_boxes->answer(MessageAnswer::Ok);
     QTest::mouseClick(w->bClose, Qt::LeftButton);
-    QCOMPARE(m_boxes->shown().size(), 1);
-    QVERIFY(!m_boxes->shown().first().text.isEmpty());
+    QCOMPARE(m_boxes->shown().size(), 2);
+    QCOMPARE(m_boxes->shown().last().text, m_boxes->shown().first().text);
     QVERIFY(isOpen(path));
     QVERIFY(QFileInfo(m_env->folder() + QStringLiteral("Notes")).isFile());
 }

@@ -1,0 +1,171 @@
+#include "store/notewrites.h"
+
+#include "store/misc.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct Job
+{
+    quint64 id = 0;
+    QString path;
+    QByteArray data;
+};
+
+struct Failure
+{
+    quint64 id = 0;
+    QString message;
+};
+
+// Who is told of a failed write; kept on the queuing thread only.
+struct Reporter
+{
+    QPointer<QObject> context;
+    std::function<void(const QString&)> onFailure;
+};
+
+class Writer final
+{
+public:
+    ~Writer()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        delete m_dispatcher;
+    }
+
+    void enqueue(const QString& path, QByteArray data, QObject* context, std::function<void(const QString&)> onFailure)
+    {
+        if (!m_dispatcher)
+            m_dispatcher = new QObject;
+        const quint64 id = ++m_lastId;
+        m_reporters[id] = Reporter{context, std::move(onFailure)};
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back(Job{id, path, std::move(data)});
+            ++m_unfinished;
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { run(); });
+        }
+        m_started.store(true, std::memory_order_release);
+        m_wake.notify_one();
+    }
+
+    void waitForAll()
+    {
+        if (!m_started.load(std::memory_order_acquire))
+            return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_unfinished == 0; });
+    }
+
+    // On the queuing thread: tells the failures that came in, and forgets the writes that are done.
+    void report()
+    {
+        std::deque<Failure> failures;
+        std::deque<quint64> finished;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            failures.swap(m_failures);
+            finished.swap(m_finished);
+        }
+        for (const quint64 id : finished) {
+            auto it = m_reporters.find(id);
+            if (it == m_reporters.end())
+                continue;
+            Reporter reporter = std::move(it->second);
+            m_reporters.erase(it);
+            for (const Failure& failure : failures) {
+                if (failure.id == id && reporter.context)
+                    reporter.onFailure(failure.message);
+            }
+        }
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;
+            Job job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            QString message;
+            try {
+                WriteNoteFileData(job.path, job.data);
+            } catch (const std::exception& error) {
+                message = QString::fromUtf8(error.what());
+            } catch (...) {
+                message = QStringLiteral("Stream write error");
+            }
+            job.data.clear();
+            lock.lock();
+            if (!message.isEmpty())
+                m_failures.push_back(Failure{job.id, message});
+            m_finished.push_back(job.id);
+            --m_unfinished;
+            m_done.notify_all();
+            QMetaObject::invokeMethod(
+                m_dispatcher, [this] { report(); }, Qt::QueuedConnection);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<Job> m_jobs;
+    std::deque<Failure> m_failures;
+    std::deque<quint64> m_finished;
+    int m_unfinished = 0;
+    bool m_stopping = false;
+    std::thread m_thread;
+    std::atomic<bool> m_started{false};
+    // The queuing thread's side.
+    QObject* m_dispatcher = nullptr;
+    quint64 m_lastId = 0;
+    std::map<quint64, Reporter> m_reporters;
+};
+
+Writer& writer()
+{
+    static Writer instance;
+    return instance;
+}
+
+} // namespace
+
+void notewrites::writeLater(const QString& path, QByteArray data, QObject* context,
+                            std::function<void(const QString&)> onFailure)
+{
+    writer().enqueue(path, std::move(data), context, std::move(onFailure));
+}
+
+void notewrites::waitForAll()
+{
+    writer().waitForAll();
+}
+
+void notewrites::finish()
+{
+    writer().waitForAll();
+    writer().report();
+}
