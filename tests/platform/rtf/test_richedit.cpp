@@ -495,8 +495,15 @@ private Q_SLOTS:
             const qint64 save = timer.elapsed();
             QVERIFY(rtf.size() > 400000);
             // 100 ms each is the aim (the benchmark shows it); five times that keeps a busy machine green
-            QVERIFY2(load < 500, qPrintable(QStringLiteral("%1: load took %2 ms").arg(QLatin1String(name)).arg(load)));
-            QVERIFY2(save < 500, qPrintable(QStringLiteral("%1: save took %2 ms").arg(QLatin1String(name)).arg(save)));
+#ifdef QUILLORY_SANITIZED
+            constexpr qint64 bound = 5000; // the sanitizers' instrumentation slows this down tenfold
+#else
+            constexpr qint64 bound = 500;
+#endif
+            QVERIFY2(load < bound,
+                     qPrintable(QStringLiteral("%1: load took %2 ms").arg(QLatin1String(name)).arg(load)));
+            QVERIFY2(save < bound,
+                     qPrintable(QStringLiteral("%1: save took %2 ms").arg(QLatin1String(name)).arg(save)));
         }
     }
 };
