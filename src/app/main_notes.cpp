@@ -229,10 +229,10 @@ void TfMain::bNoteCatClick()
     const QString path = NoteFilePathOfNode(node);
     LoadedNote note(path);
     TdlgCategory dialog;
-    dialog.Category = note->Category;
+    dialog.setCategory(note->Category);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    note->Category = CountedString(dialog.Category);
+    note->Category = CountedString(dialog.category());
     // No password: an encrypted body is written back as stored.
     WriteNoteFile(note.rec(), path);
     m_notes.reopenNoteWindow(path);

@@ -1,7 +1,4 @@
-// The layout of the send-note dialog: components, captions, positions, fonts and colour schemes.
-// Event bindings are in dlg_Transfer.cpp.
-
-#include "notewin/dlg_Transfer.h"
+#include "forms/dlg_transfer_form.h"
 
 #include "notewin/formparts.h"
 
@@ -15,7 +12,7 @@
 #include "platform/windowbehaviour.h"
 
 #include <QComboBox>
-#include <QLineEdit>
+#include <QDialog>
 
 namespace {
 
@@ -42,7 +39,7 @@ SchemeRadioButton* statusLine(const QString& name, const QString& text, QWidget*
 
 } // namespace
 
-void TdlgTransfer::Ui::setupUi(QDialog* dialog)
+void Ui::dlgTransfer::setupUi(QDialog* dialog)
 {
     dialog->setObjectName(QStringLiteral("dlgTransfer"));
     windowbehaviour::makeFrameless(dialog);

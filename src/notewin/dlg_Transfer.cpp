@@ -1,5 +1,7 @@
 #include "notewin/dlg_Transfer.h"
 
+#include "forms/dlg_transfer_form.h"
+
 #include "platform/schemebutton.h"
 #include "platform/schemecheckbox.h"
 #include "platform/schemepanel.h"
@@ -21,16 +23,16 @@ constexpr int kStepPauseMs = 2000;
 
 } // namespace
 
-TdlgTransfer::TdlgTransfer(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui>())
+TdlgTransfer::TdlgTransfer(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::dlgTransfer>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     m_pause = [](int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); };
-    connect(ui->pCaption, &SchemeControl::mouseDown, this,
+    connect(m_ui->pCaption, &SchemeControl::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { pCaptionMouseDown(button, pos); });
-    connect(ui->bClose, &SchemeControl::clicked, this, &TdlgTransfer::bCloseClick);
-    connect(ui->bDoClose, &SchemeControl::clicked, this, &TdlgTransfer::bDoCloseClick);
-    connect(ui->bDoSend, &SchemeControl::clicked, this, &TdlgTransfer::bDoSendClick);
-    connect(ui->cbReceivers, &QComboBox::editTextChanged, this, &TdlgTransfer::cbReceiversChange);
+    connect(m_ui->bClose, &SchemeControl::clicked, this, &TdlgTransfer::bCloseClick);
+    connect(m_ui->bDoClose, &SchemeControl::clicked, this, &TdlgTransfer::bDoCloseClick);
+    connect(m_ui->bDoSend, &SchemeControl::clicked, this, &TdlgTransfer::bDoSendClick);
+    connect(m_ui->cbReceivers, &QComboBox::editTextChanged, this, &TdlgTransfer::cbReceiversChange);
     FormCreate();
 }
 
@@ -39,6 +41,11 @@ TdlgTransfer::~TdlgTransfer()
     FreeNoteRecord(Note);
     if (dlgTransfer == this)
         dlgTransfer = nullptr;
+}
+
+void TdlgTransfer::takeNote(const TNoteRecord& note)
+{
+    CopyNoteRecord(note, Note);
 }
 
 void TdlgTransfer::setPause(Pause pause)
@@ -55,8 +62,8 @@ void TdlgTransfer::FormCreate()
 void TdlgTransfer::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    ui->pCaption->setGeometry(0, 0, width(), kCaptionHeight);
-    ui->pMain->setGeometry(0, kCaptionHeight, width(), std::max(0, height() - kCaptionHeight));
+    m_ui->pCaption->setGeometry(0, 0, width(), kCaptionHeight);
+    m_ui->pMain->setGeometry(0, kCaptionHeight, width(), std::max(0, height() - kCaptionHeight));
 }
 
 void TdlgTransfer::showEvent(QShowEvent* event)
@@ -68,21 +75,21 @@ void TdlgTransfer::showEvent(QShowEvent* event)
 void TdlgTransfer::FormShow()
 {
     TransferStep = 0;
-    ui->rbConnect->setText(QStringLiteral("Connect..."));
-    ui->rbDone->setText(QStringLiteral("Send Note..."));
+    m_ui->rbConnect->setText(QStringLiteral("Connect..."));
+    m_ui->rbDone->setText(QStringLiteral("Send Note..."));
     UpdateState();
-    ui->cbReceivers->setFocus();
+    m_ui->cbReceivers->setFocus();
 }
 
 void TdlgTransfer::ShowStep(int step)
 {
-    SchemeRadioButton* const lines[] = {ui->rbSend, ui->rbConnect, ui->rbDone};
+    SchemeRadioButton* const lines[] = {m_ui->rbSend, m_ui->rbConnect, m_ui->rbDone};
     for (int i = 1; i <= 3; ++i) {
         SchemeRadioButton* line = lines[i - 1];
         line->setChecked(i == step);
         line->setEnabled(i == step);
     }
-    ui->cbReceivers->setEnabled(step == 1);
+    m_ui->cbReceivers->setEnabled(step == 1);
 }
 
 void TdlgTransfer::UpdateState()
@@ -90,10 +97,10 @@ void TdlgTransfer::UpdateState()
     // Step n of the state marks status line n + 1; the last step marks none.
     ShowStep(TransferStep + 1);
     const bool waiting = TransferStep == 0;
-    const QString receiver = ui->cbReceivers->currentText();
+    const QString receiver = m_ui->cbReceivers->currentText();
     const bool named = std::any_of(receiver.begin(), receiver.end(), [](QChar c) { return c.unicode() > ' '; });
-    ui->bDoSend->setEnabled(waiting && named);
-    ui->bDoClose->setVisible(TransferStep == 3);
+    m_ui->bDoSend->setEnabled(waiting && named);
+    m_ui->bDoClose->setVisible(TransferStep == 3);
 }
 
 void TdlgTransfer::cbReceiversChange()
@@ -133,5 +140,5 @@ void TdlgTransfer::bDoCloseClick()
 void TdlgTransfer::pCaptionMouseDown(Qt::MouseButton button, QPoint pos)
 {
     if (button == Qt::LeftButton)
-        windowbehaviour::dragWindow(ui->pCaption, pos);
+        windowbehaviour::dragWindow(m_ui->pCaption, pos);
 }

@@ -11,12 +11,9 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
-class SchemeBevelLabel;
-class SchemeButton;
-class SchemeGroupBox;
-class SchemePanel;
-class SchemeRadioButton;
+namespace Ui {
+struct dlgTransfer;
+}
 
 class TdlgTransfer final : public QDialog
 {
@@ -25,41 +22,24 @@ public:
     explicit TdlgTransfer(QWidget* parent = nullptr);
     ~TdlgTransfer() override;
 
-    // The note to send; a fresh record from DefaultNote until TransferNote gives one. Not read.
-    TNoteRecord Note;
+    // The note to send: a fresh record from DefaultNote until TransferNote gives a copy of one. The
+    // dialog does not read it.
+    const TNoteRecord& note() const { return Note; }
+    void takeNote(const TNoteRecord& note);
 
     // How the dialog waits between two steps; the real one blocks the thread for that long.
     using Pause = std::function<void(int milliseconds)>;
     void setPause(Pause pause);
-
-    void ShowStep(int step);
-    void UpdateState();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The components, built by the form (src/forms/dlg_transfer_form.cpp).
-    struct Ui
-    {
-        SchemePanel* pCaption = nullptr;
-        SchemeButton* bClose = nullptr;
-        SchemePanel* pMain = nullptr;
-        SchemeBevelLabel* SmoothBeveledLabel7 = nullptr;
-        QComboBox* cbReceivers = nullptr;
-        SchemeGroupBox* gbTray = nullptr;
-        SchemeRadioButton* rbSend = nullptr;
-        SchemeButton* bDoSend = nullptr;
-        SchemeRadioButton* rbConnect = nullptr;
-        SchemeRadioButton* rbDone = nullptr;
-        SchemeButton* bDoClose = nullptr;
-
-        void setupUi(QDialog* dialog);
-    };
-
     void FormCreate();
     void FormShow();
+    void ShowStep(int step);
+    void UpdateState();
     void cbReceiversChange();
     void bDoSendClick();
     void bCloseClick();
@@ -67,7 +47,8 @@ private:
     void pCaptionMouseDown(Qt::MouseButton button, QPoint pos);
     void enterStep(int step);
 
-    std::unique_ptr<Ui> ui;
+    std::unique_ptr<Ui::dlgTransfer> m_ui;
+    TNoteRecord Note;
     Pause m_pause;
 };
 

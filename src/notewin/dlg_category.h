@@ -1,53 +1,27 @@
 #pragma once
 // The change-category dialog: the user picks a note's category from the categories of the main
-// window's tree (all but the received one). The caller sets Category, shows the dialog modally and
-// reads Category back when the result is Accepted.
+// window's tree (all but the received one). The caller sets the category, shows the dialog modally
+// and reads the category back when the result is Accepted.
 
 #include <QByteArray>
 #include <QDialog>
-#include <QListWidget>
 
-#include <functional>
+#include <memory>
 
-class SchemeButton;
-class SchemeGroupBox;
-class SchemePanel;
-
-// The category list; it reports mouse presses and double clicks once it has handled them itself.
-class CategoryListBox final : public QListWidget
-{
-public:
-    using QListWidget::QListWidget;
-    std::function<void()> mouseDown;
-    std::function<void()> doubleClicked;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-};
+namespace Ui {
+struct dlgCategory;
+}
 
 class TdlgCategory final : public QDialog
 {
     Q_OBJECT
 public:
     explicit TdlgCategory(QWidget* parent = nullptr);
+    ~TdlgCategory() override;
 
     // In: the note's category. Out, on Accepted: the chosen one.
-    QByteArray Category;
-    QByteArray CategoryAtShow;
-
-    SchemePanel* pCaption = nullptr;
-    SchemePanel* pMain = nullptr;
-    SchemeGroupBox* SmoothGroupBox1 = nullptr;
-    CategoryListBox* lista = nullptr;
-    SchemeButton* bCancel = nullptr;
-    SchemeButton* bOK = nullptr;
-
-    void UpdateButtons();
-    void listaMouseDown();
-    void listaDblClick();
-    void bOKClick();
-    void bCancelClick();
+    void setCategory(const QByteArray& category) { Category = category; }
+    QByteArray category() const { return Category; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -56,7 +30,15 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    void UpdateButtons();
+    void listaMouseDown();
+    void listaDblClick();
+    void bOKClick();
+    void bCancelClick();
     void pCaptionMouseDown(Qt::MouseButton button, QPoint pos);
 
+    std::unique_ptr<Ui::dlgCategory> m_ui;
+    QByteArray Category;
+    QByteArray CategoryAtShow;
     bool m_showing = false;
 };

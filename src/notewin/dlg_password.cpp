@@ -1,11 +1,10 @@
 #include "notewin/dlg_password.h"
 
-#include "notewin/formparts.h"
+#include "forms/dlg_password_form.h"
 
 #include "platform/core/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/editfocus.h"
-#include "platform/formfont.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
 #include "platform/schemepanel.h"
@@ -17,7 +16,6 @@
 namespace {
 
 constexpr int kWidth = 320;
-constexpr int kDesignedHeight = 133;
 constexpr int kEntryOnlyHeight = 110;
 constexpr int kConfirmHeight = 160;
 constexpr int kCaptionHeight = 21;
@@ -27,17 +25,6 @@ constexpr int kWarnBottomGap = 12;
 constexpr int kButtonBottomGap = 13;
 constexpr int kButtonRightGap = 12;
 
-QLineEdit* makePasswordEdit(QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setFont(formfont::verdana());
-    edit->setFrame(false);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: yellow; "
-                                       "lineedit-password-character: 42; }"));
-    return edit;
-}
-
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -45,57 +32,28 @@ bool isEnter(int key)
 
 } // namespace
 
-TdlgPassword::TdlgPassword(QWidget* parent) : QDialog(parent)
+TdlgPassword::TdlgPassword(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::dlgPassword>())
 {
-    setObjectName(QStringLiteral("dlgPassword"));
     editfocus::selectAllOnCommandFocus();
-    windowbehaviour::makeFrameless(this);
-    // Asked for while a pinned note may cover the screen's centre: kept under it, the modal dialog
-    // would be out of sight and the program would seem to hang.
-    windowbehaviour::makeStayOnTop(this);
-    setFont(formfont::verdana());
-    resize(kWidth, kDesignedHeight);
-
-    pCaption = makeDialogCaption(QStringLiteral("Password..."), this);
-    connect(pCaption, &SchemeControl::mouseDown, this,
+    m_ui->setupUi(this);
+    connect(m_ui->pCaption, &SchemeControl::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { pCaptionMouseDown(button, pos); });
-
-    pMain = new SchemePanel(this);
-
-    lPass1 = new SchemeBevelLabel(QStringLiteral("Password"), pMain);
-    lPass1->setGeometry(8, 12, 117, 20);
-    lPass1->setEnabled(false);
-    ePass1 = makePasswordEdit(pMain);
-    ePass1->setGeometry(128, 12, 181, 21);
-
-    lPass2 = new SchemeBevelLabel(QStringLiteral("Re-type Password"), pMain);
-    lPass2->setGeometry(8, 44, 117, 20);
-    lPass2->setEnabled(false);
-    ePass2 = makePasswordEdit(pMain);
-    ePass2->setGeometry(128, 44, 181, 21);
-
-    lWarn = new SchemeBevelLabel(QStringLiteral("Warning! Click Here"), pMain);
-    lWarn->setBevel(BevelStyle::None);
-    lWarn->setTextShadow(false);
-    lWarn->setCursor(Qt::PointingHandCursor);
-    QFont warnFont = formfont::verdana();
-    warnFont.setUnderline(true);
-    lWarn->setFont(warnFont);
-    lWarn->setTextColor(Qt::red);
-    connect(lWarn, &SchemeControl::clicked, this, &TdlgPassword::lWarnClick);
-
-    bCancel = makeDialogButton(QStringLiteral("Cancel"), pMain);
-    connect(bCancel, &SchemeControl::clicked, this, &TdlgPassword::bCancelClick);
-    bOK = makeDialogButton(QStringLiteral("OK"), pMain);
-    connect(bOK, &SchemeControl::clicked, this, &TdlgPassword::bOKClick);
-
-    setTabOrder(ePass1, ePass2);
-    connect(ePass1, &QLineEdit::textChanged, this, &TdlgPassword::ePass1Change);
-    connect(ePass2, &QLineEdit::textChanged, this, &TdlgPassword::ePass2Change);
-    ePass1->installEventFilter(this);
-    ePass2->installEventFilter(this);
+    connect(m_ui->lWarn, &SchemeControl::clicked, this, &TdlgPassword::lWarnClick);
+    connect(m_ui->bCancel, &SchemeControl::clicked, this, &TdlgPassword::bCancelClick);
+    connect(m_ui->bOK, &SchemeControl::clicked, this, &TdlgPassword::bOKClick);
+    connect(m_ui->ePass1, &QLineEdit::textChanged, this, &TdlgPassword::ePass1Change);
+    connect(m_ui->ePass2, &QLineEdit::textChanged, this, &TdlgPassword::ePass2Change);
+    m_ui->ePass1->installEventFilter(this);
+    m_ui->ePass2->installEventFilter(this);
 
     FormCreate();
+}
+
+TdlgPassword::~TdlgPassword() = default;
+
+void TdlgPassword::setEntryOnly(bool entryOnly)
+{
+    EntryOnly = entryOnly;
 }
 
 void TdlgPassword::FormCreate()
@@ -113,17 +71,17 @@ void TdlgPassword::showEvent(QShowEvent* event)
 
 void TdlgPassword::FormShow()
 {
-    ePass1->setFocus();
+    m_ui->ePass1->setFocus();
     if (EntryOnly) {
-        lPass2->hide();
-        ePass2->hide();
-        lWarn->hide();
+        m_ui->lPass2->hide();
+        m_ui->ePass2->hide();
+        m_ui->lWarn->hide();
         resize(kWidth, kEntryOnlyHeight);
     } else {
         resize(kWidth, kConfirmHeight);
-        lPass2->show();
-        ePass2->show();
-        lWarn->show();
+        m_ui->lPass2->show();
+        m_ui->ePass2->show();
+        m_ui->lWarn->show();
     }
     UpdateOKButton();
 }
@@ -136,21 +94,21 @@ void TdlgPassword::resizeEvent(QResizeEvent* event)
 
 void TdlgPassword::placeAnchored()
 {
-    pCaption->setGeometry(0, 0, width(), kCaptionHeight);
-    pMain->setGeometry(0, kCaptionHeight, width(), height() - kCaptionHeight);
-    const int h = pMain->height();
-    const int w = pMain->width();
-    lWarn->setGeometry(8, h - kWarnBottomGap - 20, 113, 20);
-    bOK->setGeometry(w - kButtonRightGap - 83, h - kButtonBottomGap - 23, 83, 23);
-    bCancel->setGeometry(bOK->x() - 88, bOK->y(), 83, 23);
+    m_ui->pCaption->setGeometry(0, 0, width(), kCaptionHeight);
+    m_ui->pMain->setGeometry(0, kCaptionHeight, width(), height() - kCaptionHeight);
+    const int h = m_ui->pMain->height();
+    const int w = m_ui->pMain->width();
+    m_ui->lWarn->setGeometry(8, h - kWarnBottomGap - 20, 113, 20);
+    m_ui->bOK->setGeometry(w - kButtonRightGap - 83, h - kButtonBottomGap - 23, 83, 23);
+    m_ui->bCancel->setGeometry(m_ui->bOK->x() - 88, m_ui->bOK->y(), 83, 23);
 }
 
 void TdlgPassword::UpdateOKButton()
 {
     if (EntryOnly)
-        bOK->setEnabled(!ePass1->text().isEmpty());
+        m_ui->bOK->setEnabled(!m_ui->ePass1->text().isEmpty());
     else
-        bOK->setEnabled(!ePass1->text().isEmpty() && ePass1->text() == ePass2->text());
+        m_ui->bOK->setEnabled(!m_ui->ePass1->text().isEmpty() && m_ui->ePass1->text() == m_ui->ePass2->text());
 }
 
 void TdlgPassword::ePass1Change(const QString& text)
@@ -167,9 +125,9 @@ void TdlgPassword::ePass2Change(const QString& text)
 
 bool TdlgPassword::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == ePass1 || watched == ePass2)) {
+    if (event->type() == QEvent::KeyPress && (watched == m_ui->ePass1 || watched == m_ui->ePass2)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        return watched == ePass1 ? ePass1KeyPress(key) : ePass2KeyPress(key);
+        return watched == m_ui->ePass1 ? ePass1KeyPress(key) : ePass2KeyPress(key);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -184,7 +142,7 @@ bool TdlgPassword::ePass1KeyPress(int key)
         if (EntryOnly)
             bOKClick();
         else
-            ePass2->setFocus();
+            m_ui->ePass2->setFocus();
         return true;
     }
     return false;
@@ -228,16 +186,16 @@ void TdlgPassword::lWarnClick()
 void TdlgPassword::pCaptionMouseDown(Qt::MouseButton button, QPoint pos)
 {
     if (button == Qt::LeftButton)
-        windowbehaviour::dragWindow(pCaption, pos);
+        windowbehaviour::dragWindow(m_ui->pCaption, pos);
 }
 
 QByteArray AskPassword(bool confirm)
 {
     TdlgPassword dialog;
-    dialog.EntryOnly = !confirm;
+    dialog.setEntryOnly(!confirm);
     if (dialog.exec() != QDialog::Accepted)
         return QByteArray();
-    return PasswordBytes(dialog.Password1);
+    return PasswordBytes(dialog.password());
 }
 
 QByteArray PasswordBytes(const QString& password)

@@ -6,35 +6,24 @@
 #include <QDialog>
 #include <QString>
 
-class QLineEdit;
-class SchemeBevelLabel;
-class SchemeButton;
-class SchemePanel;
+#include <memory>
+
+namespace Ui {
+struct dlgPassword;
+}
 
 class TdlgPassword final : public QDialog
 {
     Q_OBJECT
 public:
     explicit TdlgPassword(QWidget* parent = nullptr);
+    ~TdlgPassword() override;
 
-    QString Password1;
-    QString Password2;
-    bool EntryOnly = true;
-
-    SchemePanel* pCaption = nullptr;
-    SchemePanel* pMain = nullptr;
-    SchemeBevelLabel* lPass1 = nullptr;
-    QLineEdit* ePass1 = nullptr;
-    SchemeBevelLabel* lPass2 = nullptr;
-    QLineEdit* ePass2 = nullptr;
-    SchemeBevelLabel* lWarn = nullptr;
-    SchemeButton* bCancel = nullptr;
-    SchemeButton* bOK = nullptr;
-
-    void UpdateOKButton();
-    void bOKClick();
-    void bCancelClick();
-    void lWarnClick();
+    // Entry only (one edit) or confirm (the password typed twice); set before the dialog shows.
+    void setEntryOnly(bool entryOnly);
+    bool entryOnly() const { return EntryOnly; }
+    // The password as typed into the first edit.
+    QString password() const { return Password1; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,6 +33,10 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    void UpdateOKButton();
+    void bOKClick();
+    void bCancelClick();
+    void lWarnClick();
     void ePass1Change(const QString& text);
     void ePass2Change(const QString& text);
     // True when the key was taken and must not reach the edit.
@@ -51,6 +44,11 @@ private:
     bool ePass2KeyPress(int key);
     void pCaptionMouseDown(Qt::MouseButton button, QPoint pos);
     void placeAnchored();
+
+    std::unique_ptr<Ui::dlgPassword> m_ui;
+    QString Password1;
+    QString Password2;
+    bool EntryOnly = true;
 };
 
 // Asks for a password; confirm asks for it twice. The password's bytes (PasswordBytes), or empty

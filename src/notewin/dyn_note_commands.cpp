@@ -383,10 +383,10 @@ void TfNote::bFontClick()
 void TfNote::bCategoryClick()
 {
     TdlgCategory dialog;
-    dialog.Category = Note.Category;
+    dialog.setCategory(Note.Category);
     if (dialog.exec() != QDialog::Accepted || closed())
         return;
-    Note.Category = CountedString(dialog.Category);
+    Note.Category = CountedString(dialog.category());
     lCategory->setText(cp1252::toUnicode(Note.Category));
     // The tree built now still shows the old category; the next save check writes the file and
     // builds it again.

@@ -300,6 +300,6 @@ int TransferNote(const TNoteRecord& Note)
 {
     if (!dlgTransfer)
         return QDialog::Rejected;
-    CopyNoteRecord(Note, dlgTransfer->Note);
+    dlgTransfer->takeNote(Note);
     return dlgTransfer->exec();
 }

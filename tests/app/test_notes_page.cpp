@@ -66,10 +66,13 @@ void answerCategoryDialog(const QString& category)
             dialog->reject();
             return;
         }
-        const QList<QListWidgetItem*> found = dialog->lista->findItems(category, Qt::MatchExactly);
+        auto* lista = dialog->findChild<QListWidget*>(QStringLiteral("lista"));
+        QVERIFY(lista);
+        const QList<QListWidgetItem*> found = lista->findItems(category, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
-        dialog->lista->setCurrentItem(found.first());
-        dialog->Category = cp1252::fromUnicode(category);
+        // Selecting the entry makes it the dialog's category.
+        lista->setCurrentItem(found.first());
+        QCOMPARE(dialog->category(), cp1252::fromUnicode(category));
         dialog->accept();
     });
 }

@@ -153,12 +153,12 @@ private Q_SLOTS:
 
         for (bool confirm : {false, true}) {
             TdlgPassword password;
-            password.EntryOnly = !confirm;
+            password.setEntryOnly(!confirm);
             check(&password, confirm ? QStringLiteral("password-confirm") : QStringLiteral("password-entry"));
         }
 
         TdlgCategory category;
-        category.Category = "Other";
+        category.setCategory("Other");
         check(&category, QStringLiteral("category"));
 
         TdlgFind find(main.tree, m_notes);

@@ -16,6 +16,20 @@
 
 #include <functional>
 
+// The component of window named name; the run stops when there is none.
+template <typename T> T* component(const QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no component %s", name);
+    return found;
+}
+
+template <typename T> T* component(const QWidget& window, const char* name)
+{
+    return component<T>(&window, name);
+}
+
 class FakeMainWindow final : public MainWindowServices
 {
 public:
@@ -94,11 +108,11 @@ inline void answerPasswordDialog(const QString& first, const QString& second = Q
     QTimer::singleShot(0, [=] {
         auto* dialog = qobject_cast<TdlgPassword*>(QApplication::activeModalWidget());
         QVERIFY2(dialog, "no password dialog showed");
-        QTest::keyClicks(dialog->ePass1, first);
-        QLineEdit* last = dialog->ePass1;
-        if (!dialog->EntryOnly) {
-            QTest::keyClicks(dialog->ePass2, second);
-            last = dialog->ePass2;
+        QLineEdit* last = component<QLineEdit>(dialog, "ePass1");
+        QTest::keyClicks(last, first);
+        if (!dialog->entryOnly()) {
+            last = component<QLineEdit>(dialog, "ePass2");
+            QTest::keyClicks(last, second);
         }
         QTest::keyClick(last, cancel ? Qt::Key_Escape : Qt::Key_Return);
     });
@@ -111,11 +125,11 @@ inline void answerPasswordDialogWithText(const QString& first, const QString& se
     QTimer::singleShot(0, [=] {
         auto* dialog = qobject_cast<TdlgPassword*>(QApplication::activeModalWidget());
         QVERIFY2(dialog, "no password dialog showed");
-        dialog->ePass1->setText(first);
-        QLineEdit* last = dialog->ePass1;
-        if (!dialog->EntryOnly) {
-            dialog->ePass2->setText(second);
-            last = dialog->ePass2;
+        QLineEdit* last = component<QLineEdit>(dialog, "ePass1");
+        last->setText(first);
+        if (!dialog->entryOnly()) {
+            last = component<QLineEdit>(dialog, "ePass2");
+            last->setText(second);
         }
         QTest::keyClick(last, Qt::Key_Return);
     });

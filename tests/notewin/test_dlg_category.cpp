@@ -1,8 +1,10 @@
 #include "notewintestsupport.h"
 
+#include "notewin/categorylistbox.h"
 #include "notewin/dlg_category.h"
 
 #include "platform/schemebutton.h"
+#include "platform/schemegroupbox.h"
 #include "platform/schemepanel.h"
 #include "platform/windowbehaviour.h"
 
@@ -12,17 +14,27 @@
 
 namespace {
 
+notewin::CategoryListBox* lista(const TdlgCategory& dialog)
+{
+    return component<notewin::CategoryListBox>(&dialog, "lista");
+}
+
+notewin::CategoryListBox* lista(const std::unique_ptr<TdlgCategory>& dialog)
+{
+    return lista(*dialog);
+}
+
 QStringList listed(const TdlgCategory& dialog)
 {
     QStringList names;
-    for (int i = 0; i < dialog.lista->count(); ++i)
-        names.append(dialog.lista->item(i)->text());
+    for (int i = 0; i < lista(dialog)->count(); ++i)
+        names.append(lista(dialog)->item(i)->text());
     return names;
 }
 
 QPoint itemCentre(const TdlgCategory& dialog, int row)
 {
-    return dialog.lista->visualItemRect(dialog.lista->item(row)).center();
+    return lista(dialog)->visualItemRect(lista(dialog)->item(row)).center();
 }
 
 } // namespace
@@ -52,7 +64,7 @@ private:
     std::unique_ptr<TdlgCategory> shownDialog(const QByteArray& category)
     {
         auto dialog = std::make_unique<TdlgCategory>();
-        dialog->Category = category;
+        dialog->setCategory(category);
         dialog->show();
         return dialog;
     }
@@ -64,12 +76,12 @@ void TestDlgCategory::listsTreeCategoriesButTheReceivedOne()
 {
     auto dialog = shownDialog("Other");
     QCOMPARE(listed(*dialog), QStringList({QStringLiteral("Other"), QStringLiteral("Work"), QStringLiteral("Home")}));
-    QCOMPARE(dialog->pCaption->height(), 21);
+    QCOMPARE(component<SchemePanel>(dialog.get(), "pCaption")->height(), 21);
     // The list was filled at creation: a later tree does not change it.
     m_env->mainWindow.categories.append("Later");
     dialog->hide();
     dialog->show();
-    QCOMPARE(dialog->lista->count(), 3);
+    QCOMPARE(lista(dialog)->count(), 3);
 }
 
 void TestDlgCategory::preselection_data()
@@ -87,84 +99,90 @@ void TestDlgCategory::preselection()
     QFETCH(QByteArray, category);
     QFETCH(int, row);
     auto dialog = shownDialog(category);
-    const QList<QListWidgetItem*> selected = dialog->lista->selectedItems();
+    const QList<QListWidgetItem*> selected = lista(dialog)->selectedItems();
     QCOMPARE(selected.size(), row < 0 ? 0 : 1);
     if (row >= 0)
-        QCOMPARE(dialog->lista->row(selected.first()), row);
-    QCOMPARE(dialog->bOK->isEnabled(), row >= 0);
-    QCOMPARE(dialog->CategoryAtShow, category);
+        QCOMPARE(lista(dialog)->row(selected.first()), row);
+    QCOMPARE(component<SchemeButton>(dialog.get(), "bOK")->isEnabled(), row >= 0);
 
-    // OK at once gives back the category as it was set.
+    // OK at once gives back the category as it was set; so does Cancel, also after a click on an
+    // entry.
     if (row >= 0) {
-        QTest::mouseClick(dialog->bOK, Qt::LeftButton);
+        QTest::mouseClick(component<SchemeButton>(dialog.get(), "bOK"), Qt::LeftButton);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(dialog->Category, category);
+        QCOMPARE(dialog->category(), category);
+    } else {
+        QTest::mouseClick(lista(dialog)->viewport(), Qt::LeftButton, {}, itemCentre(*dialog, 0));
+        QCOMPARE(dialog->category(), QByteArray("Other"));
+        QTest::mouseClick(component<SchemeButton>(dialog.get(), "bCancel"), Qt::LeftButton);
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(dialog->category(), category);
     }
 }
 
 void TestDlgCategory::clickThenCancelRestoresCategory()
 {
     auto dialog = shownDialog("[Received] ");
-    QVERIFY(!dialog->bOK->isEnabled());
-    QTest::mouseClick(dialog->lista->viewport(), Qt::LeftButton, {}, itemCentre(*dialog, 1));
-    QCOMPARE(dialog->Category, QByteArray("Work"));
-    QVERIFY(dialog->bOK->isEnabled());
-    QTest::mouseClick(dialog->bCancel, Qt::LeftButton);
+    QVERIFY(!component<SchemeButton>(dialog.get(), "bOK")->isEnabled());
+    QTest::mouseClick(lista(dialog)->viewport(), Qt::LeftButton, {}, itemCentre(*dialog, 1));
+    QCOMPARE(dialog->category(), QByteArray("Work"));
+    QVERIFY(component<SchemeButton>(dialog.get(), "bOK")->isEnabled());
+    QTest::mouseClick(component<SchemeButton>(dialog.get(), "bCancel"), Qt::LeftButton);
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
-    QCOMPARE(dialog->Category, QByteArray("[Received] "));
+    QCOMPARE(dialog->category(), QByteArray("[Received] "));
 }
 
 void TestDlgCategory::clickThenOkTakesEntry()
 {
     auto dialog = shownDialog("Other");
     // Any mouse button takes the entry.
-    QTest::mousePress(dialog->lista->viewport(), Qt::RightButton, {}, itemCentre(*dialog, 2));
-    QTest::mouseRelease(dialog->lista->viewport(), Qt::RightButton, {}, itemCentre(*dialog, 2));
-    QCOMPARE(dialog->Category, QByteArray("Home"));
-    QTest::mouseClick(dialog->bOK, Qt::LeftButton);
+    QTest::mousePress(lista(dialog)->viewport(), Qt::RightButton, {}, itemCentre(*dialog, 2));
+    QTest::mouseRelease(lista(dialog)->viewport(), Qt::RightButton, {}, itemCentre(*dialog, 2));
+    QCOMPARE(dialog->category(), QByteArray("Home"));
+    QTest::mouseClick(component<SchemeButton>(dialog.get(), "bOK"), Qt::LeftButton);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(dialog->Category, QByteArray("Home"));
+    QCOMPARE(dialog->category(), QByteArray("Home"));
 }
 
 void TestDlgCategory::doubleClickAccepts()
 {
     TdlgCategory dialog;
-    dialog.Category = "Other";
+    dialog.setCategory("Other");
     QTimer::singleShot(0, &dialog, [&dialog] {
-        QTest::mouseDClick(dialog.lista->viewport(), Qt::LeftButton, {}, itemCentre(dialog, 1));
+        QTest::mouseDClick(lista(dialog)->viewport(), Qt::LeftButton, {}, itemCentre(dialog, 1));
     });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-    QCOMPARE(dialog.Category, QByteArray("Work"));
+    QCOMPARE(dialog.category(), QByteArray("Work"));
 }
 
 void TestDlgCategory::okFollowsTheSelection()
 {
     auto dialog = shownDialog("Work");
-    QVERIFY(dialog->bOK->isEnabled());
+    QVERIFY(component<SchemeButton>(dialog.get(), "bOK")->isEnabled());
     // A press on the empty part of the list takes the selection away, and OK with it.
-    const QPoint below(10, dialog->lista->viewport()->height() - 3);
-    QTest::mouseClick(dialog->lista->viewport(), Qt::LeftButton, {}, below);
-    QCOMPARE(dialog->bOK->isEnabled(), !dialog->lista->selectedItems().isEmpty());
-    QCOMPARE(dialog->Category, QByteArray("Work"));
+    const QPoint below(10, lista(dialog)->viewport()->height() - 3);
+    QTest::mouseClick(lista(dialog)->viewport(), Qt::LeftButton, {}, below);
+    QCOMPARE(component<SchemeButton>(dialog.get(), "bOK")->isEnabled(), !lista(dialog)->selectedItems().isEmpty());
+    QCOMPARE(dialog->category(), QByteArray("Work"));
 
     // An entry chosen with the keyboard is the category that OK gives back.
-    QTest::keyClick(dialog->lista, Qt::Key_End);
-    QCOMPARE(dialog->lista->selectedItems().size(), 1);
-    QVERIFY(dialog->bOK->isEnabled());
-    QCOMPARE(dialog->Category, QByteArray("Home"));
+    QTest::keyClick(lista(dialog), Qt::Key_End);
+    QCOMPARE(lista(dialog)->selectedItems().size(), 1);
+    QVERIFY(component<SchemeButton>(dialog.get(), "bOK")->isEnabled());
+    QCOMPARE(dialog->category(), QByteArray("Home"));
 }
 
 void TestDlgCategory::pressOnEmptyPartChangesNothing()
 {
     auto dialog = shownDialog("Gone");
-    const QPoint below(10, dialog->lista->viewport()->height() - 3);
-    QVERIFY(!dialog->lista->itemAt(below));
-    QTest::mouseClick(dialog->lista->viewport(), Qt::LeftButton, {}, below);
-    QCOMPARE(dialog->Category, QByteArray("Gone"));
-    QVERIFY(!dialog->bOK->isEnabled());
-    QTest::mouseDClick(dialog->lista->viewport(), Qt::LeftButton, {}, below);
+    const QPoint below(10, lista(dialog)->viewport()->height() - 3);
+    QVERIFY(!lista(dialog)->itemAt(below));
+    QTest::mouseClick(lista(dialog)->viewport(), Qt::LeftButton, {}, below);
+    QCOMPARE(dialog->category(), QByteArray("Gone"));
+    QVERIFY(!component<SchemeButton>(dialog.get(), "bOK")->isEnabled());
+    QTest::mouseDClick(lista(dialog)->viewport(), Qt::LeftButton, {}, below);
     QVERIFY(dialog->isVisible());
-    QVERIFY(!dialog->bOK->isEnabled());
+    QVERIFY(!component<SchemeButton>(dialog.get(), "bOK")->isEnabled());
 }
 
 void TestDlgCategory::staysOnTopAndCentred()

@@ -1,7 +1,10 @@
+#include "notewintestsupport.h"
+
 #include "notewin/dlg_password.h"
 
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
+#include "platform/schemepanel.h"
 #include "platform/scripteddialogs.h"
 #include "platform/windowbehaviour.h"
 
@@ -14,6 +17,36 @@
 #include <functional>
 
 namespace {
+
+// The dialog's components, of a dialog or a pointer to one.
+template <typename D> QLineEdit* ePass1(const D& dialog)
+{
+    return component<QLineEdit>(dialog, "ePass1");
+}
+template <typename D> QLineEdit* ePass2(const D& dialog)
+{
+    return component<QLineEdit>(dialog, "ePass2");
+}
+template <typename D> SchemeBevelLabel* lPass2(const D& dialog)
+{
+    return component<SchemeBevelLabel>(dialog, "lPass2");
+}
+template <typename D> SchemeBevelLabel* lWarn(const D& dialog)
+{
+    return component<SchemeBevelLabel>(dialog, "lWarn");
+}
+template <typename D> SchemePanel* pCaption(const D& dialog)
+{
+    return component<SchemePanel>(dialog, "pCaption");
+}
+template <typename D> SchemePanel* pMain(const D& dialog)
+{
+    return component<SchemePanel>(dialog, "pMain");
+}
+template <typename D> SchemeButton* bOK(const D& dialog)
+{
+    return component<SchemeButton>(dialog, "bOK");
+}
 
 // Runs action on the password dialog once AskPassword has shown it.
 void whenDialogShows(std::function<void(TdlgPassword*)> action)
@@ -59,43 +92,42 @@ void TestDlgPassword::modeSetsHeightAndEdits()
     QFETCH(int, height);
     TdlgPassword dialog;
     QCOMPARE(dialog.size(), QSize(320, 133));
-    dialog.EntryOnly = entryOnly;
+    dialog.setEntryOnly(entryOnly);
     dialog.show();
     QCOMPARE(dialog.height(), height);
     QCOMPARE(dialog.width(), 320);
-    QCOMPARE(dialog.ePass1->isVisible(), true);
-    QCOMPARE(dialog.ePass2->isVisible(), !entryOnly);
-    QCOMPARE(dialog.lPass2->isVisible(), !entryOnly);
-    QCOMPARE(dialog.lWarn->isVisible(), !entryOnly);
-    QCOMPARE(dialog.pCaption->caption(), QStringLiteral("Password..."));
+    QCOMPARE(ePass1(dialog)->isVisible(), true);
+    QCOMPARE(ePass2(dialog)->isVisible(), !entryOnly);
+    QCOMPARE(lPass2(dialog)->isVisible(), !entryOnly);
+    QCOMPARE(lWarn(dialog)->isVisible(), !entryOnly);
+    QCOMPARE(pCaption(dialog)->caption(), QStringLiteral("Password..."));
     // A pinned note must not hide it.
     QVERIFY(windowbehaviour::isKeptAbove(&dialog));
     // The buttons keep their distance from the bottom edge whatever the height.
-    QCOMPARE(dialog.bOK->geometry().bottom(), dialog.pMain->height() - 13 - 1);
-    QVERIFY(!dialog.bOK->isEnabled());
+    QCOMPARE(bOK(dialog)->geometry().bottom(), pMain(dialog)->height() - 13 - 1);
+    QVERIFY(!bOK(dialog)->isEnabled());
     // Every character shows as "*".
-    QCOMPARE(dialog.ePass1->echoMode(), QLineEdit::Password);
-    QCOMPARE(dialog.ePass1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialog.ePass1),
+    QCOMPARE(ePass1(dialog)->echoMode(), QLineEdit::Password);
+    QCOMPARE(ePass1(dialog)->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, ePass1(dialog)),
              int('*'));
 }
 
 void TestDlgPassword::confirmOkNeedsEqualNonEmptyTexts()
 {
     TdlgPassword dialog;
-    dialog.EntryOnly = false;
+    dialog.setEntryOnly(false);
     dialog.show();
-    QTest::keyClicks(dialog.ePass1, QStringLiteral("secret"));
-    QVERIFY(!dialog.bOK->isEnabled());
-    QTest::keyClicks(dialog.ePass2, QStringLiteral("secreT"));
-    QVERIFY(!dialog.bOK->isEnabled());
-    QCOMPARE(dialog.Password1, QStringLiteral("secret"));
-    QCOMPARE(dialog.Password2, QStringLiteral("secreT"));
-    QTest::keyClick(dialog.ePass2, Qt::Key_Backspace);
-    QTest::keyClicks(dialog.ePass2, QStringLiteral("t"));
-    QVERIFY(dialog.bOK->isEnabled());
-    dialog.ePass1->clear();
-    dialog.ePass2->clear();
-    QVERIFY(!dialog.bOK->isEnabled());
+    QTest::keyClicks(ePass1(dialog), QStringLiteral("secret"));
+    QVERIFY(!bOK(dialog)->isEnabled());
+    QTest::keyClicks(ePass2(dialog), QStringLiteral("secreT"));
+    QVERIFY(!bOK(dialog)->isEnabled());
+    QCOMPARE(dialog.password(), QStringLiteral("secret"));
+    QTest::keyClick(ePass2(dialog), Qt::Key_Backspace);
+    QTest::keyClicks(ePass2(dialog), QStringLiteral("t"));
+    QVERIFY(bOK(dialog)->isEnabled());
+    ePass1(dialog)->clear();
+    ePass2(dialog)->clear();
+    QVERIFY(!bOK(dialog)->isEnabled());
 }
 
 void TestDlgPassword::enterInSecondEditWithMismatchShowsMessageAndStays()
@@ -103,30 +135,30 @@ void TestDlgPassword::enterInSecondEditWithMismatchShowsMessageAndStays()
     ScriptedDialogs boxes;
     boxes.answer(MessageAnswer::Ok);
     TdlgPassword dialog;
-    dialog.EntryOnly = false;
+    dialog.setEntryOnly(false);
     dialog.show();
-    QTest::keyClicks(dialog.ePass1, QStringLiteral("abc"));
-    QTest::keyClicks(dialog.ePass2, QStringLiteral("abd"));
-    QTest::keyClick(dialog.ePass2, Qt::Key_Return);
+    QTest::keyClicks(ePass1(dialog), QStringLiteral("abc"));
+    QTest::keyClicks(ePass2(dialog), QStringLiteral("abd"));
+    QTest::keyClick(ePass2(dialog), Qt::Key_Return);
     QCOMPARE(boxes.messageTexts(),
              QStringList{QStringLiteral("Re-entered password does not match the first password")});
     QVERIFY(boxes.shown().at(0).messageKind == MessageKind::Error);
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(dialog.ePass1->text(), QStringLiteral("abc"));
-    QCOMPARE(dialog.ePass2->text(), QStringLiteral("abd"));
+    QCOMPARE(ePass1(dialog)->text(), QStringLiteral("abc"));
+    QCOMPARE(ePass2(dialog)->text(), QStringLiteral("abd"));
 }
 
 void TestDlgPassword::enterInFirstEditOfConfirmMovesOn()
 {
     TdlgPassword dialog;
-    dialog.EntryOnly = false;
+    dialog.setEntryOnly(false);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
-    QTest::keyClicks(dialog.ePass1, QStringLiteral("abc"));
-    QTest::keyClick(dialog.ePass1, Qt::Key_Return);
+    QTest::keyClicks(ePass1(dialog), QStringLiteral("abc"));
+    QTest::keyClick(ePass1(dialog), Qt::Key_Return);
     QVERIFY(dialog.isVisible());
-    QVERIFY(dialog.ePass2->hasFocus());
+    QVERIFY(ePass2(dialog)->hasFocus());
 }
 
 void TestDlgPassword::escapeCancels_data()
@@ -143,9 +175,9 @@ void TestDlgPassword::escapeCancels()
     QFETCH(bool, confirm);
     QFETCH(bool, inSecondEdit);
     whenDialogShows([inSecondEdit](TdlgPassword* dialog) {
-        QTest::keyClicks(dialog->ePass1, QStringLiteral("same"));
-        QTest::keyClicks(dialog->ePass2, QStringLiteral("same"));
-        QTest::keyClick(inSecondEdit ? dialog->ePass2 : dialog->ePass1, Qt::Key_Escape);
+        QTest::keyClicks(ePass1(dialog), QStringLiteral("same"));
+        QTest::keyClicks(ePass2(dialog), QStringLiteral("same"));
+        QTest::keyClick(inSecondEdit ? ePass2(dialog) : ePass1(dialog), Qt::Key_Escape);
     });
     QCOMPARE(AskPassword(confirm), QByteArray());
 }
@@ -153,9 +185,9 @@ void TestDlgPassword::escapeCancels()
 void TestDlgPassword::enterInEntryOnlyReturnsPassword()
 {
     whenDialogShows([](TdlgPassword* dialog) {
-        QVERIFY(dialog->EntryOnly);
-        QTest::keyClicks(dialog->ePass1, QStringLiteral("open sesame"));
-        QTest::keyClick(dialog->ePass1, Qt::Key_Enter);
+        QVERIFY(dialog->entryOnly());
+        QTest::keyClicks(ePass1(dialog), QStringLiteral("open sesame"));
+        QTest::keyClick(ePass1(dialog), Qt::Key_Enter);
     });
     QCOMPARE(AskPassword(false), QByteArray("open sesame"));
 }
@@ -163,8 +195,8 @@ void TestDlgPassword::enterInEntryOnlyReturnsPassword()
 void TestDlgPassword::enterInEntryOnlyWithEmptyEditGivesNoPassword()
 {
     whenDialogShows([](TdlgPassword* dialog) {
-        QVERIFY(!dialog->bOK->isEnabled());
-        QTest::keyClick(dialog->ePass1, Qt::Key_Return);
+        QVERIFY(!bOK(dialog)->isEnabled());
+        QTest::keyClick(ePass1(dialog), Qt::Key_Return);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
     });
@@ -174,9 +206,9 @@ void TestDlgPassword::enterInEntryOnlyWithEmptyEditGivesNoPassword()
 void TestDlgPassword::enterInSecondEditWithBothEmptyEndsWithOk()
 {
     whenDialogShows([](TdlgPassword* dialog) {
-        QVERIFY(!dialog->EntryOnly);
-        QVERIFY(!dialog->bOK->isEnabled());
-        QTest::keyClick(dialog->ePass2, Qt::Key_Return);
+        QVERIFY(!dialog->entryOnly());
+        QVERIFY(!bOK(dialog)->isEnabled());
+        QTest::keyClick(ePass2(dialog), Qt::Key_Return);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
     });
     QCOMPARE(AskPassword(true), QByteArray());
@@ -185,12 +217,12 @@ void TestDlgPassword::enterInSecondEditWithBothEmptyEndsWithOk()
 void TestDlgPassword::confirmedPasswordIsReturnedAsCodePageBytes()
 {
     whenDialogShows([](TdlgPassword* dialog) {
-        QVERIFY(!dialog->EntryOnly);
-        dialog->ePass1->insert(QStringLiteral("gr\u00FC\u00DF"));
-        QTest::keyClick(dialog->ePass1, Qt::Key_Return);
-        dialog->ePass2->insert(QStringLiteral("gr\u00FC\u00DF"));
-        QVERIFY(dialog->bOK->isEnabled());
-        QTest::mouseClick(dialog->bOK, Qt::LeftButton);
+        QVERIFY(!dialog->entryOnly());
+        ePass1(dialog)->insert(QStringLiteral("gr\u00FC\u00DF"));
+        QTest::keyClick(ePass1(dialog), Qt::Key_Return);
+        ePass2(dialog)->insert(QStringLiteral("gr\u00FC\u00DF"));
+        QVERIFY(bOK(dialog)->isEnabled());
+        QTest::mouseClick(bOK(dialog), Qt::LeftButton);
     });
     QCOMPARE(AskPassword(true), QByteArray("gr\xFC\xDF"));
 }
@@ -200,9 +232,9 @@ void TestDlgPassword::warningShowsAndDialogStays()
     ScriptedDialogs boxes;
     boxes.answer(MessageAnswer::Ok);
     TdlgPassword dialog;
-    dialog.EntryOnly = false;
+    dialog.setEntryOnly(false);
     dialog.show();
-    QTest::mouseClick(dialog.lWarn, Qt::LeftButton);
+    QTest::mouseClick(lWarn(dialog), Qt::LeftButton);
     QCOMPARE(boxes.messageTexts(), QStringList{QStringLiteral("Password-protected notes are encrypted with\r\n"
                                                               "the specified password. If you forget the\r\n"
                                                               "password, the contents of the note cannot\r\n"

@@ -42,14 +42,6 @@ char* toString(const State& s)
                        .constData());
 }
 
-template <typename T> T* component(QWidget* dialog, const char* name)
-{
-    T* found = dialog->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no component %s", name);
-    return found;
-}
-
 State stateOf(QWidget* d)
 {
     State s;
@@ -91,9 +83,9 @@ private Q_SLOTS:
         makeDialog();
         QVERIFY(!m_dialog->isVisible());
         QCOMPARE(m_dialog->size(), QSize(266, 190));
-        QCOMPARE(m_dialog->Note.Category, QByteArray("Work"));
-        QVERIFY(m_dialog->Note.hasBody());
-        QVERIFY(m_dialog->Note.FileName.startsWith(NotesFolder()));
+        QCOMPARE(m_dialog->note().Category, QByteArray("Work"));
+        QVERIFY(m_dialog->note().hasBody());
+        QVERIFY(m_dialog->note().FileName.startsWith(NotesFolder()));
         QCOMPARE(component<SchemeButton>(m_dialog.get(), "bClose")->text(), QStringLiteral("X"));
     }
 
@@ -173,8 +165,8 @@ private Q_SLOTS:
         });
         QCOMPARE(TransferNote(note), int(QDialog::Rejected));
         QVERIFY(wasShown);
-        QCOMPARE(m_dialog->Note.Name, QByteArray("Shopping"));
-        QCOMPARE(NoteBodyText(m_dialog->Note), QByteArray("milk\r\neggs\r\n"));
+        QCOMPARE(m_dialog->note().Name, QByteArray("Shopping"));
+        QCOMPARE(NoteBodyText(m_dialog->note()), QByteArray("milk\r\neggs\r\n"));
         FreeNoteRecord(note);
         m_dialog.reset();
         QVERIFY(dlgTransfer == nullptr);

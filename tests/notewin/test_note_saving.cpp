@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -731,9 +732,10 @@ void TestNoteSaving::categoryButtonChangesCategory()
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<TdlgCategory*>(QApplication::activeModalWidget());
         QVERIFY2(dialog, "no category dialog showed");
-        QCOMPARE(dialog->lista->count(), 2);
-        const QRect item = dialog->lista->visualItemRect(dialog->lista->item(1));
-        QTest::mouseDClick(dialog->lista->viewport(), Qt::LeftButton, {}, item.center());
+        auto* lista = component<QListWidget>(dialog, "lista");
+        QCOMPARE(lista->count(), 2);
+        const QRect item = lista->visualItemRect(lista->item(1));
+        QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, item.center());
     });
     w->bCategoryClick();
     QCOMPARE(w->Note.Category, QByteArray("Work"));
@@ -749,7 +751,7 @@ void TestNoteSaving::categoryButtonChangesCategory()
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<TdlgCategory*>(QApplication::activeModalWidget());
         QVERIFY2(dialog, "no category dialog showed");
-        QTest::mouseClick(dialog->bCancel, Qt::LeftButton);
+        QTest::mouseClick(component<SchemeButton>(dialog, "bCancel"), Qt::LeftButton);
     });
     w->bCategoryClick();
     QCOMPARE(w->Note.Category, QByteArray("Work"));
