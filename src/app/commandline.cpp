@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "platform/core/ascii.h"
+
 #include <QFileInfo>
 
 const char* const kCommandLineHelp = "Command Line Parameters:\r\n"
@@ -7,31 +9,10 @@ const char* const kCommandLineHelp = "Command Line Parameters:\r\n"
                                      "/SHOW = Show the program if already running\r\n"
                                      "/[FILE] = Open note specified by [FILE]";
 
-QByteArray TrimCommandText(const QByteArray& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-QByteArray UpperCaseAscii(const QByteArray& text)
-{
-    QByteArray upper = text;
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    }
-    return upper;
-}
-
 Command InterpretCommandText(const QByteArray& text)
 {
-    const QByteArray typed = TrimCommandText(text);
-    const QByteArray word = UpperCaseAscii(typed);
+    const QByteArray typed = ascii::trimmedBlanks(text);
+    const QByteArray word = ascii::toUpper(typed);
     Command command;
     if (word == "?" || word == "/?" || word == "/HELP") {
         command.kind = CommandKind::Help;

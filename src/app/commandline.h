@@ -29,11 +29,6 @@ extern const char* const kCommandLineHelp;
 // Most characters a hand-over carries; a longer text is cut.
 constexpr qsizetype kHandOverMaxLength = 256;
 
-// Leading and trailing blanks and control characters removed.
-QByteArray TrimCommandText(const QByteArray& text);
-// The letters a to z upper-cased, every other byte kept.
-QByteArray UpperCaseAscii(const QByteArray& text);
-
 // What a command text (UTF-8) asks for; a text that is no word is a note to open only when a file
 // of that path exists.
 Command InterpretCommandText(const QByteArray& text);

@@ -158,12 +158,8 @@ void TdlgFind::listaDblClick()
     if (!item)
         return;
     const QString path = item->data(kPathRole).toString();
-    try {
-        // A note deleted since the search says so in the store's error.
-        m_notes.openNoteWindow(path);
-    } catch (const std::exception& error) {
-        Dialogs::instance().error(QString::fromUtf8(error.what()));
-    }
+    // A note deleted since the search says so in the store's error.
+    showingErrors([this, &path] { m_notes.openNoteWindow(path); });
 }
 
 void TdlgFind::bCloseClick()

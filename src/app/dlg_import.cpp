@@ -1,10 +1,10 @@
 #include "app/dlg_import.h"
 
-#include "app/commandline.h"
 #include "app/notestree.h"
 #include "forms/dlg_import_form.h"
 #include "store/misc.h"
 
+#include "platform/core/ascii.h"
 #include "platform/core/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/schemebutton.h"
@@ -67,9 +67,9 @@ void TdlgImport::FormShow()
     windowbehaviour::setKeepAbove(this, true);
     // Ignoring case as everywhere in the program: the letters a to z only.
     int selected = -1;
-    const QByteArray wanted = UpperCaseAscii(Category);
+    const QByteArray wanted = ascii::toUpper(Category);
     for (int i = 0; i < m_ui->cbCategory->count() && selected < 0; ++i) {
-        if (UpperCaseAscii(cp1252::fromUnicode(m_ui->cbCategory->itemText(i))) == wanted)
+        if (ascii::toUpper(cp1252::fromUnicode(m_ui->cbCategory->itemText(i))) == wanted)
             selected = i;
     }
     m_ui->cbCategory->setCurrentIndex(selected);

@@ -1,5 +1,6 @@
 #include "app/keyfile.h"
 
+#include "platform/core/ascii.h"
 #include "platform/core/atomicfile.h"
 #include "platform/core/regularfile.h"
 
@@ -29,17 +30,12 @@ QByteArray trimBlanks(const QByteArray& text)
     return text.mid(begin, end - begin);
 }
 
-char upperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 bool equalIgnoringCase(const QByteArray& a, const QByteArray& b)
 {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (upperAscii(a[i]) != upperAscii(b[i]))
+        if (ascii::toUpper(a[i]) != ascii::toUpper(b[i]))
             return false;
     }
     return true;
@@ -68,17 +64,6 @@ bool keyOf(const QByteArray& line, QByteArray& key, QByteArray* value = nullptr)
     if (value)
         *value = trimBlanks(line.mid(eq + 1));
     return true;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -186,7 +171,7 @@ bool KeyFile::parseInteger(const QByteArray& value, int& result)
     const quint64 limit = hex ? 0xFFFFFFFFull : quint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
     quint64 magnitude = 0;
     for (; i < t.size(); ++i) {
-        const int digit = hex ? hexDigit(t[i]) : ((t[i] >= '0' && t[i] <= '9') ? t[i] - '0' : -1);
+        const int digit = hex ? ascii::hexValue(t[i]) : ((t[i] >= '0' && t[i] <= '9') ? t[i] - '0' : -1);
         if (digit < 0)
             return false;
         magnitude = magnitude * (hex ? 16 : 10) + quint64(digit);

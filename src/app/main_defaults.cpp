@@ -3,10 +3,10 @@
 
 #include "app/main_unit.h"
 
-#include "app/commandline.h"
 #include "app/notestree.h"
 #include "store/misc.h"
 
+#include "platform/core/ascii.h"
 #include "platform/core/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/fontlist.h"
@@ -73,9 +73,9 @@ void TfMain::tsDefaultsShow()
             cbCategory->addItem(cp1252::toUnicode(name));
     }
     int selected = -1;
-    const QByteArray wanted = UpperCaseAscii(DefaultNote.Category);
+    const QByteArray wanted = ascii::toUpper(DefaultNote.Category);
     for (int i = 0; i < cbCategory->count() && selected < 0; ++i) {
-        if (UpperCaseAscii(cp1252::fromUnicode(cbCategory->itemText(i))) == wanted)
+        if (ascii::toUpper(cp1252::fromUnicode(cbCategory->itemText(i))) == wanted)
             selected = i;
     }
     cbCategory->setCurrentIndex(selected);

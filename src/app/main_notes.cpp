@@ -7,6 +7,7 @@
 #include "app/notestree.h"
 #include "notewin/dlg_category.h"
 #include "notewin/noteexport.h"
+#include "platform/core/ascii.h"
 #include "platform/core/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/schemebutton.h"
@@ -26,14 +27,7 @@ namespace {
 // Trimming removes blanks and control characters at both ends.
 QByteArray trimmedName(const QString& answer)
 {
-    QByteArray name = cp1252::fromUnicode(answer);
-    qsizetype begin = 0;
-    qsizetype end = name.size();
-    while (begin < end && static_cast<unsigned char>(name[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(name[end - 1]) <= ' ')
-        --end;
-    return name.mid(begin, end - begin);
+    return ascii::trimmedBlanks(cp1252::fromUnicode(answer));
 }
 
 bool isNoteNode(const QTreeWidgetItem* node)

@@ -205,34 +205,14 @@ void TfMain::LoadSettings()
         return;
     }
     settingsToControls(settings);
-    DefaultNote.Category = CountedString(defaults.category);
-    DefaultNote.FontName = CountedString(defaults.fontName);
-    DefaultNote.FontSize = defaults.fontSize;
-    DefaultNote.FontColor = uint32_t(defaults.fontColor);
-    DefaultNote.Width = defaults.width;
-    DefaultNote.Height = defaults.height;
-    DefaultNote.OnTop = defaults.onTop;
-    DefaultNote.Toolbar = defaults.toolbar;
-    DefaultNote.RichText = defaults.richText;
-    DefaultNote.Encrypted = defaults.encrypted;
+    defaults.applyTo(DefaultNote);
 }
 
 void TfMain::SaveSettings()
 {
     if (FLoading)
         return;
-    NoteDefaults defaults;
-    defaults.category = DefaultNote.Category;
-    defaults.fontName = DefaultNote.FontName;
-    defaults.fontSize = DefaultNote.FontSize;
-    defaults.fontColor = int(DefaultNote.FontColor);
-    defaults.width = DefaultNote.Width;
-    defaults.height = DefaultNote.Height;
-    defaults.onTop = DefaultNote.OnTop;
-    defaults.toolbar = DefaultNote.Toolbar;
-    defaults.richText = DefaultNote.RichText;
-    defaults.encrypted = DefaultNote.Encrypted;
-    SaveSettingsFile(m_folder.settingsFile(), settingsFromControls(), defaults);
+    SaveSettingsFile(m_folder.settingsFile(), settingsFromControls(), NoteDefaults(DefaultNote));
     WriteCategoriesFile(m_folder.categoriesFile(), CategoryNames(tree));
 }
 
@@ -435,15 +415,13 @@ void TfMain::FormClose()
 
 void TfMain::closeEvent(QCloseEvent* event)
 {
-    try {
-        if (!FormCloseQuery()) {
-            event->ignore();
-            return;
-        }
-    } catch (const std::exception& error) {
-        // The settings could not be written (a read-only program folder): staying would save nothing
-        // more, and every later Exit would fail the same way. The error is shown once; the end goes on.
-        Dialogs::instance().error(QString::fromUtf8(error.what()));
+    // When the settings cannot be written (a read-only program folder), staying would save nothing
+    // more and every later Exit would fail the same way: the error is shown once and the end goes on.
+    bool stay = false;
+    showingErrors([this, &stay] { stay = !FormCloseQuery(); });
+    if (stay) {
+        event->ignore();
+        return;
     }
     FormClose();
     event->accept();

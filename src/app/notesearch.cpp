@@ -1,30 +1,10 @@
 #include "app/notesearch.h"
 
+#include "platform/core/ascii.h"
 #include "platform/core/codepage.h"
 #include "platform/rtf/rtfplaintext.h"
 
 #include <QElapsedTimer>
-
-namespace {
-
-// Only the letters a to z are folded, as everywhere in the program.
-void upperCaseAscii(QString& text)
-{
-    for (QChar& c : text) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-}
-
-void upperCaseAscii(QByteArray& text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    }
-}
-
-} // namespace
 
 FindKey::FindKey(const FindOptions& options) : m_caseSensitive(options.caseSensitive)
 {
@@ -32,14 +12,14 @@ FindKey::FindKey(const FindOptions& options) : m_caseSensitive(options.caseSensi
     // but a '?' in the stored texts, as it would be stored.
     m_keyBytes = cp1252::fromUnicode(options.text);
     if (!m_caseSensitive)
-        upperCaseAscii(m_keyBytes);
+        m_keyBytes = ascii::toUpper(m_keyBytes);
     m_key = cp1252::toUnicode(m_keyBytes);
 }
 
 bool FindKey::inText(QString text) const
 {
     if (!m_caseSensitive)
-        upperCaseAscii(text);
+        text = ascii::toUpper(text);
     return text.contains(m_key);
 }
 
@@ -47,7 +27,7 @@ bool FindKey::inBytes(QByteArray text) const
 {
     // Decoding maps each byte to its own character, so searching the bytes is searching the text.
     if (!m_caseSensitive)
-        upperCaseAscii(text);
+        text = ascii::toUpper(text);
     return text.contains(m_keyBytes);
 }
 

@@ -3,6 +3,7 @@
 #include "app/settingsfile.h"
 #include "platform/core/codepage.h"
 #include "platform/dialogs.h"
+#include "store/loadednote.h"
 #include "store/misc.h"
 
 #include <QAction>
@@ -125,13 +126,9 @@ void BuildNotesTree(const ProgramFolder& folder, QTreeWidget* tree, const QList<
     tree->clear();
     NoteFiles.clear();
 
-    TNoteRecord rec;
-    InitNoteRecord(DefaultNote, rec);
-    struct Release
-    {
-        TNoteRecord& rec;
-        ~Release() { FreeNoteRecord(rec); }
-    } release{rec};
+    LoadedNote note;
+    InitNoteRecord(DefaultNote, note.rec());
+    TNoteRecord& rec = note.rec();
 
     bool listed = false;
     QList<QByteArray> categories = ReadCategoriesFile(folder.categoriesFile(), &listed);

@@ -40,12 +40,9 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& error) {
-            Dialogs::instance().error(QString::fromUtf8(error.what()));
-        }
-        return false;
+        bool handled = false;
+        showingErrors([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
     }
 };
 

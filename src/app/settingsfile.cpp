@@ -1,6 +1,7 @@
 #include "app/settingsfile.h"
 
 #include "app/keyfile.h"
+#include "platform/core/ascii.h"
 #include "platform/core/atomicfile.h"
 #include "platform/core/regularfile.h"
 #include "store/misc.h"
@@ -23,21 +24,35 @@ int comboIndex(int value)
     return (value >= 0 && value <= 2) ? value : -1;
 }
 
-bool isBlankLine(const QByteArray& line)
-{
-    for (char c : line) {
-        if (static_cast<unsigned char>(c) > ' ')
-            return false;
-    }
-    return true;
-}
-
 std::string utf8(const QString& text)
 {
     return text.toStdString();
 }
 
 } // namespace
+
+NoteDefaults::NoteDefaults() : NoteDefaults(InitialDefaultNote()) {}
+
+NoteDefaults::NoteDefaults(const TNoteRecord& rec)
+    : category(rec.Category), fontName(rec.FontName), fontSize(rec.FontSize), fontColor(int(rec.FontColor)),
+      width(rec.Width), height(rec.Height), onTop(rec.OnTop), toolbar(rec.Toolbar), richText(rec.RichText),
+      encrypted(rec.Encrypted)
+{
+}
+
+void NoteDefaults::applyTo(TNoteRecord& rec) const
+{
+    rec.Category = CountedString(category);
+    rec.FontName = CountedString(fontName);
+    rec.FontSize = fontSize;
+    rec.FontColor = uint32_t(fontColor);
+    rec.Width = width;
+    rec.Height = height;
+    rec.OnTop = onTop;
+    rec.Toolbar = toolbar;
+    rec.RichText = richText;
+    rec.Encrypted = encrypted;
+}
 
 bool LoadSettingsFile(const QString& path, ProgramSettings& settings, NoteDefaults& defaults)
 {
@@ -55,16 +70,19 @@ bool LoadSettingsFile(const QString& path, ProgramSettings& settings, NoteDefaul
     settings.doubleClick = file.readBool(kSettings, "DoubleClick", false);
     settings.registerExtension = file.readBool(kSettings, "Register", false);
 
-    defaults.category = file.readString(kDefaults, "NoteName", "Other").left(kCountedStringLength);
-    defaults.fontName = file.readString(kDefaults, "FontName", "Verdana").left(kCountedStringLength);
-    defaults.fontSize = file.readInteger(kDefaults, "FontSize", 8);
+    // A missing key takes the first run's value, but for the font colour and the toolbar: a file
+    // without them gives white text and a toolbar shown.
+    const NoteDefaults initial;
+    defaults.category = file.readString(kDefaults, "NoteName", initial.category).left(kCountedStringLength);
+    defaults.fontName = file.readString(kDefaults, "FontName", initial.fontName).left(kCountedStringLength);
+    defaults.fontSize = file.readInteger(kDefaults, "FontSize", initial.fontSize);
     defaults.fontColor = file.readInteger(kDefaults, "FontColor", 0xFFFFFF);
-    defaults.width = file.readInteger(kDefaults, "WindowWidth", 310);
-    defaults.height = file.readInteger(kDefaults, "WindowHeight", 300);
-    defaults.onTop = file.readBool(kDefaults, "OnTop", false);
+    defaults.width = file.readInteger(kDefaults, "WindowWidth", initial.width);
+    defaults.height = file.readInteger(kDefaults, "WindowHeight", initial.height);
+    defaults.onTop = file.readBool(kDefaults, "OnTop", initial.onTop);
     defaults.toolbar = file.readBool(kDefaults, "Toolbar", true);
-    defaults.richText = file.readBool(kDefaults, "RichText", false);
-    defaults.encrypted = file.readBool(kDefaults, "Encrypted", false);
+    defaults.richText = file.readBool(kDefaults, "RichText", initial.richText);
+    defaults.encrypted = file.readBool(kDefaults, "Encrypted", initial.encrypted);
     return true;
 }
 
@@ -151,7 +169,7 @@ QList<QByteArray> ReadCategoriesFile(const QString& path, bool* exists)
         while (end < size && content[end] != '\r' && content[end] != '\n')
             ++end;
         const QByteArray line = content.mid(start, end - start);
-        if (!isBlankLine(line))
+        if (!ascii::isBlank(line))
             names.append(line);
         if (end < size && content[end] == '\r' && end + 1 < size && content[end + 1] == '\n')
             ++end;

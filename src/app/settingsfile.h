@@ -21,15 +21,24 @@ struct ProgramSettings
     bool registerExtension = false;
 };
 
+struct TNoteRecord;
+
 // The fields of the default note that the settings file keeps, in Windows-1252.
 struct NoteDefaults
 {
-    QByteArray category = "Other";
-    QByteArray fontName = "Verdana";
-    int fontSize = 8;
+    // The first run's values: those of InitialDefaultNote.
+    NoteDefaults();
+    // The fields of rec.
+    explicit NoteDefaults(const TNoteRecord& rec);
+    // Sets the fields of rec (the texts cut to what a counted string holds).
+    void applyTo(TNoteRecord& rec) const;
+
+    QByteArray category;
+    QByteArray fontName;
+    int fontSize = 0;
     int fontColor = 0;
-    int width = 310;
-    int height = 300;
+    int width = 0;
+    int height = 0;
     bool onTop = false;
     bool toolbar = false;
     bool richText = false;

@@ -3,6 +3,7 @@
 #include "crypto/CryptUtilRoutines.h"
 
 #include "crypto/CryptConst.h"
+#include "platform/core/ascii.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,12 +14,6 @@ namespace {
 const uint8_t* bytesOf(const void* p)
 {
     return static_cast<const uint8_t*>(p);
-}
-
-// The upper-case form of c, folding only a to z.
-char upCase(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
 int32_t alphabetLength(const char* alphabet)
@@ -132,14 +127,14 @@ std::string TStringFormat_HEX::TextToBytes(const char* text, int32_t length) con
     char table[18];
     const char* alphabet = Alphabet();
     for (int i = 0; i < 18; ++i)
-        table[i] = upCase(alphabet[i]);
+        table[i] = ascii::toUpper(alphabet[i]);
 
     std::string bytes(size_t(length) / 2 + 1, '\0');
     size_t count = 0;
     int high = -1; // the first digit of a pair, while waiting for its partner
     bool prefixSeen = false;
     for (int32_t i = 0; i < length; ++i) {
-        const int32_t position = IndexOfChar(upCase(text[i]), table, 18);
+        const int32_t position = IndexOfChar(ascii::toUpper(text[i]), table, 18);
         if (position < 0)
             continue;
         if (position >= 16) {

@@ -4,6 +4,7 @@
 #include "notewin/categorylistbox.h"
 #include "notewin/manager.h"
 
+#include "platform/core/ascii.h"
 #include "platform/core/codepage.h"
 #include "platform/schemebutton.h"
 #include "platform/schemepanel.h"
@@ -13,16 +14,6 @@
 namespace {
 
 constexpr int kCaptionHeight = 21;
-
-// Only the letters a to z are folded, as everywhere in the program.
-QByteArray upperCaseAscii(QByteArray text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    }
-    return text;
-}
 
 } // namespace
 
@@ -83,9 +74,9 @@ void TdlgCategory::FormShow()
     m_showing = true;
     m_ui->lista->clearSelection();
     m_ui->lista->setCurrentRow(-1);
-    const QByteArray wanted = upperCaseAscii(Category);
+    const QByteArray wanted = ascii::toUpper(Category);
     for (int i = 0; i < m_ui->lista->count(); ++i) {
-        if (upperCaseAscii(cp1252::fromUnicode(m_ui->lista->item(i)->text())) == wanted) {
+        if (ascii::toUpper(cp1252::fromUnicode(m_ui->lista->item(i)->text())) == wanted) {
             m_ui->lista->setCurrentRow(i);
             break;
         }

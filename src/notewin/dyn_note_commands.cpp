@@ -6,15 +6,18 @@
 #include "notewin/frame_sheettext.h"
 #include "notewin/noteexport.h"
 
-#include "crypto/OrvikCrypt.h"
+#include "platform/core/ascii.h"
 #include "platform/core/codepage.h"
 #include "platform/core/demandtimer.h"
+#include "platform/dialogs.h"
 #include "platform/rtf/richedit.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
 #include "platform/schemeflatbutton.h"
 #include "platform/schemepanel.h"
 #include "platform/windowbehaviour.h"
+#include "store/loadednote.h"
+#include "store/notebodycipher.h"
 #include "store/notewrites.h"
 
 #include <QApplication>
@@ -48,37 +51,6 @@ constexpr int kNoteFilesFilter = 1;
 
 const QString kOpenFilter = QStringLiteral("Notes (*.note)|*.note|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
 
-// Nothing but blanks and control characters (codes 32 and below).
-bool isBlank(const QByteArray& text)
-{
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) > 32)
-            return false;
-    }
-    return true;
-}
-
-// What the application's default handler does with an error that reaches the event loop, done
-// here so that no exception has to cross the toolkit's event dispatch.
-template <typename Handler> void reportingErrors(Handler&& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        Dialogs::instance().error(QString::fromUtf8(error.what()));
-    }
-}
-
-// A record read for a moment; its body list goes with it.
-struct ScratchRecord final
-{
-    ScratchRecord() = default;
-    ~ScratchRecord() { FreeNoteRecord(rec); }
-    ScratchRecord(const ScratchRecord&) = delete;
-    ScratchRecord& operator=(const ScratchRecord&) = delete;
-    TNoteRecord rec;
-};
-
 } // namespace
 
 void TfNote::connectCommands()
@@ -87,7 +59,7 @@ void TfNote::connectCommands()
     dlgOpen.filterIndex = kNoteFilesFilter;
 
     const auto command = [this](void (TfNote::*handler)()) { return [this, handler] { runCommand(handler); }; };
-    connect(tCheck, &DemandTimer::timeout, this, [this] { reportingErrors([this] { tCheckTimer(); }); });
+    connect(tCheck, &DemandTimer::timeout, this, [this] { showingErrors([this] { tCheckTimer(); }); });
     connect(bClose, &SchemeControl::clicked, this, command(&TfNote::bCloseClick));
     connect(bFormat, &SchemeControl::clicked, this, command(&TfNote::bFormatClick));
     connect(bFont, &SchemeControl::clicked, this, command(&TfNote::bFontClick));
@@ -104,7 +76,7 @@ void TfNote::runCommand(void (TfNote::*handler)())
         return;
     }
     BusyStretch busy(*this);
-    reportingErrors([this, handler] { (this->*handler)(); });
+    showingErrors([this, handler] { (this->*handler)(); });
     // A command may have changed the name, category, format, text or lock.
     saveCheckDue();
 }
@@ -219,7 +191,7 @@ void TfNote::saveNote(bool inBackground)
         Note.Toolbar = RichSheet->ToolbarVisible;
 
     // A blank plain note is not written: its file keeps the last text that was not.
-    if (!isBlank(NoteBodyText(Note))) {
+    if (!ascii::isBlank(NoteBodyText(Note))) {
         // With the tree to rebuild, the file must be written first.
         const bool background = inBackground && !Modified;
         if (Note.Encrypted && Password.isEmpty()) {
@@ -396,7 +368,7 @@ void TfNote::bCategoryClick()
 
 void TfNote::bLoadClick()
 {
-    if (!isBlank(NoteBodyText(Note)) &&
+    if (!ascii::isBlank(NoteBodyText(Note)) &&
         Dialogs::instance().confirm(
             QStringLiteral("Warning: Loading a note will discard the current note. Proceed?")) == MessageAnswer::No)
         return;
@@ -429,26 +401,26 @@ void TfNote::loadTextFile(const QString& path)
 void TfNote::loadNoteFile(const QString& path)
 {
     Modified = true;
-    ScratchRecord scratch;
-    LoadNoteFile(path, scratch.rec);
+    LoadedNote scratch(path);
 
     QByteArray password;
-    if (scratch.rec.Encrypted) {
+    if (scratch.rec().Encrypted) {
         password = AskPassword(false);
         if (password.isEmpty() || closed())
             return;
         // Digits that are not numbers raise the conversion error; the window's note stays as it is.
-        const QByteArray text = DecryptNoteText(NoteBodyText(scratch.rec), password);
-        if (text == QByteArray(NoteTextMarker)) {
+        const std::optional<QByteArray> text =
+            DecryptNoteBody(NoteBodyText(scratch.rec()), password, DamagedDigits::Raise);
+        if (!text) {
             Dialogs::instance().error(QStringLiteral("Invalid Password"));
             return;
         }
-        SetNoteBodyText(scratch.rec, text);
+        SetNoteBodyText(scratch.rec(), *text);
     }
 
     NoSaveStretch stretch(*this);
     // The loaded note goes into this window's own file.
-    TNoteRecord loaded = scratch.rec;
+    TNoteRecord loaded = scratch.rec();
     loaded.FileName = Note.FileName;
     CopyNoteRecord(loaded, Note);
     Password = password;

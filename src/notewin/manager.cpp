@@ -3,11 +3,12 @@
 #include "notewin/dlg_Transfer.h"
 #include "notewin/dlg_password.h"
 #include "notewin/dyn_note.h"
-#include "notewin/noteunlock.h"
 
 #include "platform/core/codepage.h"
 #include "platform/dialogs.h"
+#include "store/loadednote.h"
 #include "store/misc.h"
+#include "store/notebodycipher.h"
 #include "store/notewrites.h"
 
 #include <QDateTime>
@@ -83,7 +84,8 @@ bool unlockNote(TfNote& w)
     if (password.isEmpty())
         return false;
     w.Password = password;
-    const std::optional<QByteArray> text = DecryptNoteBody(NoteBodyText(w.Note), password);
+    const std::optional<QByteArray> text =
+        DecryptNoteBody(NoteBodyText(w.Note), password, DamagedDigits::AsWrongPassword);
     if (!text) {
         Dialogs::instance().error(QStringLiteral("Invalid Password"));
         return false;
@@ -124,11 +126,7 @@ void SaveOpenNoteWindows()
         TfNote* w = NoteWindowFromHandle(entry.mid(entry.lastIndexOf(QLatin1Char(',')) + 1).toULongLong());
         if (!w)
             continue;
-        try {
-            w->FinalSaveCheck();
-        } catch (const std::exception& error) {
-            Dialogs::instance().error(QString::fromUtf8(error.what()));
-        }
+        showingErrors([w] { w->FinalSaveCheck(); });
     }
 }
 
@@ -262,15 +260,7 @@ void ReopenNoteWindow(const QString& path)
 
 bool DeleteNote(const QString& path)
 {
-    TNoteRecord rec;
-    try {
-        LoadNoteFile(path, rec);
-    } catch (...) {
-        FreeNoteRecord(rec);
-        throw;
-    }
-    const QString name = cp1252::toUnicode(rec.Name);
-    FreeNoteRecord(rec);
+    const QString name = cp1252::toUnicode(LoadedNote(path)->Name);
 
     const QString question = QStringLiteral("Are you sure you want to delete note: \"") + name +
                              QStringLiteral("\"?\r\nWarning: The note contents will be lost forver.\r\n\r\n"

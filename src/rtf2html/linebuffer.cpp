@@ -2,6 +2,8 @@
 
 #include "rtf2html/r2hconv.h"
 
+#include "platform/core/ascii.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -175,14 +177,8 @@ int HexToInt(std::string_view Text)
     int result = 0;
     for (size_t i = 0; i < 2; ++i) {
         const char c = i < Text.size() ? Text[i] : '\0';
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
+        const int digit = ascii::hexValue(c);
+        if (digit < 0)
             throw ConvertError(ConvertError::Conversion,
                                "'" + std::string(i < Text.size() ? 1 : 0, c) + "' is not a valid integer value");
         result = result * 16 + digit;

@@ -2,6 +2,8 @@
 
 #include "rtf2html/conversion.h"
 
+#include "platform/core/ascii.h"
+
 namespace rtf2html {
 
 namespace {
@@ -46,8 +48,8 @@ void appendText(std::string& s, std::string_view text, const format& F)
             s += "&gt;";
         else if (c == '&')
             s += "&amp;";
-        else if (F.Caps && c >= 'a' && c <= 'z')
-            s += static_cast<char>(c - 'a' + 'A');
+        else if (F.Caps)
+            s += ascii::toUpper(c);
         else
             s += c;
         return;

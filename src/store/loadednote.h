@@ -8,8 +8,17 @@ class LoadedNote final
 {
 public:
     LoadedNote() = default;
-    // Reads the note file at path (LoadNoteFile); its errors propagate.
-    explicit LoadedNote(const QString& path) { LoadNoteFile(path, m_rec); }
+    // Reads the note file at path (LoadNoteFile); its errors propagate, and the name the record was
+    // handed before the file failed to read is given back.
+    explicit LoadedNote(const QString& path)
+    {
+        try {
+            LoadNoteFile(path, m_rec);
+        } catch (...) {
+            FreeNoteRecord(m_rec);
+            throw;
+        }
+    }
     ~LoadedNote() { FreeNoteRecord(m_rec); }
     LoadedNote(const LoadedNote&) = delete;
     LoadedNote& operator=(const LoadedNote&) = delete;

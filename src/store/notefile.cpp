@@ -2,6 +2,7 @@
 
 #include "platform/core/atomicfile.h"
 #include "platform/core/regularfile.h"
+#include "store/loadednote.h"
 #include "store/notebodycipher.h"
 #include "store/notefileformat.h"
 #include "store/notenames.h"
@@ -113,16 +114,9 @@ void LoadNoteFile(const QString& path, TNoteRecord& rec)
 
 void SetNoteCategory(const QString& path, QByteArrayView category)
 {
-    TNoteRecord rec;
-    LoadNoteFile(path, rec);
-    rec.Category = CountedString(category);
-    try {
-        WriteNoteFile(rec, path);
-    } catch (...) {
-        FreeNoteRecord(rec);
-        throw;
-    }
-    FreeNoteRecord(rec);
+    LoadedNote note(path);
+    note->Category = CountedString(category);
+    WriteNoteFile(note.rec(), path);
 }
 
 void CreateNotesFolder()

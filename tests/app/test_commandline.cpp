@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "platform/core/ascii.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,14 +37,6 @@ TEST(CommandLine, WordsAreTrimmedAndUpperCased)
         EXPECT_EQ(InterpretCommandText(c.text).kind, c.kind) << c.text;
 }
 
-TEST(CommandLine, UpperCasingFoldsOnlyAToZ)
-{
-    EXPECT_EQ(UpperCaseAscii("abz\xe9\xff"
-                             "AZ09"),
-              QByteArray("ABZ\xe9\xff"
-                         "AZ09"));
-}
-
 TEST(CommandLine, NotePathsKeepTheirCase)
 {
     QTemporaryDir dir;
@@ -57,7 +51,7 @@ TEST(CommandLine, NotePathsKeepTheirCase)
     EXPECT_EQ(found.kind, CommandKind::OpenNote);
     EXPECT_EQ(found.path, path);
     // Upper-cased, the path names no file on this file system.
-    EXPECT_EQ(InterpretCommandText(UpperCaseAscii(QFile::encodeName(path))).kind, CommandKind::Nothing);
+    EXPECT_EQ(InterpretCommandText(ascii::toUpper(QFile::encodeName(path))).kind, CommandKind::Nothing);
     // A folder is no note file.
     EXPECT_EQ(InterpretCommandText(QFile::encodeName(folder)).kind, CommandKind::Nothing);
     // Two parameters handed over as one text name no file.

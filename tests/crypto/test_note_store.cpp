@@ -2,6 +2,7 @@
 
 #include "crypto/OrvikCrypt.h"
 #include "store/misc.h"
+#include "store/notebodycipher.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +69,19 @@ TEST_F(EncryptedNoteFile, WithoutPasswordTheStoredDigitsAreWrittenBackUnchanged)
     ReadNoteFile(again, notePath());
     EXPECT_EQ(NoteBodyText(again), NoteBodyText(stored));
     EXPECT_EQ(DecryptNoteText(NoteBodyText(again), QByteArray("pw")), QByteArray("note text\r\n"));
+}
+
+TEST(StoredNoteBody, DecryptsWithItsPasswordAndNamesWhatDamagedDigitsMean)
+{
+    const QByteArray stored = EncryptedNoteBody("the text\r\n", "pw") + "\r\n";
+    const QByteArray damaged = "065x66067\r\n";
+    for (const DamagedDigits policy : {DamagedDigits::AsWrongPassword, DamagedDigits::Raise}) {
+        EXPECT_EQ(DecryptNoteBody(stored, "pw", policy), std::optional<QByteArray>("the text\r\n"));
+        EXPECT_EQ(DecryptNoteBody(stored, "Pw", policy), std::nullopt);
+        EXPECT_EQ(DecryptNoteBody(QByteArray(), "pw", policy), std::nullopt);
+    }
+    EXPECT_EQ(DecryptNoteBody(damaged, "pw", DamagedDigits::AsWrongPassword), std::nullopt);
+    EXPECT_THROW(DecryptNoteBody(damaged, "pw", DamagedDigits::Raise), EConvertError);
 }
 
 } // namespace

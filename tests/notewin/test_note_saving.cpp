@@ -3,7 +3,6 @@
 #include "notewin/dlg_category.h"
 #include "notewin/frame_sheetRich.h"
 #include "notewin/frame_sheettext.h"
-#include "notewin/noteunlock.h"
 
 #include "crypto/OrvikCrypt.h"
 
@@ -15,6 +14,7 @@
 #include "platform/schemepanel.h"
 #include "platform/scripteddialogs.h"
 #include "platform/windowbehaviour.h"
+#include "store/notebodycipher.h"
 #include "store/notewrites.h"
 #include "support/filesizelimit.h"
 
@@ -505,7 +505,8 @@ void TestNoteSaving::loadEncryptedNoteFile()
     const StoredNote note = stored(own);
     QVERIFY(note.rec.Encrypted);
     QCOMPARE(note.rec.Name, QByteArray("Loaded"));
-    QCOMPARE(DecryptNoteBody(note.text, "Sesame"), std::optional<QByteArray>("the secret\r\nplan\r\n"));
+    QCOMPARE(DecryptNoteBody(note.text, "Sesame", DamagedDigits::AsWrongPassword),
+             std::optional<QByteArray>("the secret\r\nplan\r\n"));
     QVERIFY(QFile::exists(source));
     // The tree learns of the load at the next save check.
     QVERIFY(w->Modified);
@@ -928,7 +929,8 @@ void TestNoteSaving::lockingIsWrittenAtTheNextSaveCheck()
     StoredNote note = stored(path);
     QVERIFY(note.rec.Encrypted);
     QVERIFY(!note.text.contains("secret"));
-    QCOMPARE(DecryptNoteBody(note.text, "pw"), std::optional<QByteArray>("the secret\r\n"));
+    QCOMPARE(DecryptNoteBody(note.text, "pw", DamagedDigits::AsWrongPassword),
+             std::optional<QByteArray>("the secret\r\n"));
 
     // Unlocked, the text is stored plain again.
     QTest::mouseClick(w->bLock, Qt::LeftButton);
@@ -942,7 +944,8 @@ void TestNoteSaving::lockingIsWrittenAtTheNextSaveCheck()
     QTest::mouseClick(w->bLock, Qt::LeftButton);
     tick(w, 11);
     note = stored(path);
-    QCOMPARE(DecryptNoteBody(note.text, "new"), std::optional<QByteArray>("the secret\r\n"));
+    QCOMPARE(DecryptNoteBody(note.text, "new", DamagedDigits::AsWrongPassword),
+             std::optional<QByteArray>("the secret\r\n"));
     QCOMPARE(m_env->mainWindow.rebuilds, 0);
 }
 

@@ -1,6 +1,8 @@
 #include "storetestsupport.h"
 
 #include "platform/core/timestamp.h"
+#include "store/loadednote.h"
+#include "store/notenames.h"
 
 namespace {
 
@@ -162,6 +164,30 @@ TEST_F(NewNote, LoadingANoteGivesBackTheNameItWasHanded)
     EXPECT_EQ(QFileInfo(fresh.FileName).fileName(), QStringLiteral("040307090502200.note"));
     FreeNoteRecord(loaded);
     FreeNoteRecord(fresh);
+}
+
+TEST_F(NewNote, ALoadedNoteGivesBackItsNamesWhenItGoesAndWhenItsFileCannotBeRead)
+{
+    useClock(at(400));
+    const QString handed = notesFolder() + QStringLiteral("040307090502400.note");
+    const QString path = folder() + QStringLiteral("existing.note");
+    writeBytes(path, sampleHeader());
+    {
+        const LoadedNote loaded(path);
+        EXPECT_EQ(loaded->FileName, path);
+        EXPECT_EQ(loaded->Name, sampleRecord().Name);
+        EXPECT_TRUE(loaded->hasBody());
+    }
+    EXPECT_FALSE(notenames::isTaken(handed));
+    EXPECT_THROW(LoadedNote(folder() + QStringLiteral("missing.note")), FileOpenError);
+    EXPECT_FALSE(notenames::isTaken(handed));
+    {
+        LoadedNote fresh;
+        InitNoteRecord(defaults(), fresh.rec());
+        EXPECT_EQ(fresh->FileName, handed);
+        EXPECT_TRUE(notenames::isTaken(handed));
+    }
+    EXPECT_FALSE(notenames::isTaken(handed));
 }
 
 TEST_F(NewNote, ARecordCanBeMadeFromItself)

@@ -37,15 +37,4 @@ bool ScannerBase::documentCodePageWord(Word word, bool hasParam, int param)
     return true;
 }
 
-int ScannerBase::hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace rtf::detail

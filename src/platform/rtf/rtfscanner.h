@@ -14,6 +14,7 @@
 //   static constexpr bool wantsFormatting (false: the scanner keeps no tables for words it can skip)
 // Every byte is looked at a bounded number of times; the group stack is bounded by kMaxDepth.
 
+#include "platform/core/ascii.h"
 #include "platform/rtf/rtfcodepage.h"
 #include "platform/rtf/rtftables.h"
 #include "platform/rtf/rtfwords.h"
@@ -85,7 +86,6 @@ protected:
     {
         return static_cast<char16_t>((param < 0 ? param + 65536 : param) & 0xFFFF);
     }
-    static int hexValue(char c);
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
     State m_state;
@@ -348,8 +348,8 @@ private:
     {
         switch (c) {
         case '\'': {
-            const int hi = p < end ? hexValue(*p) : -1;
-            const int lo = hi >= 0 && p + 1 < end ? hexValue(*(p + 1)) : -1;
+            const int hi = p < end ? ascii::hexValue(*p) : -1;
+            const int lo = hi >= 0 && p + 1 < end ? ascii::hexValue(*(p + 1)) : -1;
             if (hi < 0 || lo < 0) {
                 if (hi >= 0)
                     ++p;

@@ -1,5 +1,6 @@
 #include "platform/rtf/rtfwriter.h"
 
+#include "platform/core/ascii.h"
 #include "platform/core/codepage.h"
 #include "platform/rtf/rtfcodepage.h"
 #include "platform/rtf/textformat.h"
@@ -257,8 +258,7 @@ private:
 
     void hexByte(unsigned char b)
     {
-        static const char digits[] = "0123456789abcdef";
-        const char escape[4] = {'\\', '\'', digits[b >> 4], digits[b & 15]};
+        const char escape[4] = {'\\', '\'', ascii::lowerHexDigit(b >> 4), ascii::lowerHexDigit(b)};
         m_out.append(escape, 4);
     }
 
