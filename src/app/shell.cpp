@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QScopeGuard>
@@ -207,10 +209,11 @@ bool HandOverServer::listen(const QString& folder, QString* errorText)
         return false;
     }
     // Qt closes the server and removes its socket when accepting fails (no descriptors left):
-    // later starts would then find nobody, for the rest of the run.
-    auto* check = new QTimer(this);
-    // The same when the socket file went (a cleaner of old files in the runtime folder).
-    connect(check, &QTimer::timeout, this, [this] {
+    // later starts would then find nobody, for the rest of the run. The same when the socket file
+    // went (a cleaner of old files in the runtime folder). Both take the socket out of its folder,
+    // which is watched, so the program sleeps until the folder changes.
+    auto* watcher = new QFileSystemWatcher(QStringList{QFileInfo(m_path).absolutePath()}, this);
+    connect(watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
         if (!m_server)
             return;
         struct stat st
@@ -222,7 +225,6 @@ bool HandOverServer::listen(const QString& folder, QString* errorText)
         m_server->close();
         listenAgain();
     });
-    check->start(kListenCheckMs);
     return true;
 }
 

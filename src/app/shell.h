@@ -83,9 +83,6 @@ public:
     // Peers held at once: a flood of idle connections would use up the process's descriptors,
     // and Qt then closes the server. The oldest idle peer goes when a new one comes past this.
     static constexpr int kMaxPeers = 32;
-    // How often the server checks that it still listens, and listens again if not.
-    static constexpr int kListenCheckMs = 1000;
-
     bool isListening() const;
     int peerCount() const;
 
