@@ -2,6 +2,7 @@
 // at once, in DefaultNote or in the control itself, and written to the settings file.
 
 #include "app/main_unit.h"
+#include "forms/main_form.h"
 
 #include "app/notestree.h"
 #include "store/misc.h"
@@ -40,45 +41,45 @@ QByteArray countedBytesOf(const QString& text)
 
 void TfMain::bindDefaultsEvents()
 {
-    for (SchemeUpDown* upDown : {spin, spinWidth, spinHeight}) {
+    for (SchemeUpDown* upDown : {m_ui->spin, m_ui->spinWidth, m_ui->spinHeight}) {
         connect(upDown, &SchemeControl::mouseDown, this,
                 [this, upDown](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
                     spinMouseDown(upDown, button, shift, pos);
                 });
     }
-    connect(spin, &SchemeControl::mouseUp, this,
+    connect(m_ui->spin, &SchemeControl::mouseUp, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint pos) { spinMouseUp(pos); });
-    connect(spinWidth, &SchemeControl::mouseUp, this,
+    connect(m_ui->spinWidth, &SchemeControl::mouseUp, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint pos) { spinWidthMouseUp(pos); });
-    connect(spinHeight, &SchemeControl::mouseUp, this,
+    connect(m_ui->spinHeight, &SchemeControl::mouseUp, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint pos) { spinHeightMouseUp(pos); });
-    connect(colFont, &SchemeControl::mouseUp, this,
+    connect(m_ui->colFont, &SchemeControl::mouseUp, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint pos) { colFontMouseUp(pos); });
-    connect(cbFont, &FontList::changed, this, &TfMain::cbFontChange);
+    connect(m_ui->cbFont, &FontList::changed, this, &TfMain::cbFontChange);
     // activated: only a pick by the user, never an index set by the program.
-    connect(cbCategory, &QComboBox::activated, this, &TfMain::cbCategoryChange);
-    for (SchemeCheckBox* box : {cbOntop, cbEncrypted, cbPlain, cbToolbar})
+    connect(m_ui->cbCategory, &QComboBox::activated, this, &TfMain::cbCategoryChange);
+    for (SchemeCheckBox* box : {m_ui->cbOntop, m_ui->cbEncrypted, m_ui->cbPlain, m_ui->cbToolbar})
         connect(box, &SchemeControl::clicked, this, &TfMain::cbOntopClick);
-    for (SchemeCheckBox* box : {cbName, cbMinimized, cbDouble})
+    for (SchemeCheckBox* box : {m_ui->cbName, m_ui->cbMinimized, m_ui->cbDouble})
         connect(box, &SchemeControl::clicked, this, &TfMain::cbNameClick);
-    for (QComboBox* box : {cbLeftClick, cbRightClick, cbMiddleClick})
+    for (QComboBox* box : {m_ui->cbLeftClick, m_ui->cbRightClick, m_ui->cbMiddleClick})
         connect(box, &QComboBox::activated, this, &TfMain::cbRightClickClick);
 }
 
 void TfMain::tsDefaultsShow()
 {
-    cbCategory->clear();
-    for (const QByteArray& name : CategoryNames(tree)) {
+    m_ui->cbCategory->clear();
+    for (const QByteArray& name : CategoryNames(m_ui->tree)) {
         if (!IsReceivedCategory(name))
-            cbCategory->addItem(cp1252::toUnicode(name));
+            m_ui->cbCategory->addItem(cp1252::toUnicode(name));
     }
     int selected = -1;
     const QByteArray wanted = ascii::toUpper(DefaultNote.Category);
-    for (int i = 0; i < cbCategory->count() && selected < 0; ++i) {
-        if (ascii::toUpper(cp1252::fromUnicode(cbCategory->itemText(i))) == wanted)
+    for (int i = 0; i < m_ui->cbCategory->count() && selected < 0; ++i) {
+        if (ascii::toUpper(cp1252::fromUnicode(m_ui->cbCategory->itemText(i))) == wanted)
             selected = i;
     }
-    cbCategory->setCurrentIndex(selected);
+    m_ui->cbCategory->setCurrentIndex(selected);
     ShowDefaults();
 }
 
@@ -86,24 +87,24 @@ void TfMain::ShowDefaults()
 {
     // May run cbFontChange, and so this function, inside itself; the nested run finds the name
     // unchanged.
-    cbFont->setFontName(cp1252::toUnicode(DefaultNote.FontName));
-    numSize->setText(QString::number(DefaultNote.FontSize));
-    spin->setValue(DefaultNote.FontSize);
-    colFont->setFillColor(colorOf(DefaultNote.FontColor));
-    numWidth->setText(QString::number(DefaultNote.Width));
-    spinWidth->setValue(DefaultNote.Width);
-    numHeight->setText(QString::number(DefaultNote.Height));
-    spinHeight->setValue(DefaultNote.Height);
-    cbOntop->setChecked(DefaultNote.OnTop);
-    cbEncrypted->setChecked(DefaultNote.Encrypted);
-    cbPlain->setChecked(!DefaultNote.RichText);
-    cbToolbar->setChecked(DefaultNote.Toolbar);
+    m_ui->cbFont->setFontName(cp1252::toUnicode(DefaultNote.FontName));
+    m_ui->numSize->setText(QString::number(DefaultNote.FontSize));
+    m_ui->spin->setValue(DefaultNote.FontSize);
+    m_ui->colFont->setFillColor(colorOf(DefaultNote.FontColor));
+    m_ui->numWidth->setText(QString::number(DefaultNote.Width));
+    m_ui->spinWidth->setValue(DefaultNote.Width);
+    m_ui->numHeight->setText(QString::number(DefaultNote.Height));
+    m_ui->spinHeight->setValue(DefaultNote.Height);
+    m_ui->cbOntop->setChecked(DefaultNote.OnTop);
+    m_ui->cbEncrypted->setChecked(DefaultNote.Encrypted);
+    m_ui->cbPlain->setChecked(!DefaultNote.RichText);
+    m_ui->cbToolbar->setChecked(DefaultNote.Toolbar);
     QFont sample(cp1252::toUnicode(DefaultNote.FontName));
     // Points; a size below 1 (from a hand-edited settings file) leaves the font's own size.
     if (DefaultNote.FontSize > 0)
         sample.setPointSize(DefaultNote.FontSize);
-    bev->setFont(sample);
-    bev->setTextColor(colorOf(DefaultNote.FontColor));
+    m_ui->bev->setFont(sample);
+    m_ui->bev->setTextColor(colorOf(DefaultNote.FontColor));
     SaveSettings();
     update();
 }
@@ -124,33 +125,33 @@ void TfMain::spinMouseDown(SchemeUpDown* sender, Qt::MouseButton button, Qt::Key
 
 void TfMain::spinMouseUp(QPoint pos)
 {
-    if (!spin->rect().contains(pos))
+    if (!m_ui->spin->rect().contains(pos))
         return;
-    DefaultNote.FontSize = spin->value();
+    DefaultNote.FontSize = m_ui->spin->value();
     ShowDefaults();
 }
 
 void TfMain::spinWidthMouseUp(QPoint pos)
 {
-    if (!spinWidth->rect().contains(pos))
+    if (!m_ui->spinWidth->rect().contains(pos))
         return;
-    DefaultNote.Width = spinWidth->value();
+    DefaultNote.Width = m_ui->spinWidth->value();
     ShowDefaults();
 }
 
 void TfMain::spinHeightMouseUp(QPoint pos)
 {
-    if (!spinHeight->rect().contains(pos))
+    if (!m_ui->spinHeight->rect().contains(pos))
         return;
-    DefaultNote.Height = spinHeight->value();
+    DefaultNote.Height = m_ui->spinHeight->value();
     ShowDefaults();
 }
 
 void TfMain::colFontMouseUp(QPoint pos)
 {
-    if (!colFont->rect().contains(pos))
+    if (!m_ui->colFont->rect().contains(pos))
         return;
-    QColor color = colFont->fillColor();
+    QColor color = m_ui->colFont->fillColor();
     if (!Dialogs::instance().chooseColor(color))
         return;
     DefaultNote.FontColor = valueOf(color);
@@ -159,30 +160,30 @@ void TfMain::colFontMouseUp(QPoint pos)
 
 void TfMain::cbFontChange()
 {
-    DefaultNote.FontName = countedBytesOf(cbFont->fontName());
+    DefaultNote.FontName = countedBytesOf(m_ui->cbFont->fontName());
     ShowDefaults();
 }
 
 void TfMain::cbCategoryChange()
 {
-    DefaultNote.Category = countedBytesOf(cbCategory->currentText());
+    DefaultNote.Category = countedBytesOf(m_ui->cbCategory->currentText());
     SaveSettings();
 }
 
 void TfMain::cbOntopClick()
 {
     // All four, whichever box was clicked.
-    DefaultNote.OnTop = cbOntop->isChecked();
-    DefaultNote.RichText = !cbPlain->isChecked();
-    DefaultNote.Encrypted = cbEncrypted->isChecked();
-    DefaultNote.Toolbar = cbToolbar->isChecked();
+    DefaultNote.OnTop = m_ui->cbOntop->isChecked();
+    DefaultNote.RichText = !m_ui->cbPlain->isChecked();
+    DefaultNote.Encrypted = m_ui->cbEncrypted->isChecked();
+    DefaultNote.Toolbar = m_ui->cbToolbar->isChecked();
     SaveSettings();
 }
 
 void TfMain::cbNameClick()
 {
     // The boxes are the stored state themselves; new notes read cbName when they open.
-    OpenWithOptions = cbName->isChecked();
+    OpenWithOptions = m_ui->cbName->isChecked();
     SaveSettings();
 }
 

@@ -2,6 +2,7 @@
 // and rename category, delete, move and export a note, and the "New Note" button.
 
 #include "app/main_unit.h"
+#include "forms/main_form.h"
 
 #include "app/dlg_import.h"
 #include "app/notestree.h"
@@ -44,25 +45,26 @@ bool isCategoryNode(const QTreeWidgetItem* node)
 
 void TfMain::bindNotesPage()
 {
-    connect(tree, &QTreeWidget::itemSelectionChanged, this, &TfMain::treeChange);
-    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { showingErrors([this] { treeDblClick(); }); });
-    tree->viewport()->installEventFilter(this);
+    connect(m_ui->tree, &QTreeWidget::itemSelectionChanged, this, &TfMain::treeChange);
+    connect(m_ui->tree, &QTreeWidget::itemDoubleClicked, this, [this] { showingErrors([this] { treeDblClick(); }); });
+    m_ui->tree->viewport()->installEventFilter(this);
 
-    connect(miSection, &QAction::triggered, this, [this] { showingErrors([this] { bSectionClick(); }); });
-    connect(miDelete, &QAction::triggered, this, [this] { showingErrors([this] { bDeleteClick(); }); });
-    connect(miRename, &QAction::triggered, this, [this] { showingErrors([this] { bRenameClick(); }); });
-    connect(miRen, &QAction::triggered, this, [this] { showingErrors([this] { bRenClick(); }); });
-    for (QAction* item : {ImportNote1, ImportNote2})
+    connect(m_ui->miSection, &QAction::triggered, this, [this] { showingErrors([this] { bSectionClick(); }); });
+    connect(m_ui->miDelete, &QAction::triggered, this, [this] { showingErrors([this] { bDeleteClick(); }); });
+    connect(m_ui->miRename, &QAction::triggered, this, [this] { showingErrors([this] { bRenameClick(); }); });
+    connect(m_ui->miRen, &QAction::triggered, this, [this] { showingErrors([this] { bRenClick(); }); });
+    for (QAction* item : {m_ui->ImportNote1, m_ui->ImportNote2})
         connect(item, &QAction::triggered, this, [this] { showingErrors([this] { bImportClick(); }); });
-    connect(miNoteCat, &QAction::triggered, this, [this] { showingErrors([this] { bNoteCatClick(); }); });
-    for (QAction* item : {toHTMHTMLFormat1, toRTFRichTextFormat1, toTXTTextFormat1, toNOTEformat1})
+    connect(m_ui->miNoteCat, &QAction::triggered, this, [this] { showingErrors([this] { bNoteCatClick(); }); });
+    for (QAction* item :
+         {m_ui->toHTMHTMLFormat1, m_ui->toRTFRichTextFormat1, m_ui->toTXTTextFormat1, m_ui->toNOTEformat1})
         connect(item, &QAction::triggered, this, [this, item] { showingErrors([this, item] { bExportClick(item); }); });
-    connect(bNew, &SchemeControl::clicked, this, [this] { showingErrors([this] { bNewClick(); }); });
+    connect(m_ui->bNew, &SchemeControl::clicked, this, [this] { showingErrors([this] { bNewClick(); }); });
 }
 
 bool TfMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == tree->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_ui->tree->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         treeMouseUp(mouse->button(), mouse->modifiers(), mouse->position().toPoint());
     }
@@ -71,7 +73,7 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event)
 
 QTreeWidgetItem* TfMain::selectedNode() const
 {
-    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    const QList<QTreeWidgetItem*> selected = m_ui->tree->selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
@@ -79,11 +81,11 @@ void TfMain::UpdateTreeMenus()
 {
     const QTreeWidgetItem* node = selectedNode();
     const bool editableCategory = isCategoryNode(node) && !IsReceivedCategory(NodeName(node));
-    miDelete->setEnabled(editableCategory);
-    miRename->setEnabled(editableCategory);
-    miRen->setEnabled(isNoteNode(node));
-    miExport->menuAction()->setEnabled(isNoteNode(node));
-    miNoteCat->setEnabled(!(isNoteNode(node) && IsReceivedCategory(NodeName(node->parent()))));
+    m_ui->miDelete->setEnabled(editableCategory);
+    m_ui->miRename->setEnabled(editableCategory);
+    m_ui->miRen->setEnabled(isNoteNode(node));
+    m_ui->miExport->menuAction()->setEnabled(isNoteNode(node));
+    m_ui->miNoteCat->setEnabled(!(isNoteNode(node) && IsReceivedCategory(NodeName(node->parent()))));
 }
 
 void TfMain::treeChange()
@@ -95,20 +97,20 @@ void TfMain::treeMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint p
 {
     if (button != Qt::RightButton)
         return;
-    QTreeWidgetItem* node = tree->itemAt(pos);
+    QTreeWidgetItem* node = m_ui->tree->itemAt(pos);
     if (node != selectedNode()) {
         if (node) {
-            tree->setCurrentItem(node);
+            m_ui->tree->setCurrentItem(node);
         } else {
-            tree->clearSelection();
-            tree->setCurrentItem(nullptr);
+            m_ui->tree->clearSelection();
+            m_ui->tree->setCurrentItem(nullptr);
         }
     }
-    const QPoint where = tree->viewport()->mapToGlobal(pos);
+    const QPoint where = m_ui->tree->viewport()->mapToGlobal(pos);
     if (isNoteNode(selectedNode()))
-        popNote->popup(where);
+        m_ui->popNote->popup(where);
     else
-        popCategory->popup(where);
+        m_ui->popCategory->popup(where);
 }
 
 void TfMain::treeDblClick()
@@ -126,11 +128,11 @@ void TfMain::bSectionClick()
     const QByteArray name = trimmedName(answer);
     if (name.isEmpty())
         return;
-    if (CategoryNames(tree).contains(name)) {
+    if (CategoryNames(m_ui->tree).contains(name)) {
         Dialogs::instance().error(QStringLiteral("Category name already exists"));
         return;
     }
-    AddCategoryNode(tree, name, image::kCategory, &ilIcons);
+    AddCategoryNode(m_ui->tree, name, image::kCategory, &m_ui->ilIcons);
     // At once, so that the next build, which starts from categories.ini, keeps the empty category.
     SaveSettings();
     UpdateTreeMenus();
@@ -175,7 +177,7 @@ void TfMain::bRenameClick()
 
     // The category's own entry takes the new name too (or goes, when another category has it), so
     // an empty category is renamed and the old name does not stay behind empty.
-    if (CategoryNames(tree).contains(name) && NodeName(node) != name)
+    if (CategoryNames(m_ui->tree).contains(name) && NodeName(node) != name)
         delete node;
     else
         node->setText(0, cp1252::toUnicode(name));
@@ -236,12 +238,12 @@ void TfMain::bNoteCatClick()
 
 void TfMain::bImportClick()
 {
-    TdlgImport dialog(tree);
+    TdlgImport dialog(m_ui->tree);
     const QTreeWidgetItem* node = selectedNode();
     if (isCategoryNode(node))
         dialog.Category = NodeName(node);
-    else if (cbCategory->currentIndex() >= 0)
-        dialog.Category = cp1252::fromUnicode(cbCategory->currentText());
+    else if (m_ui->cbCategory->currentIndex() >= 0)
+        dialog.Category = cp1252::fromUnicode(m_ui->cbCategory->currentText());
     if (dialog.exec() != QDialog::Accepted)
         return;
 

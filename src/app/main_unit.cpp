@@ -1,4 +1,5 @@
 #include "app/main_unit.h"
+#include "forms/main_form.h"
 
 #include "app/commandline.h"
 #include "app/dlg_find.h"
@@ -32,8 +33,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-TfMain* fMain = nullptr;
-
 const char* const TfMain::MakerWebAddress = "https://quillory.example/";
 const char* const TfMain::FeedbackScriptAddress = "https://quillory.example/cgi-bin/feedback.cgi";
 
@@ -45,18 +44,17 @@ const QString kTitle = QStringLiteral("Quillory");
 
 TfMain::TfMain(const ProgramFolder& folder, NoteOperations& notes, const QString& firstParameter,
                std::unique_ptr<TrayEventSource> traySource)
-    : QWidget(nullptr), m_folder(folder), m_notes(notes)
+    : QWidget(nullptr), m_ui(std::make_unique<Ui::fMain>()), m_folder(folder), m_notes(notes)
 {
-    fMain = this;
     // Before start-up, which may open a note window from the command line.
     SetMainWindowServices(this);
     setObjectName(QStringLiteral("fMain"));
-    ilIcons = LoadImageList();
-    createComponents();
+    m_ui->setupUi(this);
     if (traySource) {
-        delete tray;
-        tray = new TrayIcon(std::move(traySource), this);
-        tray->setPopupMenu(popTray);
+        delete m_ui->tray;
+        m_ui->tray = new TrayIcon(std::move(traySource), this);
+        m_ui->tray->setObjectName(QStringLiteral("tray"));
+        m_ui->tray->setPopupMenu(m_ui->popTray);
     }
     bindEvents();
     bindDefaultsEvents();
@@ -72,34 +70,33 @@ TfMain::TfMain(const ProgramFolder& folder, NoteOperations& notes, const QString
 
 TfMain::~TfMain()
 {
-    if (fMain == this)
-        fMain = nullptr;
     if (GetMainWindowServices() == this)
         SetMainWindowServices(nullptr);
 }
 
 void TfMain::bindEvents()
 {
-    connect(pCaption, &SchemeControl::mouseDown, this,
+    connect(m_ui->pCaption, &SchemeControl::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { pCaptionMouseDown(button); });
-    connect(tsTabs, &SchemeControl::mouseUp, this, [this] { tsTabsMouseUp(); });
-    connect(bClose, &SchemeControl::clicked, this, &TfMain::bCloseClick);
-    connect(bExit, &SchemeControl::clicked, this, &TfMain::bExitClick);
-    connect(miExit, &QAction::triggered, this, &TfMain::bExitClick);
-    connect(lURL, &QLabel::linkActivated, this, [this] { lURLClick(); });
-    connect(cbRegister, &SchemeControl::clicked, this, &TfMain::cbRegisterClick);
-    connect(bFeedback, &SchemeControl::clicked, this, &TfMain::bFeedbackClick);
-    connect(miFeedback, &QAction::triggered, this, &TfMain::bFeedbackClick);
+    connect(m_ui->tsTabs, &SchemeControl::mouseUp, this, [this] { tsTabsMouseUp(); });
+    connect(m_ui->bClose, &SchemeControl::clicked, this, &TfMain::bCloseClick);
+    connect(m_ui->bExit, &SchemeControl::clicked, this, &TfMain::bExitClick);
+    connect(m_ui->miExit, &QAction::triggered, this, &TfMain::bExitClick);
+    connect(m_ui->lURL, &QLabel::linkActivated, this, [this] { lURLClick(); });
+    connect(m_ui->cbRegister, &SchemeControl::clicked, this, &TfMain::cbRegisterClick);
+    connect(m_ui->bFeedback, &SchemeControl::clicked, this, &TfMain::bFeedbackClick);
+    connect(m_ui->miFeedback, &QAction::triggered, this, &TfMain::bFeedbackClick);
 
-    connect(tray, &TrayIcon::mouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
-        trayMouseUp(tray, button, shift, pos);
-    });
-    connect(tray, &TrayIcon::dblClick, this, &TfMain::trayDblClick);
-    connect(tray, &TrayIcon::menuPoppingUp, this, [this] { m_menuPoppedOnRightPress = true; });
-    connect(miOpen, &QAction::triggered, this, &TfMain::miOpenClick);
-    connect(DefaultCategory1, &QAction::triggered, this, &TfMain::miNewClick);
-    connect(bFind, &SchemeControl::clicked, this, &TfMain::bFindClick);
-    connect(FindNotes1, &QAction::triggered, this, &TfMain::bFindClick);
+    connect(m_ui->tray, &TrayIcon::mouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
+                trayMouseUp(m_ui->tray, button, shift, pos);
+            });
+    connect(m_ui->tray, &TrayIcon::dblClick, this, &TfMain::trayDblClick);
+    connect(m_ui->tray, &TrayIcon::menuPoppingUp, this, [this] { m_menuPoppedOnRightPress = true; });
+    connect(m_ui->miOpen, &QAction::triggered, this, &TfMain::miOpenClick);
+    connect(m_ui->DefaultCategory1, &QAction::triggered, this, &TfMain::miNewClick);
+    connect(m_ui->bFind, &SchemeControl::clicked, this, &TfMain::bFindClick);
+    connect(m_ui->FindNotes1, &QAction::triggered, this, &TfMain::bFindClick);
     bindNotesPage();
 }
 
@@ -108,14 +105,14 @@ void TfMain::FormCreate(const QString& firstParameter)
     // The window's size is fixed by the form; centred on the primary screen.
     windowbehaviour::centerOnPrimaryScreen(this);
     setWindowTitle(kTitle);
-    pCaption->setCaption(QStringLiteral(" Quillory version 1.0"));
-    bExit->setText(QStringLiteral("Exit Quillory"));
-    tray->setHint(windowTitle());
-    tray->setIcon(ApplicationIcon());
+    m_ui->pCaption->setCaption(QStringLiteral(" Quillory version 1.0"));
+    m_ui->bExit->setText(QStringLiteral("Exit Quillory"));
+    m_ui->tray->setHint(windowTitle());
+    m_ui->tray->setIcon(ApplicationIcon());
     setWindowIcon(ApplicationIcon());
     showPage(AboutPage);
-    lURL->setText(QStringLiteral("<a href=\"%1\" style=\"color: white;\">%1</a>")
-                      .arg(QString::fromLatin1(MakerWebAddress).toHtmlEscaped()));
+    m_ui->lURL->setText(QStringLiteral("<a href=\"%1\" style=\"color: white;\">%1</a>")
+                            .arg(QString::fromLatin1(MakerWebAddress).toHtmlEscaped()));
 
     // The settings come first: a note file or categories.ini that cannot be read ends the start-up
     // in the tree build, and a later save must then write the user's settings, not the form's.
@@ -124,27 +121,27 @@ void TfMain::FormCreate(const QString& firstParameter)
     RebuildNotesTree(true);
     FLoading = false;
 
-    miOpen->setText(QStringLiteral("Open Quillory"));
-    ilIcons.append(ApplicationIcon());
-    miOpen->setIcon(ilIcons.at(image::kApplication));
-    miNew->setIcon(ilIcons.at(image::kPlainNote));
-    miNote->setIcon(ilIcons.at(image::kOpenNote));
+    m_ui->miOpen->setText(QStringLiteral("Open Quillory"));
+    m_ui->ilIcons.append(ApplicationIcon());
+    m_ui->miOpen->setIcon(m_ui->ilIcons.at(image::kApplication));
+    m_ui->miNew->setIcon(m_ui->ilIcons.at(image::kPlainNote));
+    m_ui->miNote->setIcon(m_ui->ilIcons.at(image::kOpenNote));
     OpenWithOptions = true;
     windowbehaviour::setSkipTaskbar(this, true);
 
-    const bool startMinimized = cbMinimized->isChecked() && cbMinimized->tag() == 0;
-    if (startMinimized && !tray->isAvailable()) {
+    const bool startMinimized = m_ui->cbMinimized->isChecked() && m_ui->cbMinimized->tag() == 0;
+    if (startMinimized && !m_ui->tray->isAvailable()) {
         // Hidden with no tray host, the program could not be reached at all: it starts as without
         // Start Minimized.
         qWarning("Quillory: no system tray (notification area) is available: the main window shows although "
                  "Start Minimized is set");
     }
-    if (startMinimized && tray->isAvailable()) {
+    if (startMinimized && m_ui->tray->isAvailable()) {
         m_startsHidden = true;
-        tray->setVisible(true);
+        m_ui->tray->setVisible(true);
     } else {
         m_startsHidden = false;
-        tray->setVisible(false);
+        m_ui->tray->setVisible(false);
     }
 
     tsDefaultsShow();
@@ -155,18 +152,18 @@ void TfMain::FormCreate(const QString& firstParameter)
 
 void TfMain::showPage(int index)
 {
-    pcTabs->setCurrentIndex(index);
-    tsTabs->setSelectedIndex(index);
+    m_ui->pcTabs->setCurrentIndex(index);
+    m_ui->tsTabs->setSelectedIndex(index);
 }
 
 void TfMain::RebuildNotesTree(bool full)
 {
     TrayNoteMenus menus;
-    menus.openNote = miNote;
-    menus.newNote = miNew;
+    menus.openNote = m_ui->miNote;
+    menus.newNote = m_ui->miNew;
     menus.openNoteClicked = [this](QAction* item) { OpenNoteMenuClick(item); };
     menus.newNoteInCategoryClicked = [this](QAction* item) { NewNoteInCategoryClick(item); };
-    BuildNotesTree(m_folder, tree, &ilIcons, full ? &menus : nullptr, [this] { SaveSettings(); });
+    BuildNotesTree(m_folder, m_ui->tree, &m_ui->ilIcons, full ? &menus : nullptr, [this] { SaveSettings(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -175,25 +172,25 @@ void TfMain::RebuildNotesTree(bool full)
 ProgramSettings TfMain::settingsFromControls() const
 {
     ProgramSettings s;
-    s.promptForName = cbName->isChecked();
-    s.startMinimized = cbMinimized->isChecked();
-    s.leftClick = cbLeftClick->currentIndex();
-    s.middleClick = cbMiddleClick->currentIndex();
-    s.rightClick = cbRightClick->currentIndex();
-    s.doubleClick = cbDouble->isChecked();
-    s.registerExtension = cbRegister->isChecked();
+    s.promptForName = m_ui->cbName->isChecked();
+    s.startMinimized = m_ui->cbMinimized->isChecked();
+    s.leftClick = m_ui->cbLeftClick->currentIndex();
+    s.middleClick = m_ui->cbMiddleClick->currentIndex();
+    s.rightClick = m_ui->cbRightClick->currentIndex();
+    s.doubleClick = m_ui->cbDouble->isChecked();
+    s.registerExtension = m_ui->cbRegister->isChecked();
     return s;
 }
 
 void TfMain::settingsToControls(const ProgramSettings& s)
 {
-    cbName->setChecked(s.promptForName);
-    cbMinimized->setChecked(s.startMinimized);
-    cbLeftClick->setCurrentIndex(s.leftClick);
-    cbMiddleClick->setCurrentIndex(s.middleClick);
-    cbRightClick->setCurrentIndex(s.rightClick);
-    cbDouble->setChecked(s.doubleClick);
-    cbRegister->setChecked(s.registerExtension);
+    m_ui->cbName->setChecked(s.promptForName);
+    m_ui->cbMinimized->setChecked(s.startMinimized);
+    m_ui->cbLeftClick->setCurrentIndex(s.leftClick);
+    m_ui->cbMiddleClick->setCurrentIndex(s.middleClick);
+    m_ui->cbRightClick->setCurrentIndex(s.rightClick);
+    m_ui->cbDouble->setChecked(s.doubleClick);
+    m_ui->cbRegister->setChecked(s.registerExtension);
 }
 
 void TfMain::LoadSettings()
@@ -201,7 +198,7 @@ void TfMain::LoadSettings()
     ProgramSettings settings = settingsFromControls();
     NoteDefaults defaults;
     if (!LoadSettingsFile(m_folder.settingsFile(), settings, defaults)) {
-        cbMinimized->setTag(1);
+        m_ui->cbMinimized->setTag(1);
         return;
     }
     settingsToControls(settings);
@@ -213,7 +210,7 @@ void TfMain::SaveSettings()
     if (FLoading)
         return;
     SaveSettingsFile(m_folder.settingsFile(), settingsFromControls(), NoteDefaults(DefaultNote));
-    WriteCategoriesFile(m_folder.categoriesFile(), CategoryNames(tree));
+    WriteCategoriesFile(m_folder.categoriesFile(), CategoryNames(m_ui->tree));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -252,7 +249,7 @@ void TfMain::ShowProgram()
     show();
     raise();
     activateWindow();
-    tray->setVisible(false);
+    m_ui->tray->setVisible(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -268,7 +265,7 @@ void TfMain::DoTrayAction(int action)
         showingErrors([this] { m_notes.newNote(QString()); });
         break;
     case PopupMenuAction:
-        tray->popUpMenu(QCursor::pos());
+        m_ui->tray->popUpMenu(QCursor::pos());
         break;
     default:
         // A combo box without a selection.
@@ -280,18 +277,18 @@ void TfMain::trayMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardMo
 {
     switch (button) {
     case Qt::LeftButton:
-        if (!cbDouble->isChecked() || !sender)
-            DoTrayAction(cbLeftClick->currentIndex());
+        if (!m_ui->cbDouble->isChecked() || !sender)
+            DoTrayAction(m_ui->cbLeftClick->currentIndex());
         break;
     case Qt::MiddleButton:
-        DoTrayAction(cbMiddleClick->currentIndex());
+        DoTrayAction(m_ui->cbMiddleClick->currentIndex());
         break;
     case Qt::RightButton: {
         // The press has popped the menu up already: "Popup Menu" on the release would open it a
         // second time (or again after the release picked one of its items).
         const bool poppedOnPress = m_menuPoppedOnRightPress;
         m_menuPoppedOnRightPress = false;
-        const int action = cbRightClick->currentIndex();
+        const int action = m_ui->cbRightClick->currentIndex();
         if (action == PopupMenuAction && poppedOnPress)
             break;
         DoTrayAction(action);
@@ -304,7 +301,7 @@ void TfMain::trayMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardMo
 
 void TfMain::trayDblClick()
 {
-    if (cbDouble->isChecked())
+    if (m_ui->cbDouble->isChecked())
         trayMouseUp(nullptr, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
 }
 
@@ -341,19 +338,24 @@ void TfMain::rebuildNotesTree()
 
 bool TfMain::promptForName() const
 {
-    return cbName->isChecked();
+    return m_ui->cbName->isChecked();
+}
+
+QTreeWidget* TfMain::notesTree() const
+{
+    return m_ui->tree;
 }
 
 FileDialogState& TfMain::saveDialogState()
 {
-    return dlgSave;
+    return m_ui->dlgSave;
 }
 
 QList<QByteArray> TfMain::categoryNames() const
 {
     QList<QByteArray> names;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        names.append(NodeName(tree->topLevelItem(i)));
+    for (int i = 0; i < m_ui->tree->topLevelItemCount(); ++i)
+        names.append(NodeName(m_ui->tree->topLevelItem(i)));
     return names;
 }
 
@@ -363,15 +365,15 @@ QList<QByteArray> TfMain::categoryNames() const
 void TfMain::pCaptionMouseDown(Qt::MouseButton button)
 {
     if (button == Qt::LeftButton)
-        windowbehaviour::dragWindow(pCaption);
+        windowbehaviour::dragWindow(m_ui->pCaption);
 }
 
 void TfMain::tsTabsMouseUp()
 {
-    const int selected = tsTabs->selectedIndex();
-    if (selected < 0 || selected == pcTabs->currentIndex())
+    const int selected = m_ui->tsTabs->selectedIndex();
+    if (selected < 0 || selected == m_ui->pcTabs->currentIndex())
         return;
-    pcTabs->setCurrentIndex(selected);
+    m_ui->pcTabs->setCurrentIndex(selected);
     if (selected == NotesPage)
         tsNotesShow();
     else if (selected == DefaultsPage)
@@ -393,7 +395,7 @@ void TfMain::bFindClick()
 void TfMain::bCloseClick()
 {
     hide();
-    tray->setVisible(true);
+    m_ui->tray->setVisible(true);
 }
 
 void TfMain::bExitClick()
@@ -410,7 +412,7 @@ bool TfMain::FormCloseQuery()
 
 void TfMain::FormClose()
 {
-    tray->setVisible(false);
+    m_ui->tray->setVisible(false);
 }
 
 void TfMain::closeEvent(QCloseEvent* event)
@@ -445,7 +447,7 @@ void TfMain::cbRegisterClick()
 {
     // A failure skips the save; the box keeps its new state and goes to the file at the next save.
     showingErrors([this] {
-        if (cbRegister->isChecked())
+        if (m_ui->cbRegister->isChecked())
             RegisterFileExtension(QStringLiteral("note"), m_folder.executablePath(),
                                   m_folder.folder() + QStringLiteral("notes.ico"));
         else

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: caption panel, the Notes, Defaults, Settings and About pages, the bottom bar
 // with its tab strip, the tray icon and its menu. It lives from the program's start to its end;
-// closing it ends the program. Its layout is in src/forms/main_form.cpp.
+// closing it ends the program. Its layout is in src/forms/main_form.cpp; the tests find its
+// components by their object names.
 
 #include "app/noteoperations.h"
 #include "app/settingsfile.h"
@@ -12,32 +13,19 @@
 #include "platform/trayeventsource.h"
 
 #include <QByteArray>
-#include <QIcon>
 #include <QList>
 #include <QWidget>
 
 #include <memory>
 
-class FontList;
 class QAction;
-class QComboBox;
-class QLabel;
-class QMenu;
-class QTextEdit;
-class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
-class SchemeBevel;
-class SchemeBevelLabel;
-class SchemeButton;
-class SchemeCheckBox;
-class SchemeGroupBox;
-class SchemeNumberLabel;
-class SchemePanel;
-class SchemeShape;
-class SchemeTabSet;
 class SchemeUpDown;
-class TrayIcon;
+
+namespace Ui {
+struct fMain;
+}
 
 class TfMain final : public QWidget, public MainWindowServices
 {
@@ -78,140 +66,23 @@ public:
     // desktop session.
     void EndProgram();
 
-    void LoadSettings();
-    void SaveSettings();
-
     // A full build (tree, NoteFiles, both tray note menus) or a tree-only build.
     void RebuildNotesTree(bool full);
-
-    // Shows the window and hides the tray icon (the tray's "Open Program", "/SHOW").
-    void ShowProgram();
 
     // Enables the tree menus' items for the selected node.
     void UpdateTreeMenus();
 
-    const ProgramFolder& programFolder() const { return m_folder; }
-
-    // The tray icon and its menu. trayMouseUp's sender is the tray icon, or null when the call comes
-    // from trayDblClick.
+    // Does what a tray button is set to do (TrayAction).
     void DoTrayAction(int action);
-    void trayMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
-    void trayDblClick();
-    void miOpenClick();
-    void miNewClick();
-    void OpenNoteMenuClick(QAction* sender);
-    void NewNoteInCategoryClick(QAction* sender);
+
+    // The notes tree, which the find dialog lists the notes of.
+    QTreeWidget* notesTree() const;
 
     // What the note windows use of the main window.
     void rebuildNotesTree() override;
     bool promptForName() const override;
     FileDialogState& saveDialogState() override;
     QList<QByteArray> categoryNames() const override;
-
-    // The components other parts of the program use.
-    QTreeWidget* tree = nullptr;
-    QList<QIcon> ilIcons;
-    TrayIcon* tray = nullptr;
-    QMenu* popTray = nullptr;
-    QMenu* miNote = nullptr;
-    QMenu* miNew = nullptr;
-    SchemeCheckBox* cbName = nullptr;
-    FileDialogState dlgSave;
-
-    // The rest of the form's components (created by createComponents).
-    SchemePanel* pCaption = nullptr;
-    SchemeButton* bFeedback = nullptr;
-    SchemeButton* bClose = nullptr;
-    QWidget* pPages = nullptr;
-    QStackedWidget* pcTabs = nullptr;
-    QWidget* tsNotes = nullptr;
-    QWidget* tsDefaults = nullptr;
-    QWidget* tsSettings = nullptr;
-    QWidget* tsAbout = nullptr;
-    SchemePanel* pTabs = nullptr;
-    SchemeTabSet* tsTabs = nullptr;
-    SchemeButton* bFind = nullptr;
-    SchemeButton* bNew = nullptr;
-    SchemeButton* bExit = nullptr;
-
-    SchemePanel* pNotes = nullptr;
-    SchemeGroupBox* gbTree = nullptr;
-    SchemeBevelLabel* SmoothBeveledLabel10 = nullptr;
-
-    SchemePanel* pDefaults = nullptr;
-    SchemeGroupBox* gbDefaults = nullptr;
-    SchemeBevel* bevela = nullptr;
-    SchemeBevel* bevelb = nullptr;
-    SchemeBevel* bevelc = nullptr;
-    SchemeBevelLabel* SmoothBeveledLabel1 = nullptr;
-    QComboBox* cbCategory = nullptr;
-    SchemeBevelLabel* SmoothBeveledLabel2 = nullptr;
-    FontList* cbFont = nullptr;
-    SchemeBevelLabel* SmoothBeveledLabel3 = nullptr;
-    SchemeNumberLabel* numSize = nullptr;
-    SchemeUpDown* spin = nullptr;
-    SchemeBevelLabel* SmoothBeveledLabel4 = nullptr;
-    SchemeShape* colFont = nullptr;
-    SchemeCheckBox* cbOntop = nullptr;
-    SchemeCheckBox* cbEncrypted = nullptr;
-    SchemeCheckBox* cbPlain = nullptr;
-    SchemeCheckBox* cbToolbar = nullptr;
-    SchemeBevel* bev = nullptr;
-    SchemeBevelLabel* SmoothBeveledLabel5 = nullptr;
-    SchemeNumberLabel* numWidth = nullptr;
-    SchemeUpDown* spinWidth = nullptr;
-    SchemeBevelLabel* SmoothBeveledLabel6 = nullptr;
-    SchemeNumberLabel* numHeight = nullptr;
-    SchemeUpDown* spinHeight = nullptr;
-
-    SchemePanel* pSettings = nullptr;
-    SchemeCheckBox* cbRegister = nullptr;
-    SchemeCheckBox* cbIntegrate = nullptr;
-    SchemeCheckBox* cbMinimized = nullptr;
-    SchemeGroupBox* gbTray = nullptr;
-    SchemeBevelLabel* SmoothBeveledLabel7 = nullptr;
-    QComboBox* cbLeftClick = nullptr;
-    SchemeBevelLabel* SmoothBeveledLabel8 = nullptr;
-    QComboBox* cbRightClick = nullptr;
-    SchemeBevelLabel* SmoothBeveledLabel9 = nullptr;
-    QComboBox* cbMiddleClick = nullptr;
-    SchemeCheckBox* cbDouble = nullptr;
-    SchemeGroupBox* gbInternet = nullptr;
-    SchemeCheckBox* cbAccept = nullptr;
-
-    SchemePanel* pAbout = nullptr;
-    SchemePanel* pAboutBox = nullptr;
-    QLabel* iLogo = nullptr;
-    QLabel* lURL = nullptr;
-    SchemePanel* SmoothPanel1 = nullptr;
-    QTextEdit* Memo1 = nullptr;
-
-    // Tray menu items.
-    QAction* DefaultCategory1 = nullptr;
-    QAction* N4 = nullptr;
-    QAction* FindNotes1 = nullptr;
-    QAction* miOpen = nullptr;
-    QAction* miFeedback = nullptr;
-    QAction* N1 = nullptr;
-    QAction* miExit = nullptr;
-
-    // The notes tree's menus.
-    QMenu* popCategory = nullptr;
-    QAction* miSection = nullptr;
-    QAction* miDelete = nullptr;
-    QAction* miRename = nullptr;
-    QAction* N3 = nullptr;
-    QAction* ImportNote1 = nullptr;
-    QMenu* popNote = nullptr;
-    QAction* miRen = nullptr;
-    QAction* miNoteCat = nullptr;
-    QAction* N2 = nullptr;
-    QAction* ImportNote2 = nullptr;
-    QMenu* miExport = nullptr;
-    QAction* toHTMHTMLFormat1 = nullptr;
-    QAction* toRTFRichTextFormat1 = nullptr;
-    QAction* toTXTTextFormat1 = nullptr;
-    QAction* toNOTEformat1 = nullptr;
 
     // The maker's web address, shown and opened by the About page's link.
     static const char* const MakerWebAddress;
@@ -227,9 +98,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The layout of the form (src/forms/main_form.cpp).
-    void createComponents();
     void bindEvents();
+
+    void LoadSettings();
+    void SaveSettings();
+    // Shows the window and hides the tray icon (the tray's "Open Program", "/SHOW").
+    void ShowProgram();
+
+    // The tray icon and its menu. trayMouseUp's sender is the tray icon, or null when the call comes
+    // from trayDblClick.
+    void trayMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void trayDblClick();
+    void miOpenClick();
+    void miNewClick();
+    void OpenNoteMenuClick(QAction* sender);
+    void NewNoteInCategoryClick(QAction* sender);
 
     void FormCreate(const QString& firstParameter);
     bool FormCloseQuery();
@@ -279,6 +162,8 @@ private:
     ProgramSettings settingsFromControls() const;
     void settingsToControls(const ProgramSettings& settings);
 
+    // The form's components (src/forms/main_form.cpp).
+    const std::unique_ptr<Ui::fMain> m_ui;
     ProgramFolder m_folder;
     NoteOperations& m_notes;
     bool FLoading = false;
@@ -287,6 +172,3 @@ private:
     // second one.
     bool m_menuPoppedOnRightPress = false;
 };
-
-// The one main window, while it exists.
-extern TfMain* fMain;

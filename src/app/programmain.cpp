@@ -15,8 +15,8 @@
 #include "notewin/manager.h"
 #include "platform/core/atomicfile.h"
 #include "platform/core/programfolder.h"
-#include "platform/dialogs.h"
 #include "platform/cursorblink.h"
+#include "platform/dialogs.h"
 #include "platform/editfocus.h"
 
 #include <QApplication>
@@ -143,7 +143,7 @@ int ProgramMain(int argc, char** argv)
 #if QT_CONFIG(sessionmanager)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.EndProgram(); });
 #endif
-    TdlgFind findDialog(window.tree, notes);
+    TdlgFind findDialog(window.notesTree(), notes);
     // Made at start and kept to the end, though no command shows it.
     auto transfer = std::make_unique<TdlgTransfer>();
     dlgTransfer = transfer.get();

@@ -1,6 +1,9 @@
 // The layout of the main window: components, captions, positions, fonts and colour schemes.
 // Event bindings are in main_unit.cpp (bindEvents).
 
+#include "forms/main_form.h"
+
+#include "app/icons.h"
 #include "app/main_unit.h"
 #include "store/misc.h"
 
@@ -145,17 +148,18 @@ QAction* menuItem(QMenu* menu, const QString& caption, const QList<QIcon>& icons
 
 } // namespace
 
-void TfMain::createComponents()
+void Ui::fMain::setupUi(QWidget* form)
 {
-    setFixedSize(kClientWidth, kClientHeight);
-    setFont(formfont::verdana(Size::pixels(11)));
-    setToolTipDuration(-1);
-    QPalette formPalette = palette();
+    ilIcons = LoadImageList();
+    form->setFixedSize(kClientWidth, kClientHeight);
+    form->setFont(formfont::verdana(Size::pixels(11)));
+    form->setToolTipDuration(-1);
+    QPalette formPalette = form->palette();
     formPalette.setColor(QPalette::WindowText, Qt::white);
-    setPalette(formPalette);
+    form->setPalette(formPalette);
 
     // Caption panel.
-    pCaption = new SchemePanel(this);
+    pCaption = new SchemePanel(form);
     pCaption->setGeometry(0, 0, kClientWidth, kCaptionHeight);
     pCaption->setCaption(QStringLiteral("Quillory"));
     pCaption->setFont(formfont::tahoma(Size::pixels(16), true));
@@ -167,7 +171,7 @@ void TfMain::createComponents()
     anchors::anchor(bClose, anchors::Top | anchors::Right);
 
     // The page area: the page control shows one page at a time and no tabs of its own.
-    pPages = new QWidget(this);
+    pPages = new QWidget(form);
     pPages->setGeometry(0, kCaptionHeight, kClientWidth, kClientHeight - kCaptionHeight - kTabsHeight);
     pPages->setAutoFillBackground(true);
     QPalette black = pPages->palette();
@@ -361,7 +365,7 @@ void TfMain::createComponents()
     Memo1->setEnabled(false);
 
     // Bottom bar: the tab strip and three buttons over its right part.
-    pTabs = new SchemePanel(this);
+    pTabs = new SchemePanel(form);
     pTabs->setGeometry(0, kClientHeight - kTabsHeight, kClientWidth, kTabsHeight);
     pTabs->setBevelOuter(BevelStyle::None);
     tsTabs = new SchemeTabSet(pTabs);
@@ -370,21 +374,21 @@ void TfMain::createComponents()
     tsTabs->setTextColor(Qt::white);
     tsTabs->setTabs(
         {QStringLiteral("Notes"), QStringLiteral("Defaults"), QStringLiteral("Settings"), QStringLiteral("About")});
-    tsTabs->setSelectedIndex(AboutPage);
+    tsTabs->setSelectedIndex(TfMain::AboutPage);
     bFind = barButton(pTabs, QStringLiteral("Find..."), QStringLiteral("Find Notes..."), QRect(268, 7, 51, 21));
     bNew = barButton(pTabs, QStringLiteral("New Note"), QStringLiteral("Create a new note"), QRect(324, 7, 83, 21));
     bExit = barButton(pTabs, QString(), QStringLiteral("Exit program"), QRect(412, 7, 136, 21));
     for (SchemeButton* b : {bFind, bNew, bExit})
         anchors::anchor(b, anchors::Right | anchors::Bottom);
 
-    pcTabs->setCurrentIndex(AboutPage);
+    pcTabs->setCurrentIndex(TfMain::AboutPage);
 
     // The save dialog of note exports.
     dlgSave.filter = QString::fromLatin1(noteexport::kSaveFilter);
     dlgSave.filterIndex = noteexport::kNoteForm;
 
     // Tray menu; its note submenus are filled by the tree builder.
-    popTray = new QMenu(this);
+    popTray = new QMenu(form);
     popTray->setToolTipsVisible(false);
     miNote = popTray->addMenu(QStringLiteral("Open Note"));
     popTray->setDefaultAction(miNote->menuAction());
@@ -402,18 +406,18 @@ void TfMain::createComponents()
     miFeedback = menuItem(popTray, QStringLiteral("Feedback..."), ilIcons, 13);
     N1 = popTray->addSeparator();
     miExit = popTray->addAction(QStringLiteral("Exit"));
-    tray = new TrayIcon(nullptr, this);
+    tray = new TrayIcon(nullptr, form);
     tray->setPopupMenu(popTray);
     tray->setVisible(false);
 
     // The tree's menus, opened by a right click on the tree.
-    popCategory = new QMenu(this);
+    popCategory = new QMenu(form);
     miSection = menuItem(popCategory, QStringLiteral("New Category..."), ilIcons, 12);
     miDelete = menuItem(popCategory, QStringLiteral("Delete Category"), ilIcons, 8);
     miRename = menuItem(popCategory, QStringLiteral("Rename..."), ilIcons, 11);
     N3 = popCategory->addSeparator();
     ImportNote1 = menuItem(popCategory, QStringLiteral("Import Note"), ilIcons, 1);
-    popNote = new QMenu(this);
+    popNote = new QMenu(form);
     miRen = menuItem(popNote, QStringLiteral("Delete Note"), ilIcons, 8);
     miNoteCat = menuItem(popNote, QStringLiteral("Change Category"), ilIcons, 0);
     N2 = popNote->addSeparator();
@@ -429,19 +433,93 @@ void TfMain::createComponents()
     toNOTEformat1 = menuItem(miExport, QStringLiteral("...to file (Note format)"), ilIcons, 1);
     toNOTEformat1->setData(noteexport::kNoteForm);
 
-    // Names the tests find the Notes page's parts by.
+    // Each component is named after its field: the tests find them by these names.
     const std::pair<QObject*, const char*> named[] = {
         {tree, "tree"},
-        {bNew, "bNew"},
+        {tray, "tray"},
+        {popTray, "popTray"},
+        {miNote, "miNote"},
+        {miNew, "miNew"},
+        {cbName, "cbName"},
+        {pCaption, "pCaption"},
+        {bFeedback, "bFeedback"},
+        {bClose, "bClose"},
+        {pPages, "pPages"},
+        {pcTabs, "pcTabs"},
+        {tsNotes, "tsNotes"},
+        {tsDefaults, "tsDefaults"},
+        {tsSettings, "tsSettings"},
+        {tsAbout, "tsAbout"},
+        {pTabs, "pTabs"},
+        {tsTabs, "tsTabs"},
         {bFind, "bFind"},
+        {bNew, "bNew"},
+        {bExit, "bExit"},
+        {pNotes, "pNotes"},
+        {gbTree, "gbTree"},
+        {SmoothBeveledLabel10, "SmoothBeveledLabel10"},
+        {pDefaults, "pDefaults"},
+        {gbDefaults, "gbDefaults"},
+        {bevela, "bevela"},
+        {bevelb, "bevelb"},
+        {bevelc, "bevelc"},
+        {SmoothBeveledLabel1, "SmoothBeveledLabel1"},
+        {cbCategory, "cbCategory"},
+        {SmoothBeveledLabel2, "SmoothBeveledLabel2"},
+        {cbFont, "cbFont"},
+        {SmoothBeveledLabel3, "SmoothBeveledLabel3"},
+        {numSize, "numSize"},
+        {spin, "spin"},
+        {SmoothBeveledLabel4, "SmoothBeveledLabel4"},
+        {colFont, "colFont"},
+        {cbOntop, "cbOntop"},
+        {cbEncrypted, "cbEncrypted"},
+        {cbPlain, "cbPlain"},
+        {cbToolbar, "cbToolbar"},
+        {bev, "bev"},
+        {SmoothBeveledLabel5, "SmoothBeveledLabel5"},
+        {numWidth, "numWidth"},
+        {spinWidth, "spinWidth"},
+        {SmoothBeveledLabel6, "SmoothBeveledLabel6"},
+        {numHeight, "numHeight"},
+        {spinHeight, "spinHeight"},
+        {pSettings, "pSettings"},
+        {cbRegister, "cbRegister"},
+        {cbIntegrate, "cbIntegrate"},
+        {cbMinimized, "cbMinimized"},
+        {gbTray, "gbTray"},
+        {SmoothBeveledLabel7, "SmoothBeveledLabel7"},
+        {cbLeftClick, "cbLeftClick"},
+        {SmoothBeveledLabel8, "SmoothBeveledLabel8"},
+        {cbRightClick, "cbRightClick"},
+        {SmoothBeveledLabel9, "SmoothBeveledLabel9"},
+        {cbMiddleClick, "cbMiddleClick"},
+        {cbDouble, "cbDouble"},
+        {gbInternet, "gbInternet"},
+        {cbAccept, "cbAccept"},
+        {pAbout, "pAbout"},
+        {pAboutBox, "pAboutBox"},
+        {iLogo, "iLogo"},
+        {lURL, "lURL"},
+        {SmoothPanel1, "SmoothPanel1"},
+        {Memo1, "Memo1"},
+        {DefaultCategory1, "DefaultCategory1"},
+        {N4, "N4"},
+        {FindNotes1, "FindNotes1"},
+        {miOpen, "miOpen"},
+        {miFeedback, "miFeedback"},
+        {N1, "N1"},
+        {miExit, "miExit"},
         {popCategory, "popCategory"},
         {miSection, "miSection"},
         {miDelete, "miDelete"},
         {miRename, "miRename"},
+        {N3, "N3"},
         {ImportNote1, "ImportNote1"},
         {popNote, "popNote"},
         {miRen, "miRen"},
         {miNoteCat, "miNoteCat"},
+        {N2, "N2"},
         {ImportNote2, "ImportNote2"},
         {miExport, "miExport"},
         {toHTMHTMLFormat1, "toHTMHTMLFormat1"},

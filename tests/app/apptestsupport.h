@@ -3,9 +3,24 @@
 
 #include "app/noteoperations.h"
 
+#include <QObject>
 #include <QStringList>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+
+// The component of window with the object name name (a window's components are private); ends
+// the test program, naming the component, when window has none of that name and type.
+template <typename T> T* component(const QObject& window, const char* name)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found) {
+        std::fprintf(stderr, "%s has no component %s of the expected type\n", qPrintable(window.objectName()), name);
+        std::abort();
+    }
+    return found;
+}
 
 // Records what the main window asks of the note windows, as "open <path>", "new [<category>]",
 // "close <path> <mode>", "reopen <path>" and "delete <path>"; passes each call on to forwardTo

@@ -129,12 +129,13 @@ private Q_SLOTS:
         writeAll(m_folder->settingsFile(), "[Defaults]\r\n" + key + '=' + QByteArray::number(start) + "\r\n");
         ScriptedDialogs dialogs;
         auto w = makeWindow();
-        SchemeUpDown* control = upDown == QLatin1String("spin")        ? w->spin
-                                : upDown == QLatin1String("spinWidth") ? w->spinWidth
-                                                                       : w->spinHeight;
-        SchemeNumberLabel* number = upDown == QLatin1String("spin")        ? w->numSize
-                                    : upDown == QLatin1String("spinWidth") ? w->numWidth
-                                                                           : w->numHeight;
+        SchemeUpDown* control = upDown == QLatin1String("spin")        ? component<SchemeUpDown>(*w, "spin")
+                                : upDown == QLatin1String("spinWidth") ? component<SchemeUpDown>(*w, "spinWidth")
+                                                                       : component<SchemeUpDown>(*w, "spinHeight");
+        SchemeNumberLabel* number = upDown == QLatin1String("spin") ? component<SchemeNumberLabel>(*w, "numSize")
+                                    : upDown == QLatin1String("spinWidth")
+                                        ? component<SchemeNumberLabel>(*w, "numWidth")
+                                        : component<SchemeNumberLabel>(*w, "numHeight");
         // The label shows the stored value as it is, the up-down holds it clamped.
         QCOMPARE(number->text(), QString::number(start));
         QCOMPARE(control->value(), qBound(control->minimum(), start, control->maximum()));
@@ -155,8 +156,9 @@ private Q_SLOTS:
     {
         ScriptedDialogs dialogs;
         auto w = makeWindow();
-        QTest::mousePress(w->spin, Qt::LeftButton, {}, pointIn(w->spin, Half::Upper));
-        QTest::mouseRelease(w->spin, Qt::LeftButton, {}, QPoint(-20, -20));
+        QTest::mousePress(component<SchemeUpDown>(*w, "spin"), Qt::LeftButton, {},
+                          pointIn(component<SchemeUpDown>(*w, "spin"), Half::Upper));
+        QTest::mouseRelease(component<SchemeUpDown>(*w, "spin"), Qt::LeftButton, {}, QPoint(-20, -20));
         QCOMPARE(DefaultNote.FontSize, 8);
         QVERIFY(settings().contains("FontSize=8\r\n"));
     }
@@ -181,10 +183,10 @@ private Q_SLOTS:
             writeAll(m_folder->settingsFile(), file);
         ScriptedDialogs dialogs;
         auto w = makeWindow();
-        QCOMPARE(w->cbFont->fontName(), shown);
-        QCOMPARE(w->cbFont->currentIndex() >= 0, !shown.isEmpty());
+        QCOMPARE(component<FontList>(*w, "cbFont")->fontName(), shown);
+        QCOMPARE(component<FontList>(*w, "cbFont")->currentIndex() >= 0, !shown.isEmpty());
         QCOMPARE(DefaultNote.FontName, stored);
-        QCOMPARE(w->bev->font().family(), shown);
+        QCOMPARE(component<SchemeBevel>(*w, "bev")->font().family(), shown);
         QVERIFY2(settings().contains("\r\nFontName=" + stored + "\r\n"), settings().constData());
     }
 
@@ -192,12 +194,12 @@ private Q_SLOTS:
     {
         ScriptedDialogs dialogs;
         auto w = makeWindow();
-        const int other = w->cbFont->findText(QStringLiteral("Verdana")) == 0 ? 1 : 0;
-        const QString family = w->cbFont->itemText(other);
-        w->cbFont->setCurrentIndex(other);
-        Q_EMIT w->cbFont->activated(other);
+        const int other = component<FontList>(*w, "cbFont")->findText(QStringLiteral("Verdana")) == 0 ? 1 : 0;
+        const QString family = component<FontList>(*w, "cbFont")->itemText(other);
+        component<FontList>(*w, "cbFont")->setCurrentIndex(other);
+        Q_EMIT component<FontList>(*w, "cbFont")->activated(other);
         QCOMPARE(DefaultNote.FontName, CountedString(family.toLatin1()));
-        QCOMPARE(w->bev->font().family(), family);
+        QCOMPARE(component<SchemeBevel>(*w, "bev")->font().family(), family);
         QVERIFY(settings().contains("\r\nFontName=" + family.toLatin1() + "\r\n"));
     }
 
@@ -206,13 +208,13 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         auto w = makeWindow();
         dialogs.cancelColor();
-        QTest::mouseClick(w->colFont, Qt::RightButton);
+        QTest::mouseClick(component<SchemeShape>(*w, "colFont"), Qt::RightButton);
         QCOMPARE(DefaultNote.FontColor, 0u);
         dialogs.answerColor(QColor(0x11, 0x22, 0x33));
-        QTest::mouseClick(w->colFont, Qt::LeftButton);
+        QTest::mouseClick(component<SchemeShape>(*w, "colFont"), Qt::LeftButton);
         QCOMPARE(DefaultNote.FontColor, 0x332211u);
-        QCOMPARE(w->colFont->fillColor(), QColor(0x11, 0x22, 0x33));
-        QCOMPARE(w->bev->textColor(), QColor(0x11, 0x22, 0x33));
+        QCOMPARE(component<SchemeShape>(*w, "colFont")->fillColor(), QColor(0x11, 0x22, 0x33));
+        QCOMPARE(component<SchemeBevel>(*w, "bev")->textColor(), QColor(0x11, 0x22, 0x33));
         QVERIFY(settings().contains("FontColor=3351057\r\n"));
         QVERIFY(dialogs.allAnswered());
     }
@@ -221,17 +223,17 @@ private Q_SLOTS:
     {
         ScriptedDialogs dialogs;
         auto w = makeWindow();
-        click(w->cbOntop);
+        click(component<SchemeCheckBox>(*w, "cbOntop"));
         QVERIFY(DefaultNote.OnTop);
         // Ticking the toolbar stores every flag as the boxes show them.
         DefaultNote.OnTop = false;
-        click(w->cbToolbar);
+        click(component<SchemeCheckBox>(*w, "cbToolbar"));
         QVERIFY(DefaultNote.OnTop);
         QVERIFY(DefaultNote.Toolbar);
         QVERIFY(!DefaultNote.RichText);
-        click(w->cbPlain);
+        click(component<SchemeCheckBox>(*w, "cbPlain"));
         QVERIFY(DefaultNote.RichText);
-        click(w->cbEncrypted);
+        click(component<SchemeCheckBox>(*w, "cbEncrypted"));
         QVERIFY(DefaultNote.Encrypted);
         QVERIFY2(settings().contains("OnTop=1\r\nToolbar=1\r\nRichText=1\r\nEncrypted=1\r\n"), settings().constData());
     }
@@ -241,10 +243,10 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         writeAll(m_folder->settingsFile(), "[Defaults]\r\nNoteName=hOME\r\n");
         auto w = makeWindow();
-        QCOMPARE(w->cbCategory->currentText(), QStringLiteral("Home"));
-        QCOMPARE(w->cbCategory->count(), 3); // the received category is not offered
-        w->cbCategory->setCurrentIndex(0);
-        Q_EMIT w->cbCategory->activated(0);
+        QCOMPARE(component<QComboBox>(*w, "cbCategory")->currentText(), QStringLiteral("Home"));
+        QCOMPARE(component<QComboBox>(*w, "cbCategory")->count(), 3); // the received category is not offered
+        component<QComboBox>(*w, "cbCategory")->setCurrentIndex(0);
+        Q_EMIT component<QComboBox>(*w, "cbCategory")->activated(0);
         QCOMPARE(DefaultNote.Category, QByteArray("Work"));
         QVERIFY(settings().contains("NoteName=Work\r\n"));
     }
@@ -256,12 +258,13 @@ private Q_SLOTS:
         auto w = makeWindow();
         QFile::remove(m_folder->settingsFile());
         writeAll(m_folder->categoriesFile(), "");
-        QTest::mouseClick(w->tsTabs, Qt::LeftButton, {}, w->tsTabs->tabRect(TfMain::DefaultsPage).center());
-        QCOMPARE(w->pcTabs->currentIndex(), int(TfMain::DefaultsPage));
+        QTest::mouseClick(component<SchemeTabSet>(*w, "tsTabs"), Qt::LeftButton, {},
+                          component<SchemeTabSet>(*w, "tsTabs")->tabRect(TfMain::DefaultsPage).center());
+        QCOMPARE(component<QStackedWidget>(*w, "pcTabs")->currentIndex(), int(TfMain::DefaultsPage));
         QVERIFY(settings().contains("FontName=Verdana\r\n"));
         QCOMPARE(readAll(m_folder->categoriesFile()), QByteArray("Jobs\r\n"));
         // The default category is no longer a category: no selection, the name stays.
-        QCOMPARE(w->cbCategory->currentIndex(), -1);
+        QCOMPARE(component<QComboBox>(*w, "cbCategory")->currentIndex(), -1);
         QCOMPARE(DefaultNote.Category, QByteArray("Other"));
     }
 
@@ -269,16 +272,17 @@ private Q_SLOTS:
     {
         ScriptedDialogs dialogs;
         auto w = makeWindow();
-        click(w->cbName);
+        click(component<SchemeCheckBox>(*w, "cbName"));
         QVERIFY(!OpenWithOptions);
         QVERIFY(settings().contains("PromptForName=0\r\n"));
-        click(w->cbMinimized);
+        click(component<SchemeCheckBox>(*w, "cbMinimized"));
         QVERIFY(settings().contains("StartMinimized=0\r\n"));
-        click(w->cbDouble);
+        click(component<SchemeCheckBox>(*w, "cbDouble"));
         QVERIFY(settings().contains("DoubleClick=0\r\n"));
-        click(w->cbName);
+        click(component<SchemeCheckBox>(*w, "cbName"));
         QVERIFY(OpenWithOptions);
-        for (QComboBox* box : {w->cbLeftClick, w->cbMiddleClick, w->cbRightClick}) {
+        for (QComboBox* box : {component<QComboBox>(*w, "cbLeftClick"), component<QComboBox>(*w, "cbMiddleClick"),
+                               component<QComboBox>(*w, "cbRightClick")}) {
             box->setCurrentIndex(2);
             Q_EMIT box->activated(2);
         }
@@ -286,10 +290,10 @@ private Q_SLOTS:
 
         // The controls without a function cannot be changed and are not stored.
         const QByteArray before = settings();
-        click(w->cbIntegrate);
-        click(w->cbAccept);
-        QVERIFY(!w->cbIntegrate->isChecked());
-        QVERIFY(!w->cbAccept->isChecked());
+        click(component<SchemeCheckBox>(*w, "cbIntegrate"));
+        click(component<SchemeCheckBox>(*w, "cbAccept"));
+        QVERIFY(!component<SchemeCheckBox>(*w, "cbIntegrate")->isChecked());
+        QVERIFY(!component<SchemeCheckBox>(*w, "cbAccept")->isChecked());
         QCOMPARE(settings(), before);
         QVERIFY(!before.contains("Integrate"));
         QVERIFY(!before.contains("Accept"));
@@ -300,15 +304,16 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         {
             auto w = makeWindow();
-            pressAndRelease(w->spinWidth, Qt::ShiftModifier, pointIn(w->spinWidth, Half::Upper));
-            click(w->cbDouble);
+            pressAndRelease(component<SchemeUpDown>(*w, "spinWidth"), Qt::ShiftModifier,
+                            pointIn(component<SchemeUpDown>(*w, "spinWidth"), Half::Upper));
+            click(component<SchemeCheckBox>(*w, "cbDouble"));
             w->close();
         }
         MiscInitialization(*m_folder);
         auto w = makeWindow();
-        QCOMPARE(w->numWidth->text(), QStringLiteral("320"));
+        QCOMPARE(component<SchemeNumberLabel>(*w, "numWidth")->text(), QStringLiteral("320"));
         QCOMPARE(DefaultNote.Width, 320);
-        QVERIFY(!w->cbDouble->isChecked());
+        QVERIFY(!component<SchemeCheckBox>(*w, "cbDouble")->isChecked());
     }
 };
 

@@ -214,20 +214,20 @@ private Q_SLOTS:
             expectedCall(FeedbackDate(QDate::currentDate()), QString::fromLatin1(TfMain::FeedbackScriptAddress));
         QVERIFY(QString::fromLatin1(TfMain::FeedbackScriptAddress).endsWith(QStringLiteral("/cgi-bin/feedback.cgi")));
 
-        QTest::mouseClick(window.bFeedback, Qt::LeftButton);
+        QTest::mouseClick(component<SchemeButton>(window, "bFeedback"), Qt::LeftButton);
         QCOMPARE(readAll(m_log), expected);
         QFile::remove(m_log);
-        window.miFeedback->trigger();
+        component<QAction>(window, "miFeedback")->trigger();
         QCOMPARE(readAll(m_log), expected);
 
         qputenv("FEEDBACK_PROBE_THROW", "1");
         dialogs.answer(MessageAnswer::Ok);
-        window.miFeedback->trigger();
+        component<QAction>(window, "miFeedback")->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("the feedback probe failed")});
 
         QFile::remove(library());
         dialogs.answer(MessageAnswer::Ok);
-        QTest::mouseClick(window.bFeedback, Qt::LeftButton);
+        QTest::mouseClick(component<SchemeButton>(window, "bFeedback"), Qt::LeftButton);
         QCOMPARE(
             dialogs.messageTexts().last(),
             QStringLiteral("feedbackmgr.so not found. Try re-installing the application,\r\nor re-download from ") +

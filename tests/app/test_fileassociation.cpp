@@ -361,20 +361,20 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         auto window =
             std::make_unique<TfMain>(programFolder, notes, QString(), std::make_unique<SyntheticTrayEventSource>());
-        QVERIFY(window->cbRegister->isChecked());
+        QVERIFY(component<SchemeCheckBox>(*window, "cbRegister")->isChecked());
         QVERIFY(!QFileInfo::exists(m_data));
         QVERIFY(!QFileInfo::exists(m_config));
 
-        QTest::mouseClick(window->cbRegister, Qt::LeftButton); // off: removes
+        QTest::mouseClick(component<SchemeCheckBox>(*window, "cbRegister"), Qt::LeftButton); // off: removes
         QVERIFY(readAll(programFolder.settingsFile()).contains("Register=0\r\n"));
-        QTest::mouseClick(window->cbRegister, Qt::LeftButton); // on: registers
+        QTest::mouseClick(component<SchemeCheckBox>(*window, "cbRegister"), Qt::LeftButton); // on: registers
         QVERIFY(readAll(programFolder.settingsFile()).contains("Register=1\r\n"));
         const QByteArray entry = readAll(fileassociation::DesktopEntryPath(QStringLiteral("note")));
         QVERIFY2(entry.contains("\nExec=\"" + QFile::encodeName(folder) + "/quillory\" %f\n"), entry.constData());
         QCOMPARE(queryDefault(), kEntry);
         QVERIFY(dialogs.shown().isEmpty());
 
-        QTest::mouseClick(window->cbRegister, Qt::LeftButton);
+        QTest::mouseClick(component<SchemeCheckBox>(*window, "cbRegister"), Qt::LeftButton);
         QVERIFY(!QFileInfo::exists(fileassociation::DesktopEntryPath(QStringLiteral("note"))));
         QVERIFY(readAll(programFolder.settingsFile()).contains("Register=0\r\n"));
 
@@ -382,12 +382,12 @@ private Q_SLOTS:
         QVERIFY(QDir(m_data).removeRecursively());
         writeAll(m_data, "in the way");
         dialogs.answer(MessageAnswer::Ok);
-        QTest::mouseClick(window->cbRegister, Qt::LeftButton);
+        QTest::mouseClick(component<SchemeCheckBox>(*window, "cbRegister"), Qt::LeftButton);
         QCOMPARE(dialogs.shown().size(), 1);
         QCOMPARE(dialogs.shown().at(0).messageKind, MessageKind::Error);
         QVERIFY2(dialogs.messageTexts().at(0).startsWith(QStringLiteral("Cannot create file \"")),
                  qPrintable(dialogs.messageTexts().at(0)));
-        QVERIFY(window->cbRegister->isChecked());
+        QVERIFY(component<SchemeCheckBox>(*window, "cbRegister")->isChecked());
         QVERIFY(readAll(programFolder.settingsFile()).contains("Register=0\r\n"));
         window.reset();
         MiscFinalization();

@@ -265,10 +265,10 @@ private Q_SLOTS:
         TfMain main(*m_folder, m_notes, QString(), std::make_unique<SyntheticTrayEventSource>());
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QTest::mouseClick(main.bFind, Qt::LeftButton);
+        QTest::mouseClick(component<SchemeButton>(main, "bFind"), Qt::LeftButton);
         QVERIFY(m_find->isVisible());
         m_find->hide();
-        main.FindNotes1->trigger();
+        component<QAction>(main, "FindNotes1")->trigger();
         QVERIFY(m_find->isVisible());
     }
 };

@@ -2,6 +2,8 @@
 
 #include "apptestsupport.h"
 
+#include "app/icons.h"
+
 #include "app/commandline.h"
 #include "app/notestree.h"
 #include "app/termination.h"
@@ -86,21 +88,23 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         auto w = makeWindow();
         QCOMPARE(w->windowTitle(), QStringLiteral("Quillory"));
-        QCOMPARE(w->pCaption->caption(), QStringLiteral(" Quillory version 1.0"));
-        QCOMPARE(w->bExit->text(), QStringLiteral("Exit Quillory"));
-        QCOMPARE(w->tray->hint(), QStringLiteral("Quillory"));
-        QCOMPARE(w->pcTabs->currentIndex(), int(TfMain::AboutPage));
-        QCOMPARE(w->tsTabs->selectedIndex(), int(TfMain::AboutPage));
-        QCOMPARE(w->ilIcons.size(), 15);
-        QCOMPARE(w->miOpen->text(), QStringLiteral("Open Quillory"));
-        QCOMPARE(w->cbMinimized->tag(), 1);
-        QVERIFY(w->cbMinimized->isChecked());
+        QCOMPARE(component<SchemePanel>(*w, "pCaption")->caption(), QStringLiteral(" Quillory version 1.0"));
+        QCOMPARE(component<SchemeButton>(*w, "bExit")->text(), QStringLiteral("Exit Quillory"));
+        QCOMPARE(component<TrayIcon>(*w, "tray")->hint(), QStringLiteral("Quillory"));
+        QCOMPARE(component<QStackedWidget>(*w, "pcTabs")->currentIndex(), int(TfMain::AboutPage));
+        QCOMPARE(component<SchemeTabSet>(*w, "tsTabs")->selectedIndex(), int(TfMain::AboutPage));
+        // The menus' image list and the application's icon.
+        QCOMPARE(LoadImageList().size() + 1, 15);
+        QVERIFY(!component<QAction>(*w, "miOpen")->icon().isNull());
+        QCOMPARE(component<QAction>(*w, "miOpen")->text(), QStringLiteral("Open Quillory"));
+        QCOMPARE(component<SchemeCheckBox>(*w, "cbMinimized")->tag(), 1);
+        QVERIFY(component<SchemeCheckBox>(*w, "cbMinimized")->isChecked());
         QVERIFY(!w->startsHidden());
-        QVERIFY(!w->tray->isVisible());
+        QVERIFY(!component<TrayIcon>(*w, "tray")->isVisible());
         QVERIFY(OpenWithOptions);
         // The tray's note menus: one item per category, the new-note menu after its two fixed items.
-        QCOMPARE(w->miNote->actions().size(), 4);
-        QCOMPARE(w->miNew->actions().size(), 5);
+        QCOMPARE(component<QMenu>(*w, "miNote")->actions().size(), 4);
+        QCOMPARE(component<QMenu>(*w, "miNew")->actions().size(), 5);
         QCOMPARE(readAll(m_folder->categoriesFile()), QByteArray("Work\r\nHome\r\nOther\r\n"));
         const QByteArray settings = readAll(m_folder->settingsFile());
         QVERIFY2(settings.startsWith("[Settings]\r\nPromptForName=1\r\nStartMinimized=1\r\nLeftClick=0\r\n"
@@ -117,9 +121,9 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         auto w = makeWindow();
         QVERIFY(w->startsHidden());
-        QVERIFY(w->tray->isVisible());
-        QCOMPARE(w->cbMinimized->tag(), 0);
-        QVERIFY(!w->cbDouble->isChecked()); // a missing key's default
+        QVERIFY(component<TrayIcon>(*w, "tray")->isVisible());
+        QCOMPARE(component<SchemeCheckBox>(*w, "cbMinimized")->tag(), 0);
+        QVERIFY(!component<SchemeCheckBox>(*w, "cbDouble")->isChecked()); // a missing key's default
         QCOMPARE(DefaultNote.FontColor, 0xFFFFFFu);
         QVERIFY(DefaultNote.Toolbar);
         QVERIFY(readAll(m_folder->settingsFile()).contains("LeftClick=-1\r\n"));
@@ -147,10 +151,10 @@ private Q_SLOTS:
         QCOMPARE(dialogs.shown().size(), 1);
 
         w->hide();
-        w->tray->setVisible(true);
+        component<TrayIcon>(*w, "tray")->setVisible(true);
         w->WMCopyData("/SHOW");
         QVERIFY(w->isVisible());
-        QVERIFY(!w->tray->isVisible());
+        QVERIFY(!component<TrayIcon>(*w, "tray")->isVisible());
     }
 
     void handOverIsCutTo256Characters()
@@ -191,23 +195,23 @@ private Q_SLOTS:
         auto w = makeWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QTest::mouseClick(w->bClose, Qt::LeftButton);
+        QTest::mouseClick(component<SchemeButton>(*w, "bClose"), Qt::LeftButton);
         QVERIFY(!w->isVisible());
-        QVERIFY(w->tray->isVisible());
-        QCOMPARE(w->pcTabs->currentIndex(), int(TfMain::AboutPage));
+        QVERIFY(component<TrayIcon>(*w, "tray")->isVisible());
+        QCOMPARE(component<QStackedWidget>(*w, "pcTabs")->currentIndex(), int(TfMain::AboutPage));
 
         QSignalSpy closed(w.get(), &TfMain::closed);
         dialogs.answer(MessageAnswer::No);
-        w->miExit->trigger();
+        component<QAction>(*w, "miExit")->trigger();
         QCOMPARE(closed.count(), 0);
         QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("Are you sure you want to exit Quillory?")});
         QCOMPARE(dialogs.shown()[0].buttons, MessageButtons::YesNo);
 
         QFile::remove(m_folder->settingsFile());
         dialogs.answer(MessageAnswer::Closed); // any answer but No goes on
-        w->miExit->trigger();
+        component<QAction>(*w, "miExit")->trigger();
         QCOMPARE(closed.count(), 1);
-        QVERIFY(!w->tray->isVisible());
+        QVERIFY(!component<TrayIcon>(*w, "tray")->isVisible());
         QVERIFY(QFile::exists(m_folder->settingsFile()));
     }
 
@@ -226,10 +230,10 @@ private Q_SLOTS:
         QSignalSpy closed(w.get(), &TfMain::closed);
         dialogs.answer(MessageAnswer::Yes); // the exit question
         dialogs.answer(MessageAnswer::Ok);
-        w->miExit->trigger();
+        component<QAction>(*w, "miExit")->trigger();
         QCOMPARE(closed.count(), 1);
         QVERIFY(!w->isVisible());
-        QVERIFY(!w->tray->isVisible());
+        QVERIFY(!component<TrayIcon>(*w, "tray")->isVisible());
         QCOMPARE(dialogs.messageTexts().size(), 3);
         QCOMPARE(dialogs.messageTexts().last(), QStringLiteral("Unable to write to ") + m_folder->settingsFile());
     }
@@ -272,7 +276,7 @@ private Q_SLOTS:
         dialogs.answer(MessageAnswer::Yes); // the exit question
         if (unreadable == QLatin1String("categories.ini"))
             dialogs.answer(MessageAnswer::Ok); // categories.ini cannot be written either
-        w->miExit->trigger();
+        component<QAction>(*w, "miExit")->trigger();
         QCOMPARE(closed.count(), 1);
         QCOMPARE(readAll(m_folder->settingsFile()), users);
         if (unreadable == QLatin1String("categories.ini"))
@@ -321,9 +325,9 @@ private Q_SLOTS:
         auto w = makeWindow();
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-        QVERIFY(w->lURL->text().contains(QString::fromLatin1(TfMain::MakerWebAddress)));
-        QVERIFY(!w->lURL->toolTip().isEmpty());
-        Q_EMIT w->lURL->linkActivated(QString::fromLatin1(TfMain::MakerWebAddress));
+        QVERIFY(component<QLabel>(*w, "lURL")->text().contains(QString::fromLatin1(TfMain::MakerWebAddress)));
+        QVERIFY(!component<QLabel>(*w, "lURL")->toolTip().isEmpty());
+        Q_EMIT component<QLabel>(*w, "lURL")->linkActivated(QString::fromLatin1(TfMain::MakerWebAddress));
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(catcher.opened, QList<QUrl>{QUrl(QString::fromLatin1(TfMain::MakerWebAddress))});
     }
@@ -340,17 +344,20 @@ private Q_SLOTS:
         QDir().mkpath(m_folder->notesFolder());
         WriteNoteFile(rec, m_folder->notesFolder() + QStringLiteral("21010100000001.note"));
 
-        const QPoint notesTab = w->tsTabs->tabRect(TfMain::NotesPage).center();
-        QTest::mouseClick(w->tsTabs, Qt::LeftButton, {}, notesTab);
-        QCOMPARE(w->pcTabs->currentIndex(), int(TfMain::NotesPage));
+        const QPoint notesTab = component<SchemeTabSet>(*w, "tsTabs")->tabRect(TfMain::NotesPage).center();
+        QTest::mouseClick(component<SchemeTabSet>(*w, "tsTabs"), Qt::LeftButton, {}, notesTab);
+        QCOMPARE(component<QStackedWidget>(*w, "pcTabs")->currentIndex(), int(TfMain::NotesPage));
         // Showing the Notes page rebuilt the tree.
-        QCOMPARE(w->tree->topLevelItem(1)->childCount(), 1);
-        QCOMPARE(w->tree->topLevelItem(1)->child(0)->text(0), QStringLiteral("Later"));
+        QCOMPARE(component<QTreeWidget>(*w, "tree")->topLevelItem(1)->childCount(), 1);
+        QCOMPARE(component<QTreeWidget>(*w, "tree")->topLevelItem(1)->child(0)->text(0), QStringLiteral("Later"));
 
-        QTest::mouseClick(w->tsTabs, Qt::RightButton, {}, w->tsTabs->tabRect(TfMain::SettingsPage).center());
-        QCOMPARE(w->pcTabs->currentIndex(), int(TfMain::NotesPage)); // only the left button selects
-        QTest::mouseClick(w->tsTabs, Qt::LeftButton, {}, w->tsTabs->tabRect(TfMain::DefaultsPage).center());
-        QCOMPARE(w->pcTabs->currentIndex(), int(TfMain::DefaultsPage));
+        QTest::mouseClick(component<SchemeTabSet>(*w, "tsTabs"), Qt::RightButton, {},
+                          component<SchemeTabSet>(*w, "tsTabs")->tabRect(TfMain::SettingsPage).center());
+        QCOMPARE(component<QStackedWidget>(*w, "pcTabs")->currentIndex(),
+                 int(TfMain::NotesPage)); // only the left button selects
+        QTest::mouseClick(component<SchemeTabSet>(*w, "tsTabs"), Qt::LeftButton, {},
+                          component<SchemeTabSet>(*w, "tsTabs")->tabRect(TfMain::DefaultsPage).center());
+        QCOMPARE(component<QStackedWidget>(*w, "pcTabs")->currentIndex(), int(TfMain::DefaultsPage));
     }
 };
 

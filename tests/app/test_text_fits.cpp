@@ -125,7 +125,7 @@ private Q_SLOTS:
         TfMain main(*m_folder, m_notes, QString(), std::make_unique<SyntheticTrayEventSource>());
         const char* pages[] = {"notes", "defaults", "settings", "about"};
         for (int page = 0; page < 4; ++page) {
-            main.pcTabs->setCurrentIndex(page);
+            component<QStackedWidget>(main, "pcTabs")->setCurrentIndex(page);
             check(&main, QStringLiteral("main-%1").arg(QString::fromLatin1(pages[page])));
         }
 
@@ -161,10 +161,10 @@ private Q_SLOTS:
         category.setCategory("Other");
         check(&category, QStringLiteral("category"));
 
-        TdlgFind find(main.tree, m_notes);
+        TdlgFind find(component<QTreeWidget>(main, "tree"), m_notes);
         check(&find, QStringLiteral("find"));
 
-        TdlgImport import(main.tree);
+        TdlgImport import(component<QTreeWidget>(main, "tree"));
         check(&import, QStringLiteral("import"));
 
         TdlgTransfer transfer;

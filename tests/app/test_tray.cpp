@@ -73,13 +73,13 @@ private:
     {
         auto w = makeWindow(notes);
         w->show();
-        Q_EMIT w->bClose->clicked();
+        Q_EMIT component<SchemeButton>(*w, "bClose")->clicked();
         return w;
     }
 
     static SyntheticTrayEventSource& trayOf(TfMain& w)
     {
-        return *static_cast<SyntheticTrayEventSource*>(w.tray->source());
+        return *static_cast<SyntheticTrayEventSource*>(component<TrayIcon>(w, "tray")->source());
     }
 
     QString writeNote(const QString& fileName, const QByteArray& name, const QByteArray& category)
@@ -134,9 +134,9 @@ private Q_SLOTS:
         QFETCH(int, newNotes);
         ScriptedDialogs dialogs;
         auto w = makeHiddenWindow(m_notes);
-        w->cbDouble->setChecked(doubleRequired);
-        w->cbLeftClick->setCurrentIndex(TfMain::NewNoteAction);
-        QSignalSpy popped(w->popTray, &QMenu::aboutToShow);
+        component<SchemeCheckBox>(*w, "cbDouble")->setChecked(doubleRequired);
+        component<QComboBox>(*w, "cbLeftClick")->setCurrentIndex(TfMain::NewNoteAction);
+        QSignalSpy popped(component<QMenu>(*w, "popTray"), &QMenu::aboutToShow);
         if (gesture == Gesture::Click)
             trayOf(*w).click(Qt::LeftButton);
         else
@@ -145,7 +145,7 @@ private Q_SLOTS:
         // The double-click's default item "Open Note" has no action of its own.
         QCOMPARE(popped.count(), 0);
         QVERIFY(!w->isVisible());
-        QVERIFY(w->tray->isVisible());
+        QVERIFY(component<TrayIcon>(*w, "tray")->isVisible());
     }
 
     void openProgramTakesTurnsWithTheTray()
@@ -153,28 +153,29 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         auto w = makeHiddenWindow(m_notes);
         QVERIFY(!w->isVisible());
-        QVERIFY(w->tray->isVisible());
+        QVERIFY(component<TrayIcon>(*w, "tray")->isVisible());
         // A tray host that comes back gets the visible icon again.
         const int shown = trayOf(*w).showCount();
         trayOf(*w).restartTrayHost();
         QCOMPARE(trayOf(*w).showCount(), shown + 1);
-        w->pcTabs->setCurrentIndex(TfMain::DefaultsPage);
-        w->tsTabs->setSelectedIndex(TfMain::DefaultsPage);
+        component<QStackedWidget>(*w, "pcTabs")->setCurrentIndex(TfMain::DefaultsPage);
+        component<SchemeTabSet>(*w, "tsTabs")->setSelectedIndex(TfMain::DefaultsPage);
         trayOf(*w).click(Qt::LeftButton); // Require Double-Click is ticked at first start
         QVERIFY(!w->isVisible());
         trayOf(*w).doubleClick(Qt::LeftButton);
         QVERIFY(w->isVisible());
-        QVERIFY(!w->tray->isVisible());
-        QCOMPARE(w->pcTabs->currentIndex(), int(TfMain::DefaultsPage)); // the page it showed last
+        QVERIFY(!component<TrayIcon>(*w, "tray")->isVisible());
+        QCOMPARE(component<QStackedWidget>(*w, "pcTabs")->currentIndex(),
+                 int(TfMain::DefaultsPage)); // the page it showed last
 
         // "Open Quillory" shows the Settings page.
-        Q_EMIT w->bClose->clicked();
-        QVERIFY(w->tray->isVisible());
-        w->miOpen->trigger();
+        Q_EMIT component<SchemeButton>(*w, "bClose")->clicked();
+        QVERIFY(component<TrayIcon>(*w, "tray")->isVisible());
+        component<QAction>(*w, "miOpen")->trigger();
         QVERIFY(w->isVisible());
-        QVERIFY(!w->tray->isVisible());
-        QCOMPARE(w->pcTabs->currentIndex(), int(TfMain::SettingsPage));
-        QCOMPARE(w->tsTabs->selectedIndex(), int(TfMain::SettingsPage));
+        QVERIFY(!component<TrayIcon>(*w, "tray")->isVisible());
+        QCOMPARE(component<QStackedWidget>(*w, "pcTabs")->currentIndex(), int(TfMain::SettingsPage));
+        QCOMPARE(component<SchemeTabSet>(*w, "tsTabs")->selectedIndex(), int(TfMain::SettingsPage));
         trayOf(*w).restartTrayHost();
         QVERIFY(!trayOf(*w).isVisible());
         QVERIFY(m_notes.calls.isEmpty());
@@ -184,14 +185,14 @@ private Q_SLOTS:
     {
         ScriptedDialogs dialogs;
         auto w = makeHiddenWindow(m_notes);
-        w->cbMiddleClick->setCurrentIndex(TfMain::PopupMenuAction);
-        QSignalSpy popped(w->popTray, &QMenu::aboutToShow);
+        component<QComboBox>(*w, "cbMiddleClick")->setCurrentIndex(TfMain::PopupMenuAction);
+        QSignalSpy popped(component<QMenu>(*w, "popTray"), &QMenu::aboutToShow);
         trayOf(*w).press(Qt::MiddleButton);
         QCOMPARE(popped.count(), 0); // only the right button's press pops the menu up by itself
         trayOf(*w).release(Qt::MiddleButton);
         QCOMPARE(popped.count(), 1);
-        QVERIFY(w->popTray->isVisible());
-        w->popTray->hide();
+        QVERIFY(component<QMenu>(*w, "popTray")->isVisible());
+        component<QMenu>(*w, "popTray")->hide();
         QVERIFY(m_notes.calls.isEmpty());
         QVERIFY(!w->isVisible());
     }
@@ -200,62 +201,63 @@ private Q_SLOTS:
     {
         ScriptedDialogs dialogs;
         auto w = makeHiddenWindow(m_notes);
-        QSignalSpy popped(w->popTray, &QMenu::aboutToShow);
-        QCOMPARE(w->cbRightClick->currentIndex(), int(TfMain::PopupMenuAction));
+        QSignalSpy popped(component<QMenu>(*w, "popTray"), &QMenu::aboutToShow);
+        QCOMPARE(component<QComboBox>(*w, "cbRightClick")->currentIndex(), int(TfMain::PopupMenuAction));
         trayOf(*w).press(Qt::RightButton);
         QCOMPARE(popped.count(), 1);
-        QVERIFY(w->popTray->isVisible());
+        QVERIFY(component<QMenu>(*w, "popTray")->isVisible());
         trayOf(*w).release(Qt::RightButton);
         QCOMPARE(popped.count(), 1);
-        QVERIFY(w->popTray->isVisible());
-        w->popTray->hide();
+        QVERIFY(component<QMenu>(*w, "popTray")->isVisible());
+        component<QMenu>(*w, "popTray")->hide();
 
         // A release that picked an item has closed the menu: it does not come up again.
         trayOf(*w).press(Qt::RightButton);
-        w->popTray->hide();
+        component<QMenu>(*w, "popTray")->hide();
         trayOf(*w).release(Qt::RightButton);
         QCOMPARE(popped.count(), 2);
-        QVERIFY(!w->popTray->isVisible());
+        QVERIFY(!component<QMenu>(*w, "popTray")->isVisible());
 
         // Another action for the right button runs on the release, besides the menu of the press.
-        w->cbRightClick->setCurrentIndex(TfMain::NewNoteAction);
+        component<QComboBox>(*w, "cbRightClick")->setCurrentIndex(TfMain::NewNoteAction);
         trayOf(*w).click(Qt::RightButton);
         QCOMPARE(popped.count(), 3);
         QCOMPARE(m_notes.calls, QStringList{QStringLiteral("new []")});
-        w->popTray->hide();
-        w->cbRightClick->setCurrentIndex(TfMain::OpenProgramAction);
+        component<QMenu>(*w, "popTray")->hide();
+        component<QComboBox>(*w, "cbRightClick")->setCurrentIndex(TfMain::OpenProgramAction);
         trayOf(*w).click(Qt::RightButton);
         QVERIFY(w->isVisible());
-        QVERIFY(!w->tray->isVisible());
-        w->popTray->hide();
+        QVERIFY(!component<TrayIcon>(*w, "tray")->isVisible());
+        component<QMenu>(*w, "popTray")->hide();
 
         // The middle button's "Popup Menu" is not taken for the right press's menu.
-        w->cbRightClick->setCurrentIndex(TfMain::PopupMenuAction);
-        w->cbMiddleClick->setCurrentIndex(TfMain::PopupMenuAction);
+        component<QComboBox>(*w, "cbRightClick")->setCurrentIndex(TfMain::PopupMenuAction);
+        component<QComboBox>(*w, "cbMiddleClick")->setCurrentIndex(TfMain::PopupMenuAction);
         trayOf(*w).press(Qt::RightButton);
-        w->popTray->hide();
+        component<QMenu>(*w, "popTray")->hide();
         trayOf(*w).click(Qt::MiddleButton);
         QCOMPARE(popped.count(), 6);
-        w->popTray->hide();
+        component<QMenu>(*w, "popTray")->hide();
     }
 
     void aComboBoxWithoutSelectionDoesNothing()
     {
         ScriptedDialogs dialogs;
         auto w = makeHiddenWindow(m_notes);
-        w->cbDouble->setChecked(false);
-        QComboBox* const boxes[] = {w->cbLeftClick, w->cbMiddleClick, w->cbRightClick};
+        component<SchemeCheckBox>(*w, "cbDouble")->setChecked(false);
+        QComboBox* const boxes[] = {component<QComboBox>(*w, "cbLeftClick"), component<QComboBox>(*w, "cbMiddleClick"),
+                                    component<QComboBox>(*w, "cbRightClick")};
         for (QComboBox* box : boxes)
             box->setCurrentIndex(-1);
-        QSignalSpy popped(w->popTray, &QMenu::aboutToShow);
+        QSignalSpy popped(component<QMenu>(*w, "popTray"), &QMenu::aboutToShow);
         trayOf(*w).doubleClick(Qt::LeftButton);
         trayOf(*w).click(Qt::MiddleButton);
         trayOf(*w).click(Qt::RightButton);
         QCOMPARE(popped.count(), 1); // the right press's own menu
-        w->popTray->hide();
+        component<QMenu>(*w, "popTray")->hide();
         QVERIFY(m_notes.calls.isEmpty());
         QVERIFY(!w->isVisible());
-        QVERIFY(w->tray->isVisible());
+        QVERIFY(component<TrayIcon>(*w, "tray")->isVisible());
         for (int action : {-1, 3, 255}) {
             w->DoTrayAction(action);
             QCOMPARE(popped.count(), 1);
@@ -272,24 +274,24 @@ private Q_SLOTS:
         auto w = makeHiddenWindow(m_notes);
 
         // "Open Note" is the default item, drawn bold, with its image; then the fixed items.
-        QCOMPARE(w->popTray->defaultAction(), w->miNote->menuAction());
-        QVERIFY(w->miNote->menuAction()->font().bold());
-        QCOMPARE(w->miNote->title(), QStringLiteral("Open Note"));
-        QVERIFY(!w->miNote->icon().isNull());
-        QVERIFY(!w->miNew->icon().isNull());
-        QVERIFY(!w->miOpen->icon().isNull());
+        QCOMPARE(component<QMenu>(*w, "popTray")->defaultAction(), component<QMenu>(*w, "miNote")->menuAction());
+        QVERIFY(component<QMenu>(*w, "miNote")->menuAction()->font().bold());
+        QCOMPARE(component<QMenu>(*w, "miNote")->title(), QStringLiteral("Open Note"));
+        QVERIFY(!component<QMenu>(*w, "miNote")->icon().isNull());
+        QVERIFY(!component<QMenu>(*w, "miNew")->icon().isNull());
+        QVERIFY(!component<QAction>(*w, "miOpen")->icon().isNull());
         QStringList captions;
-        for (QAction* item : w->popTray->actions())
+        for (QAction* item : component<QMenu>(*w, "popTray")->actions())
             captions.append(item->isSeparator() ? QStringLiteral("-") : item->text());
         QCOMPARE(captions, (QStringList{QStringLiteral("Open Note"), QStringLiteral("Create New Note in..."),
                                         QStringLiteral("Find Notes..."), QStringLiteral("Open Quillory"),
                                         QStringLiteral("Feedback..."), QStringLiteral("-"), QStringLiteral("Exit")}));
 
-        QAction* work = itemNamed(w->miNote, QStringLiteral("Work"));
+        QAction* work = itemNamed(component<QMenu>(*w, "miNote"), QStringLiteral("Work"));
         QVERIFY(work && work->menu());
         itemNamed(work->menu(), QStringLiteral("Plan"))->trigger();
-        w->DefaultCategory1->trigger();
-        itemNamed(w->miNew, QStringLiteral("Home"))->trigger();
+        component<QAction>(*w, "DefaultCategory1")->trigger();
+        itemNamed(component<QMenu>(*w, "miNew"), QStringLiteral("Home"))->trigger();
         QCOMPARE(m_notes.calls,
                  (QStringList{QStringLiteral("open ") + plan, QStringLiteral("new []"), QStringLiteral("new [Home]")}));
 
@@ -299,18 +301,18 @@ private Q_SLOTS:
         writeFile(QStringLiteral("categories.ini"), "Work\r\nHouse\r\n");
         writeNote(QStringLiteral("21010100000001.note"), "Earlier", "Work");
         w->RebuildNotesTree(false);
-        QCOMPARE(w->tree->topLevelItem(1)->text(0), QStringLiteral("House"));
+        QCOMPARE(component<QTreeWidget>(*w, "tree")->topLevelItem(1)->text(0), QStringLiteral("House"));
         QCOMPARE(NoteFilePath(0), m_folder->notesFolder() + QStringLiteral("21010100000001.note"));
-        QVERIFY(!itemNamed(w->miNew, QStringLiteral("House")));
+        QVERIFY(!itemNamed(component<QMenu>(*w, "miNew"), QStringLiteral("House")));
         m_notes.calls.clear();
-        itemNamed(w->miNew, QStringLiteral("Home"))->trigger();
+        itemNamed(component<QMenu>(*w, "miNew"), QStringLiteral("Home"))->trigger();
         itemNamed(work->menu(), QStringLiteral("Plan"))->trigger();
         QCOMPARE(m_notes.calls, (QStringList{QStringLiteral("new [Home]"), QStringLiteral("open ") + plan}));
 
         // A full build follows the tree again.
         w->RebuildNotesTree(true);
-        QVERIFY(itemNamed(w->miNew, QStringLiteral("House")));
-        QVERIFY(!itemNamed(w->miNew, QStringLiteral("Home")));
+        QVERIFY(itemNamed(component<QMenu>(*w, "miNew"), QStringLiteral("House")));
+        QVERIFY(!itemNamed(component<QMenu>(*w, "miNew"), QStringLiteral("Home")));
         QVERIFY(dialogs.shown().isEmpty());
     }
 
@@ -324,8 +326,10 @@ private Q_SLOTS:
         auto w = makeHiddenWindow(notes);
         QCOMPARE(GetMainWindowServices(), static_cast<MainWindowServices*>(w.get()));
 
-        QAction* planItem = itemNamed(itemNamed(w->miNote, QStringLiteral("Work"))->menu(), QStringLiteral("Plan"));
-        QAction* listItem = itemNamed(itemNamed(w->miNote, QStringLiteral("Home"))->menu(), QStringLiteral("List"));
+        QAction* planItem = itemNamed(itemNamed(component<QMenu>(*w, "miNote"), QStringLiteral("Work"))->menu(),
+                                      QStringLiteral("Plan"));
+        QAction* listItem = itemNamed(itemNamed(component<QMenu>(*w, "miNote"), QStringLiteral("Home"))->menu(),
+                                      QStringLiteral("List"));
         planItem->trigger();
         QCOMPARE(noteWindows().size(), 1);
         TfNote* planWindow = noteWindows().front();
@@ -347,9 +351,9 @@ private Q_SLOTS:
         // "Create New Note in..." Home: a new note window of that category; the default category
         // (Other, not in the tree) for "Default Category".
         const QList<TfNote*> before = noteWindows();
-        w->cbName->setChecked(false);
-        itemNamed(w->miNew, QStringLiteral("Home"))->trigger();
-        w->DefaultCategory1->trigger();
+        component<SchemeCheckBox>(*w, "cbName")->setChecked(false);
+        itemNamed(component<QMenu>(*w, "miNew"), QStringLiteral("Home"))->trigger();
+        component<QAction>(*w, "DefaultCategory1")->trigger();
         QCOMPARE(noteWindows().size(), 4);
         QList<QByteArray> categories;
         for (TfNote* note : noteWindows()) {
@@ -369,11 +373,13 @@ private Q_SLOTS:
         auto w = makeHiddenWindow(notes);
         QFile::remove(plan);
         dialogs.answer(MessageAnswer::Ok);
-        itemNamed(itemNamed(w->miNote, QStringLiteral("Work"))->menu(), QStringLiteral("Plan"))->trigger();
+        itemNamed(itemNamed(component<QMenu>(*w, "miNote"), QStringLiteral("Work"))->menu(), QStringLiteral("Plan"))
+            ->trigger();
         QCOMPARE(dialogs.shown().size(), 1);
         QCOMPARE(dialogs.shown()[0].messageKind, MessageKind::Error);
         QVERIFY(noteWindows().isEmpty());
-        QVERIFY(itemNamed(itemNamed(w->miNote, QStringLiteral("Work"))->menu(), QStringLiteral("Plan")));
+        QVERIFY(itemNamed(itemNamed(component<QMenu>(*w, "miNote"), QStringLiteral("Work"))->menu(),
+                          QStringLiteral("Plan")));
     }
 
     void withoutATrayHostTheWindowShows()
@@ -387,16 +393,16 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no system tray.*Start Minimized")));
         TfMain w(*m_folder, m_notes, QString(), std::move(source));
         QVERIFY(!w.startsHidden());
-        QVERIFY(!w.tray->isVisible());
-        QVERIFY(w.cbMinimized->isChecked());
+        QVERIFY(!component<TrayIcon>(w, "tray")->isVisible());
+        QVERIFY(component<SchemeCheckBox>(w, "cbMinimized")->isChecked());
         w.show();
 
         // Hide still hides; a second start shows the window again.
-        QTest::mouseClick(w.bClose, Qt::LeftButton);
+        QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
         w.WMCopyData("/SHOW");
         QVERIFY(w.isVisible());
-        QVERIFY(!w.tray->isVisible());
+        QVERIFY(!component<TrayIcon>(w, "tray")->isVisible());
         QVERIFY(dialogs.shown().isEmpty());
     }
 
