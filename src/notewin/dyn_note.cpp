@@ -1,5 +1,7 @@
 #include "notewin/dyn_note.h"
 
+#include "forms/dyn_note_form.h"
+
 #include "notewin/dlg_password.h"
 #include "notewin/frame_sheetRich.h"
 #include "notewin/frame_sheettext.h"
@@ -16,6 +18,7 @@
 #include "platform/schemepanel.h"
 #include "platform/sizingframe.h"
 #include "platform/windowbehaviour.h"
+#include "store/notebodycipher.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,22 +42,6 @@ QHash<NoteHandle, TfNote*>& liveWindows()
 
 NoteHandle g_lastHandle = 0;
 
-// Another window becoming active (of this program or another) may call for a pinned note's on-top
-// re-assertion: every window's timer ticks once to look.
-void watchActivation()
-{
-    static bool watching = false;
-    if (watching || !qGuiApp)
-        return;
-    watching = true;
-    const auto wakeAll = [] {
-        for (TfNote* window : std::as_const(liveWindows()))
-            window->tCheck->wake();
-    };
-    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, wakeAll);
-    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp, wakeAll);
-}
-
 std::function<QRect()>& screenAreaSource()
 {
     static std::function<QRect()> source;
@@ -74,6 +61,22 @@ void LoadButtonGlyph(SchemeFlatButton* button)
     button->setGlyph(GlyphTable[std::size_t(index)]);
 }
 
+// Another window becoming active (of this program or another) may call for a pinned note's on-top
+// re-assertion: every window's timer ticks once to look.
+void TfNote::watchActivation()
+{
+    static bool watching = false;
+    if (watching || !qGuiApp)
+        return;
+    watching = true;
+    const auto wakeAll = [] {
+        for (TfNote* window : std::as_const(liveWindows()))
+            window->m_ui->tCheck->wake();
+    };
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, wakeAll);
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp, wakeAll);
+}
+
 void TfNote::setScreenAreaSource(std::function<QRect()> source)
 {
     screenAreaSource() = std::move(source);
@@ -84,7 +87,7 @@ TfNote* TfNote::fromHandle(NoteHandle handle)
     return liveWindows().value(handle, nullptr);
 }
 
-TfNote::TfNote() : QWidget(nullptr), m_handle(++g_lastHandle)
+TfNote::TfNote() : QWidget(nullptr), m_ui(std::make_unique<Ui::fNote>()), m_handle(++g_lastHandle)
 {
     liveWindows().insert(m_handle, this);
     setObjectName(QStringLiteral("fNote"));
@@ -103,7 +106,7 @@ TfNote::TfNote() : QWidget(nullptr), m_handle(++g_lastHandle)
     FormCreate();
     layoutPanels();
     watchActivation();
-    tCheck->start();
+    m_ui->tCheck->start();
 }
 
 TfNote::~TfNote()
@@ -117,6 +120,61 @@ TfNote::~TfNote()
         FreeNoteRecord(Note);
 }
 
+void TfNote::createComponents()
+{
+    m_ui->setupUi(this);
+    connect(m_ui->bPin, &SchemeControl::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { bPinMouseDown(button); });
+    connect(m_ui->bLock, &SchemeControl::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { bLockMouseDown(button); });
+    connect(m_ui->bLock, &SchemeControl::mouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { bLockMouseUp(button, pos); });
+    connect(m_ui->bLock, &SchemeControl::clicked, this, &TfNote::bLockClick);
+    connect(m_ui->bOptions, &SchemeControl::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { bOptionsMouseDown(button); });
+    connect(m_ui->lCaption, &SchemeControl::mouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { lCaptionMouseDown(button, pos); });
+    connect(m_ui->lCaption, &SchemeControl::doubleClicked, this, &TfNote::lCaptionDblClick);
+    connect(m_ui->eName, &QLineEdit::textChanged, this, &TfNote::eNameChange);
+    m_ui->eName->installEventFilter(this);
+    connectCommands();
+}
+
+void TfNote::readNoteFile(const QString& path)
+{
+    ReadNoteFile(Note, path);
+}
+
+void TfNote::setNewNoteCategory(const QByteArray& category)
+{
+    Note.Category = category.isEmpty() ? DefaultNote.Category : CountedString(category);
+}
+
+void TfNote::askNewNotePassword()
+{
+    if (!Note.Encrypted)
+        return;
+    Password = AskPassword(true);
+    if (Password.isEmpty())
+        Note.Encrypted = false;
+}
+
+bool TfNote::unlockNote()
+{
+    const QByteArray password = AskPassword(false);
+    if (password.isEmpty())
+        return false;
+    Password = password;
+    const std::optional<QByteArray> text =
+        DecryptNoteBody(NoteBodyText(Note), password, DamagedDigits::AsWrongPassword);
+    if (!text) {
+        Dialogs::instance().error(QStringLiteral("Invalid Password"));
+        return false;
+    }
+    SetNoteBodyText(Note, *text);
+    return true;
+}
+
 void TfNote::FormCreate()
 {
     Modified = false;
@@ -125,7 +183,7 @@ void TfNote::FormCreate()
     windowbehaviour::makeFrameless(this);
     windowbehaviour::setSkipTaskbar(this, true);
     ResizeMode = false;
-    for (SchemeFlatButton* button : {bFont, bLoad, bSave, bSend})
+    for (SchemeFlatButton* button : {m_ui->bFont, m_ui->bLoad, m_ui->bSave, m_ui->bSend})
         LoadButtonGlyph(button);
     InitNoteRecord(DefaultNote, Note);
     RefreshGlyphs();
@@ -133,7 +191,7 @@ void TfNote::FormCreate()
 
 void TfNote::RefreshGlyphs()
 {
-    for (SchemeFlatButton* button : {bPin, bLock, bOptions})
+    for (SchemeFlatButton* button : {m_ui->bPin, m_ui->bLock, m_ui->bOptions})
         LoadButtonGlyph(button);
 }
 
@@ -141,14 +199,14 @@ void TfNote::RefreshGlyphs()
 // which takes the rest.
 void TfNote::layoutPanels()
 {
-    pCaption->setGeometry(0, 0, width(), kCaptionHeight);
+    m_ui->pCaption->setGeometry(0, 0, width(), kCaptionHeight);
     int top = kCaptionHeight;
-    if (pOptions->isVisibleTo(this)) {
-        pOptions->setGeometry(0, top, width(), pOptions->height());
-        top += pOptions->height();
+    if (m_ui->pOptions->isVisibleTo(this)) {
+        m_ui->pOptions->setGeometry(0, top, width(), m_ui->pOptions->height());
+        top += m_ui->pOptions->height();
     }
-    if (pMain->isVisibleTo(this))
-        pMain->setGeometry(0, top, width(), std::max(0, height() - top));
+    if (m_ui->pMain->isVisibleTo(this))
+        m_ui->pMain->setGeometry(0, top, width(), std::max(0, height() - top));
 }
 
 void TfNote::resizeEvent(QResizeEvent* event)
@@ -186,27 +244,27 @@ void TfNote::LoadFromNote(bool keepOptions)
         move(Note.Left > maxLeft ? maxLeft : Note.Left, Note.Top > maxTop ? maxTop : Note.Top);
     }
 
-    LastOnTop = bPin->isToggled();
-    pOptions->setVisible(OpenWithOptions);
+    LastOnTop = m_ui->bPin->isToggled();
+    m_ui->pOptions->setVisible(OpenWithOptions);
     layoutPanels();
     QApplication::processEvents();
-    pMain->setTag(pMain->height());
+    m_ui->pMain->setTag(m_ui->pMain->height());
 
-    lCaption->setText(cp1252::toUnicode(Note.Name));
+    m_ui->lCaption->setText(cp1252::toUnicode(Note.Name));
     m_writingName = true;
-    eName->setText(cp1252::toUnicode(Note.Name));
+    m_ui->eName->setText(cp1252::toUnicode(Note.Name));
     m_writingName = false;
 
-    bPin->drawPlain();
-    bLock->drawPlain();
-    bOptions->drawPlain();
-    bPin->setToggled(Note.OnTop);
-    bLock->setToggled(Note.Encrypted);
+    m_ui->bPin->drawPlain();
+    m_ui->bLock->drawPlain();
+    m_ui->bOptions->drawPlain();
+    m_ui->bPin->setToggled(Note.OnTop);
+    m_ui->bLock->setToggled(Note.Encrypted);
 
-    if (bOptions->isToggled() && !keepOptions) {
-        pOptions->hide();
-        setHeight(height() - pOptions->tag());
-        bOptions->setToggled(false);
+    if (m_ui->bOptions->isToggled() && !keepOptions) {
+        m_ui->pOptions->hide();
+        setHeight(height() - m_ui->pOptions->tag());
+        m_ui->bOptions->setToggled(false);
     }
 
     ApplyOnTop();
@@ -214,7 +272,7 @@ void TfNote::LoadFromNote(bool keepOptions)
     update();
     QApplication::processEvents();
 
-    lCategory->setText(cp1252::toUnicode(Note.Category));
+    m_ui->lCategory->setText(cp1252::toUnicode(Note.Category));
     if (IsReceivedCategory(Note.Category))
         enterReadOnly();
     RebuildSheet();
@@ -225,11 +283,11 @@ void TfNote::LoadFromNote(bool keepOptions)
 void TfNote::enterReadOnly()
 {
     ReadOnly = true;
-    bCategory->setEnabled(false);
-    bFormat->setEnabled(false);
-    eName->setReadOnly(true);
-    bClose->setTextColor(Qt::red);
-    bLoad->hide();
+    m_ui->bCategory->setEnabled(false);
+    m_ui->bFormat->setEnabled(false);
+    m_ui->eName->setReadOnly(true);
+    m_ui->bClose->setTextColor(Qt::red);
+    m_ui->bLoad->hide();
 }
 
 void TfNote::destroySheet()
@@ -249,8 +307,8 @@ void TfNote::RebuildSheet()
     destroySheet();
     const QString fontName = cp1252::toUnicode(Note.FontName);
     if (Note.RichText) {
-        auto* sheet = new TframeSheetRich(pMain);
-        sheet->setGeometry(pMain->rect());
+        auto* sheet = new TframeSheetRich(m_ui->pMain);
+        sheet->setGeometry(m_ui->pMain->rect());
         anchors::anchor(sheet, anchors::Left | anchors::Top | anchors::Right | anchors::Bottom);
         sheet->ToolbarVisible = Note.Toolbar;
         sheet->Locked = ReadOnly;
@@ -266,13 +324,13 @@ void TfNote::RebuildSheet()
         RichSheet = sheet;
         sheet->show();
         sheet->Editor->setReadOnly(ReadOnly);
-        lFormat->setText(QStringLiteral("Formatted Text"));
-        if (pMain->isVisibleTo(this))
+        m_ui->lFormat->setText(QStringLiteral("Formatted Text"));
+        if (m_ui->pMain->isVisibleTo(this))
             sheet->Editor->setFocus();
-        bFont->hide();
+        m_ui->bFont->hide();
     } else {
-        auto* sheet = new TframeSheetText(pMain);
-        sheet->setGeometry(pMain->rect());
+        auto* sheet = new TframeSheetText(m_ui->pMain);
+        sheet->setGeometry(m_ui->pMain->rect());
         anchors::anchor(sheet, anchors::Left | anchors::Top | anchors::Right | anchors::Bottom);
         sheet->Init();
         sheet->SetLines(Note.Body.value_or(NoteBody()));
@@ -288,10 +346,10 @@ void TfNote::RebuildSheet()
         sheet->Log->setReadOnly(ReadOnly);
         TextSheet = sheet;
         sheet->show();
-        lFormat->setText(QStringLiteral("Plain Text"));
-        if (pMain->isVisibleTo(this))
+        m_ui->lFormat->setText(QStringLiteral("Plain Text"));
+        if (m_ui->pMain->isVisibleTo(this))
             sheet->Log->setFocus();
-        bFont->show();
+        m_ui->bFont->show();
     }
 }
 
@@ -320,15 +378,15 @@ void TfNote::showEvent(QShowEvent* event)
 void TfNote::FormShow()
 {
     m_shownOnce = true;
-    bOptions->setToggled(OpenWithOptions);
-    pOptions->setVisible(OpenWithOptions);
+    m_ui->bOptions->setToggled(OpenWithOptions);
+    m_ui->pOptions->setVisible(OpenWithOptions);
     layoutPanels();
     if (OpenWithOptions)
-        eName->setFocus();
+        m_ui->eName->setFocus();
     RefreshGlyphs();
-    pMain->setVisible(!Note.RolledUp);
-    if (!pMain->isVisibleTo(this))
-        setHeight(pCaption->height());
+    m_ui->pMain->setVisible(!Note.RolledUp);
+    if (!m_ui->pMain->isVisibleTo(this))
+        setHeight(m_ui->pCaption->height());
 }
 
 void TfNote::applyOnTop(bool pinned)
@@ -344,26 +402,26 @@ void TfNote::applyOnTop(bool pinned)
 
 void TfNote::ApplyOnTop()
 {
-    applyOnTop(bPin->isToggled());
+    applyOnTop(m_ui->bPin->isToggled());
 }
 
 void TfNote::bPinMouseDown(Qt::MouseButton button)
 {
     if (button == Qt::RightButton)
         return;
-    const bool pinned = !bPin->isToggled();
+    const bool pinned = !m_ui->bPin->isToggled();
     applyOnTop(pinned);
     Note.OnTop = pinned;
-    bPin->setGlyph(GlyphTable[std::size_t(bPin->tag() + (pinned ? 1 : 0))]);
+    m_ui->bPin->setGlyph(GlyphTable[std::size_t(m_ui->bPin->tag() + (pinned ? 1 : 0))]);
 }
 
 void TfNote::bLockMouseDown(Qt::MouseButton button)
 {
     if (button == Qt::RightButton)
         return;
-    Note.Encrypted = !bLock->isToggled();
+    Note.Encrypted = !m_ui->bLock->isToggled();
     saveCheckDue();
-    bLock->setGlyph(GlyphTable[std::size_t(bLock->tag() + (Note.Encrypted ? 1 : 0))]);
+    m_ui->bLock->setGlyph(GlyphTable[std::size_t(m_ui->bLock->tag() + (Note.Encrypted ? 1 : 0))]);
 }
 
 // A press that locked the note but is not completed by a click over the button (released outside
@@ -372,10 +430,10 @@ void TfNote::bLockMouseUp(Qt::MouseButton button, QPoint pos)
 {
     if (button == Qt::RightButton)
         return;
-    const bool clickFollows = button == Qt::LeftButton && bLock->rect().contains(pos);
+    const bool clickFollows = button == Qt::LeftButton && m_ui->bLock->rect().contains(pos);
     if (!clickFollows && Note.Encrypted && Password.isEmpty()) {
         Note.Encrypted = false;
-        bLock->setToggled(false);
+        m_ui->bLock->setToggled(false);
         saveCheckDue();
         RefreshGlyphs();
     }
@@ -391,7 +449,7 @@ void TfNote::bLockClick()
         if (Password.isEmpty())
             Note.Encrypted = false;
     }
-    bLock->setToggled(Note.Encrypted);
+    m_ui->bLock->setToggled(Note.Encrypted);
     saveCheckDue();
     RefreshGlyphs();
     update();
@@ -401,17 +459,17 @@ void TfNote::bOptionsMouseDown(Qt::MouseButton button)
 {
     if (button == Qt::RightButton)
         return;
-    const bool shown = !bOptions->isToggled();
-    pOptions->setVisible(shown);
-    if (pOptions->height() != 0)
-        pOptions->setTag(pOptions->height());
+    const bool shown = !m_ui->bOptions->isToggled();
+    m_ui->pOptions->setVisible(shown);
+    if (m_ui->pOptions->height() != 0)
+        m_ui->pOptions->setTag(m_ui->pOptions->height());
     else
-        pOptions->resize(pOptions->width(), pOptions->tag());
-    setHeight(height() + (shown ? pOptions->tag() : -pOptions->tag()));
-    bOptions->setGlyph(GlyphTable[std::size_t(bOptions->tag() + (shown ? 1 : 0))]);
-    if (pMain->isVisibleTo(this)) {
+        m_ui->pOptions->resize(m_ui->pOptions->width(), m_ui->pOptions->tag());
+    setHeight(height() + (shown ? m_ui->pOptions->tag() : -m_ui->pOptions->tag()));
+    m_ui->bOptions->setGlyph(GlyphTable[std::size_t(m_ui->bOptions->tag() + (shown ? 1 : 0))]);
+    if (m_ui->pMain->isVisibleTo(this)) {
         if (shown)
-            eName->setFocus();
+            m_ui->eName->setFocus();
         else
             focusEditor();
     }
@@ -420,7 +478,7 @@ void TfNote::bOptionsMouseDown(Qt::MouseButton button)
 
 bool TfNote::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == eName && event->type() == QEvent::KeyPress)
+    if (watched == m_ui->eName && event->type() == QEvent::KeyPress)
         return eNameKeyPress(static_cast<QKeyEvent*>(event)->key());
     return QWidget::eventFilter(watched, event);
 }
@@ -429,12 +487,12 @@ bool TfNote::eNameKeyPress(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
-    setHeight(height() - pOptions->height());
-    pOptions->hide();
+    setHeight(height() - m_ui->pOptions->height());
+    m_ui->pOptions->hide();
     layoutPanels();
-    bOptions->setToggled(false);
-    bOptions->drawPlain();
-    if (pMain->isVisibleTo(this))
+    m_ui->bOptions->setToggled(false);
+    m_ui->bOptions->drawPlain();
+    if (m_ui->pMain->isVisibleTo(this))
         focusEditor();
     RefreshGlyphs();
     return true;
@@ -443,7 +501,7 @@ bool TfNote::eNameKeyPress(int key)
 void TfNote::lCaptionMouseDown(Qt::MouseButton button, QPoint pos)
 {
     if (button == Qt::LeftButton) {
-        windowbehaviour::dragWindow(lCaption, pos);
+        windowbehaviour::dragWindow(m_ui->lCaption, pos);
     } else if (button == Qt::RightButton) {
         if (ResizeMode)
             lCaptionDblClick();
@@ -453,13 +511,13 @@ void TfNote::lCaptionMouseDown(Qt::MouseButton button, QPoint pos)
 
 void TfNote::rollUpOrDown()
 {
-    if (pMain->height() != 0)
-        pMain->setTag(pMain->height());
+    if (m_ui->pMain->height() != 0)
+        m_ui->pMain->setTag(m_ui->pMain->height());
     else
-        pMain->resize(pMain->width(), pMain->tag());
-    const bool show = !pMain->isVisibleTo(this);
-    pMain->setVisible(show);
-    setHeight(height() + (show ? pMain->tag() : -pMain->tag()));
+        m_ui->pMain->resize(m_ui->pMain->width(), m_ui->pMain->tag());
+    const bool show = !m_ui->pMain->isVisibleTo(this);
+    m_ui->pMain->setVisible(show);
+    setHeight(height() + (show ? m_ui->pMain->tag() : -m_ui->pMain->tag()));
     if (show) {
         QApplication::processEvents();
         focusEditor();
@@ -469,12 +527,12 @@ void TfNote::rollUpOrDown()
 void TfNote::lCaptionDblClick()
 {
     if (!ResizeMode) {
-        sizingFrame->setActive(true);
+        m_ui->sizingFrame->setActive(true);
         ResizeMode = true;
-        if (!pMain->isVisibleTo(this))
+        if (!m_ui->pMain->isVisibleTo(this))
             rollUpOrDown();
     } else {
-        sizingFrame->setActive(false);
+        m_ui->sizingFrame->setActive(false);
         ResizeMode = false;
     }
 }

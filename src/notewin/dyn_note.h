@@ -11,16 +11,15 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
-class QLineEdit;
-class DemandTimer;
-class SchemeBevelLabel;
-class SchemeButton;
 class SchemeFlatButton;
-class SchemePanel;
-class SizingFrame;
 class TframeSheetRich;
 class TframeSheetText;
+
+namespace Ui {
+struct fNote;
+}
 
 class TfNote final : public QWidget
 {
@@ -34,53 +33,34 @@ public:
     NoteHandle handle() const { return m_handle; }
     static TfNote* fromHandle(NoteHandle handle);
 
-    TNoteRecord Note;
-    // The note's password while the window is open; empty when it has none.
-    QByteArray Password;
-    // The name, category, format or whole text was changed by a command.
-    bool Modified = false;
-    bool ClosedByUser = false;
-    // The note belongs to a received category.
-    bool ReadOnly = false;
-    bool LastOnTop = false;
-    QWidget* LastActiveWindow = nullptr;
-    TframeSheetText* TextSheet = nullptr;
-    TframeSheetRich* RichSheet = nullptr;
-    bool ResizeMode = false;
+    // The note record the window shows and saves.
+    const TNoteRecord& note() const { return Note; }
 
-    SchemePanel* pCaption = nullptr;
-    SchemeFlatButton* bPin = nullptr;
-    SchemeBevelLabel* lCaption = nullptr;
-    SchemeFlatButton* bLock = nullptr;
-    SchemeFlatButton* bOptions = nullptr;
-    SchemeButton* bClose = nullptr;
-    SchemePanel* pOptions = nullptr;
-    SchemeFlatButton* bSend = nullptr;
-    SchemeBevelLabel* tmpName = nullptr;
-    QLineEdit* eName = nullptr;
-    SchemeFlatButton* bFont = nullptr;
-    SchemeFlatButton* bLoad = nullptr;
-    SchemeFlatButton* bSave = nullptr;
-    SchemeBevelLabel* tmpFormat = nullptr;
-    SchemeBevelLabel* lFormat = nullptr;
-    SchemeButton* bFormat = nullptr;
-    SchemeBevelLabel* tmpCategory = nullptr;
-    SchemeBevelLabel* lCategory = nullptr;
-    SchemeButton* bCategory = nullptr;
-    SchemePanel* pMain = nullptr;
-    // Runs from the window's creation, but sleeps while no save check or on-top re-assertion can be
-    // due: a change in the window, or another window becoming active, wakes it.
-    DemandTimer* tCheck = nullptr;
-    SizingFrame* sizingFrame = nullptr;
+    // Opening: the note file read into the record, or a new note's category (empty: the default
+    // one); then, for a locked note, its password. Store errors of the read propagate.
+    void readNoteFile(const QString& path);
+    void setNewNoteCategory(const QByteArray& category);
+    // A new note locked by default asks for its password; without one it starts unlocked.
+    void askNewNotePassword();
+    // An existing locked note asks for its password and decrypts its text; false (after telling the
+    // user when the password was wrong) when the window must not open.
+    bool unlockNote();
+
+    // The window's state as the commands left it (read only). The note's password while the window
+    // is open; empty when it has none.
+    const QByteArray& password() const { return Password; }
+    // The name, category, format or whole text was changed by a command.
+    bool modified() const { return Modified; }
+    bool closedByUser() const { return ClosedByUser; }
+    // The note belongs to a received category.
+    bool readOnly() const { return ReadOnly; }
+    bool resizeMode() const { return ResizeMode; }
+    bool lastOnTop() const { return LastOnTop; }
+    // The program's window that was active at the last tick, or null for another application's.
+    QWidget* lastActiveWindow() const { return LastActiveWindow; }
 
     // Lays the window out from Note (the argument is false at every call).
     void LoadFromNote(bool keepOptions);
-    // Replaces the editor sheet by one made for Note.
-    void RebuildSheet();
-    // Applies the pin button's state as always-on-top.
-    void ApplyOnTop();
-    void RefreshGlyphs();
-
     void lCaptionDblClick();
 
     // Takes the editor's content and the window's geometry into Note and writes the note file unless
@@ -105,10 +85,6 @@ public:
     void bSaveClick();
     void bSendClick();
 
-    // The open and font dialogs' state, kept between uses.
-    FileDialogState dlgOpen;
-    FontDialogState dlgFont;
-
     // The editor of the current sheet, or null.
     QWidget* sheetEditor() const;
 
@@ -127,6 +103,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Replaces the editor sheet by one made for Note.
+    void RebuildSheet();
+    // Applies the pin button's state as always-on-top.
+    void ApplyOnTop();
+    void RefreshGlyphs();
+
     // The designed layout.
     static constexpr int kDesignedWidth = 280;
     static constexpr int kDesignedHeight = 327;
@@ -134,6 +116,9 @@ private:
     static constexpr int kOptionsHeight = 64;
 
     void createComponents();
+    // Another window becoming active (of this program or another) may call for a pinned note's
+    // on-top re-assertion: every window's timer ticks once to look.
+    static void watchActivation();
     void FormCreate();
     void FormShow();
     void bPinMouseDown(Qt::MouseButton button);
@@ -173,6 +158,21 @@ private:
     void focusEditor();
     void layoutPanels();
     void setHeight(int height);
+
+    std::unique_ptr<Ui::fNote> m_ui;
+    TNoteRecord Note;
+    QByteArray Password;
+    bool Modified = false;
+    bool ClosedByUser = false;
+    bool ReadOnly = false;
+    bool LastOnTop = false;
+    QWidget* LastActiveWindow = nullptr;
+    TframeSheetText* TextSheet = nullptr;
+    TframeSheetRich* RichSheet = nullptr;
+    bool ResizeMode = false;
+    // The open and font dialogs' state, kept between uses.
+    FileDialogState dlgOpen;
+    FontDialogState dlgFont;
 
     NoteHandle m_handle = 0;
     bool m_shownOnce = false;   // the caption label's tag

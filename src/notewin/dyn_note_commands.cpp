@@ -1,5 +1,7 @@
 #include "notewin/dyn_note.h"
 
+#include "forms/dyn_note_form.h"
+
 #include "notewin/dlg_category.h"
 #include "notewin/dlg_password.h"
 #include "notewin/frame_sheetRich.h"
@@ -59,14 +61,14 @@ void TfNote::connectCommands()
     dlgOpen.filterIndex = kNoteFilesFilter;
 
     const auto command = [this](void (TfNote::*handler)()) { return [this, handler] { runCommand(handler); }; };
-    connect(tCheck, &DemandTimer::timeout, this, [this] { showingErrors([this] { tCheckTimer(); }); });
-    connect(bClose, &SchemeControl::clicked, this, command(&TfNote::bCloseClick));
-    connect(bFormat, &SchemeControl::clicked, this, command(&TfNote::bFormatClick));
-    connect(bFont, &SchemeControl::clicked, this, command(&TfNote::bFontClick));
-    connect(bCategory, &SchemeControl::clicked, this, command(&TfNote::bCategoryClick));
-    connect(bLoad, &SchemeControl::clicked, this, command(&TfNote::bLoadClick));
-    connect(bSave, &SchemeControl::clicked, this, command(&TfNote::bSaveClick));
-    connect(bSend, &SchemeControl::clicked, this, command(&TfNote::bSendClick));
+    connect(m_ui->tCheck, &DemandTimer::timeout, this, [this] { showingErrors([this] { tCheckTimer(); }); });
+    connect(m_ui->bClose, &SchemeControl::clicked, this, command(&TfNote::bCloseClick));
+    connect(m_ui->bFormat, &SchemeControl::clicked, this, command(&TfNote::bFormatClick));
+    connect(m_ui->bFont, &SchemeControl::clicked, this, command(&TfNote::bFontClick));
+    connect(m_ui->bCategory, &SchemeControl::clicked, this, command(&TfNote::bCategoryClick));
+    connect(m_ui->bLoad, &SchemeControl::clicked, this, command(&TfNote::bLoadClick));
+    connect(m_ui->bSave, &SchemeControl::clicked, this, command(&TfNote::bSaveClick));
+    connect(m_ui->bSend, &SchemeControl::clicked, this, command(&TfNote::bSendClick));
 }
 
 void TfNote::runCommand(void (TfNote::*handler)())
@@ -84,7 +86,7 @@ void TfNote::runCommand(void (TfNote::*handler)())
 void TfNote::saveCheckDue()
 {
     if (!m_backgroundSaveFailed)
-        tCheck->wake();
+        m_ui->tCheck->wake();
 }
 
 bool TfNote::sheetModified() const
@@ -109,10 +111,10 @@ bool TfNote::geometryDiffersFromNote() const
 {
     // The record's geometry as a save takes it: the height leaves an open options panel out and is
     // the unrolled one.
-    const bool bodyShown = pMain->isVisibleTo(this);
-    const int body = bodyShown && pMain->height() > 0 ? pMain->height() : pMain->tag();
-    return Note.Left != x() || Note.Top != y() || Note.Width != width() || Note.Height != pCaption->height() + body ||
-           Note.RolledUp != !bodyShown;
+    const bool bodyShown = m_ui->pMain->isVisibleTo(this);
+    const int body = bodyShown && m_ui->pMain->height() > 0 ? m_ui->pMain->height() : m_ui->pMain->tag();
+    return Note.Left != x() || Note.Top != y() || Note.Width != width() ||
+           Note.Height != m_ui->pCaption->height() + body || Note.RolledUp != !bodyShown;
 }
 
 bool TfNote::hasUnsavedChanges() const
@@ -156,7 +158,7 @@ void TfNote::backgroundSaveFailed(const QString& message, bool fileEncrypted, co
     // As when the save fails in the timer's handler: no more save checks or re-assertions for this
     // window; the X button still saves. The file keeps the lock it had.
     m_backgroundSaveFailed = true;
-    tCheck->stop();
+    m_ui->tCheck->stop();
     m_fileEncrypted = fileEncrypted;
     m_filePassword = filePassword;
     Dialogs::instance().error(message);
@@ -182,11 +184,11 @@ void TfNote::saveNote(bool inBackground)
     Note.Left = x();
     Note.Top = y();
     Note.Width = width();
-    if (pMain->isVisibleTo(this) && pMain->height() > 0)
-        pMain->setTag(pMain->height());
+    if (m_ui->pMain->isVisibleTo(this) && m_ui->pMain->height() > 0)
+        m_ui->pMain->setTag(m_ui->pMain->height());
     // Neither an open options panel nor a roll-up changes the stored height.
-    Note.Height = pCaption->height() + pMain->tag();
-    Note.RolledUp = !pMain->isVisibleTo(this);
+    Note.Height = m_ui->pCaption->height() + m_ui->pMain->tag();
+    Note.RolledUp = !m_ui->pMain->isVisibleTo(this);
     if (RichSheet)
         Note.Toolbar = RichSheet->ToolbarVisible;
 
@@ -214,8 +216,8 @@ void TfNote::saveNote(bool inBackground)
 
 void TfNote::tCheckTimer()
 {
-    tCheck->stop();
-    m_checkTag += tCheck->interval();
+    m_ui->tCheck->stop();
+    m_checkTag += m_ui->tCheck->interval();
     bool checked = false;
     if (m_checkTag > kSaveCheckAfter && m_noSave == 0) {
         m_checkTag = 0;
@@ -233,11 +235,11 @@ void TfNote::tCheckTimer()
         if (!active)
             ApplyOnTop();
     }
-    tCheck->start();
+    m_ui->tCheck->start();
     // Until something changes, or another window becomes active, nothing can be due. What a save
     // check has just left unwritten (the geometry of a note without text) waits for a change too.
     if (m_noSave == 0 && (checked || !hasUnsavedChanges()))
-        tCheck->sleep();
+        m_ui->tCheck->sleep();
 }
 
 void TfNote::bCloseClick()
@@ -292,7 +294,7 @@ void TfNote::eNameChange(const QString& text)
         return;
     Modified = true;
     Note.Name = CountedString(cp1252::fromUnicode(text));
-    lCaption->setText(cp1252::toUnicode(Note.Name));
+    m_ui->lCaption->setText(cp1252::toUnicode(Note.Name));
     saveCheckDue();
 }
 
@@ -359,7 +361,7 @@ void TfNote::bCategoryClick()
     if (dialog.exec() != QDialog::Accepted || closed())
         return;
     Note.Category = CountedString(dialog.category());
-    lCategory->setText(cp1252::toUnicode(Note.Category));
+    m_ui->lCategory->setText(cp1252::toUnicode(Note.Category));
     // The tree built now still shows the old category; the next save check writes the file and
     // builds it again.
     RefreshNotesTree();

@@ -1,14 +1,12 @@
 #include "notewin/manager.h"
 
 #include "notewin/dlg_Transfer.h"
-#include "notewin/dlg_password.h"
 #include "notewin/dyn_note.h"
 
 #include "platform/core/codepage.h"
 #include "platform/dialogs.h"
 #include "store/loadednote.h"
 #include "store/misc.h"
-#include "store/notebodycipher.h"
 #include "store/notewrites.h"
 
 #include <QDateTime>
@@ -74,24 +72,6 @@ QString newWindowName()
     QString name = NoteFileNameAt(QDateTime::currentDateTime());
     name.chop(int(sizeof(".note") - 1));
     return QStringLiteral("note") + name;
-}
-
-// Unlocks an existing locked note in the window; false (after telling the user when the password
-// was wrong) when the window must not open.
-bool unlockNote(TfNote& w)
-{
-    const QByteArray password = AskPassword(false);
-    if (password.isEmpty())
-        return false;
-    w.Password = password;
-    const std::optional<QByteArray> text =
-        DecryptNoteBody(NoteBodyText(w.Note), password, DamagedDigits::AsWrongPassword);
-    if (!text) {
-        Dialogs::instance().error(QStringLiteral("Invalid Password"));
-        return false;
-    }
-    SetNoteBodyText(w.Note, *text);
-    return true;
 }
 
 } // namespace
@@ -179,22 +159,17 @@ void OpenNoteWindow(const QString& typedPath, const QString& category, bool exis
     auto w = std::make_unique<TfNote>();
     w->setObjectName(newWindowName());
 
-    if (existing) {
-        ReadNoteFile(w->Note, path);
-    } else {
-        const QByteArray wanted = cp1252::fromUnicode(category);
-        w->Note.Category = wanted.isEmpty() ? DefaultNote.Category : CountedString(wanted);
-    }
+    if (existing)
+        w->readNoteFile(path);
+    else
+        w->setNewNoteCategory(cp1252::fromUnicode(category));
 
     OpenWithOptions = existing ? false : (g_mainWindow && g_mainWindow->promptForName());
 
-    if (!existing && w->Note.Encrypted) {
-        w->Password = AskPassword(true);
-        if (w->Password.isEmpty())
-            w->Note.Encrypted = false;
-    }
-    if (existing && w->Note.Encrypted) {
-        if (!unlockNote(*w))
+    if (!existing)
+        w->askNewNotePassword();
+    if (existing && w->note().Encrypted) {
+        if (!w->unlockNote())
             return;
         // The password dialog let other requests run: one of them may have opened the note meanwhile,
         // and a second window would overwrite the first one's saves.
@@ -209,7 +184,7 @@ void OpenNoteWindow(const QString& typedPath, const QString& category, bool exis
     }
 
     TfNote* note = w.release();
-    RegisterOpenNote(note->Note.FileName + QLatin1Char(',') + QString::number(note->handle()));
+    RegisterOpenNote(note->note().FileName + QLatin1Char(',') + QString::number(note->handle()));
     {
         // Laying out lets pending events run, a close from elsewhere among them: the window must
         // outlive the layout, and a window closed meanwhile is not shown.

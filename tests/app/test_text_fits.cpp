@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,11 +141,19 @@ private Q_SLOTS:
              {NoteCase{"note-plain-options", false, true, "Other"}, NoteCase{"note-rich-options", true, true, "Work"},
               NoteCase{"note-received", true, true, "[Received] "}}) {
             auto* note = new TfNote;
-            note->Note.Name = "Groceries for the weekend";
-            note->Note.Category = c.category;
-            note->Note.RichText = c.rich;
-            note->Note.Toolbar = true;
-            note->Note.Body = NoteBody{"Milk", "Eggs"};
+            // The window reads its note the way the note operations open one.
+            TNoteRecord rec;
+            InitNoteRecord(DefaultNote, rec);
+            rec.Name = "Groceries for the weekend";
+            rec.Category = c.category;
+            rec.RichText = c.rich;
+            rec.Toolbar = true;
+            rec.Body = NoteBody{"Milk", "Eggs"};
+            const QString path = note->note().FileName;
+            WriteNoteFile(rec, path);
+            FreeNoteRecord(rec);
+            note->readNoteFile(path);
+            QFile::remove(path);
             OpenWithOptions = c.options;
             note->LoadFromNote(false);
             check(note, QString::fromLatin1(c.name));

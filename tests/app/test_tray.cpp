@@ -333,7 +333,7 @@ private Q_SLOTS:
         planItem->trigger();
         QCOMPARE(noteWindows().size(), 1);
         TfNote* planWindow = noteWindows().front();
-        QCOMPARE(planWindow->Note.Name, QByteArray("Plan"));
+        QCOMPARE(planWindow->note().Name, QByteArray("Plan"));
         QVERIFY(QTest::qWaitForWindowActive(planWindow));
         listItem->trigger();
         QCOMPARE(noteWindows().size(), 2);
@@ -358,7 +358,7 @@ private Q_SLOTS:
         QList<QByteArray> categories;
         for (TfNote* note : noteWindows()) {
             if (!before.contains(note))
-                categories.append(note->Note.Category);
+                categories.append(note->note().Category);
         }
         std::sort(categories.begin(), categories.end());
         QCOMPARE(categories, (QList<QByteArray>{"Home", "Other"}));

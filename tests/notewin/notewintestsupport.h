@@ -4,17 +4,24 @@
 
 #include "notewin/dlg_password.h"
 #include "notewin/dyn_note.h"
+#include "notewin/frame_sheetRich.h"
+#include "notewin/frame_sheettext.h"
 #include "notewin/manager.h"
+
+#include "platform/rtf/richedit.h"
 
 #include "store/misc.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // The component of window named name; the run stops when there is none.
 template <typename T> T* component(const QWidget* window, const char* name)
@@ -28,6 +35,46 @@ template <typename T> T* component(const QWidget* window, const char* name)
 template <typename T> T* component(const QWidget& window, const char* name)
 {
     return component<T>(&window, name);
+}
+
+template <typename T, typename W> T* component(const std::unique_ptr<W>& window, const char* name)
+{
+    return component<T>(window.get(), name);
+}
+
+// A note window's editor sheet and its editor, by name: the rich one or the plain one, null when
+// the window shows the other kind.
+inline TframeSheetRich* richSheet(const QWidget* window)
+{
+    return window->findChild<TframeSheetRich*>();
+}
+inline TframeSheetText* textSheet(const QWidget* window)
+{
+    return window->findChild<TframeSheetText*>();
+}
+inline RichEdit* richEditor(const QWidget* window)
+{
+    return component<RichEdit>(window, "Editor");
+}
+inline QPlainTextEdit* textLog(const QWidget* window)
+{
+    return component<QPlainTextEdit>(window, "Log");
+}
+template <typename W> TframeSheetRich* richSheet(const std::unique_ptr<W>& window)
+{
+    return richSheet(window.get());
+}
+template <typename W> TframeSheetText* textSheet(const std::unique_ptr<W>& window)
+{
+    return textSheet(window.get());
+}
+template <typename W> RichEdit* richEditor(const std::unique_ptr<W>& window)
+{
+    return richEditor(window.get());
+}
+template <typename W> QPlainTextEdit* textLog(const std::unique_ptr<W>& window)
+{
+    return textLog(window.get());
 }
 
 class FakeMainWindow final : public MainWindowServices
@@ -100,6 +147,25 @@ public:
 private:
     QTemporaryDir m_folder;
 };
+
+// Lays window out the way the note operations lay one out, from a record made from DefaultNote and
+// given to setUp: the window reads it from its note file, which is removed again, so that the
+// window starts as one whose note was never written.
+inline void layOutFromRecord(TfNote& window, const std::function<void(TNoteRecord&)>& setUp, bool withOptions)
+{
+    const QString path = window.note().FileName;
+    TNoteRecord rec;
+    InitNoteRecord(DefaultNote, rec);
+    rec.FileName = path;
+    if (setUp)
+        setUp(rec);
+    WriteNoteFile(rec, path);
+    FreeNoteRecord(rec);
+    window.readNoteFile(path);
+    QFile::remove(path);
+    OpenWithOptions = withOptions;
+    window.LoadFromNote(false);
+}
 
 // Answers the next password dialog: types the texts into its edits (an empty second text leaves the
 // second edit alone) and presses Enter in the last one typed into, or Escape when cancel is set.

@@ -72,11 +72,11 @@ void TestLockedNotes::openingAsksThePassword()
     QCOMPARE(OpenNotes.size(), opens ? 1 : 0);
     if (opens) {
         TfNote* w = windows.first();
-        QCOMPARE(w->Password, QByteArray("Sesame"));
-        QVERIFY(w->Note.Encrypted);
-        QVERIFY(w->bLock->isToggled());
-        QCOMPARE(w->Note.Body.value(), (NoteBody{"the secret", "plan"}));
-        QCOMPARE(w->TextSheet->Log->toPlainText(), QStringLiteral("the secret\nplan"));
+        QCOMPARE(w->password(), QByteArray("Sesame"));
+        QVERIFY(w->note().Encrypted);
+        QVERIFY(component<SchemeFlatButton>(w, "bLock")->isToggled());
+        QCOMPARE(w->note().Body.value(), (NoteBody{"the secret", "plan"}));
+        QCOMPARE(textLog(w)->toPlainText(), QStringLiteral("the secret\nplan"));
     }
 }
 
@@ -134,12 +134,12 @@ void TestLockedNotes::passwordOutsideTheCodePageKeepsItsCharacters()
 
     NewNote(QString());
     TfNote* w = NoteWindowEnvironment::openWindows().first();
-    const QString path = w->Note.FileName;
+    const QString path = w->note().FileName;
     QTest::keyClicks(w->sheetEditor(), QStringLiteral("the secret"));
     answerPasswordDialogWithText(cyrillic, cyrillic);
-    QTest::mouseClick(w->bLock, Qt::LeftButton);
-    QCOMPARE(w->Password, cyrillic.toUtf8());
-    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QTest::mouseClick(component<SchemeFlatButton>(w, "bLock"), Qt::LeftButton);
+    QCOMPARE(w->password(), cyrillic.toUtf8());
+    QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
     QVERIFY(OpenNotes.isEmpty());
 
     m_boxes->answer(MessageAnswer::Ok);
@@ -152,7 +152,7 @@ void TestLockedNotes::passwordOutsideTheCodePageKeepsItsCharacters()
     OpenNoteWindow(path, QString(), true);
     const QList<TfNote*> windows = NoteWindowEnvironment::openWindows();
     QCOMPARE(windows.size(), 1);
-    QCOMPARE(windows.first()->TextSheet->Log->toPlainText(), QStringLiteral("the secret"));
+    QCOMPARE(textLog(windows.first())->toPlainText(), QStringLiteral("the secret"));
 }
 
 QTEST_MAIN(TestLockedNotes)

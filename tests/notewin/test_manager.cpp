@@ -28,7 +28,7 @@ const QString kDeleteQuestion = QStringLiteral("Are you sure you want to delete 
 // a comma and its handle.
 QString entryFor(const TfNote* w, const QString& programFolder)
 {
-    const QString inside = QDir(programFolder).relativeFilePath(w->Note.FileName);
+    const QString inside = QDir(programFolder).relativeFilePath(w->note().FileName);
     return QFileInfo(programFolder).canonicalFilePath() + QLatin1Char('/') + inside + QLatin1Char(',') +
            QString::number(w->handle());
 }
@@ -133,9 +133,9 @@ void TestManager::openingExistingNoteShowsItsContent()
     QVERIFY(w->isVisible());
     QCOMPARE(OpenNotes, QStringList{entryFor(w, m_env->folder())});
     QVERIFY(w->objectName().startsWith(QStringLiteral("note")));
-    QCOMPARE(w->TextSheet->Log->toPlainText(), QStringLiteral("milk\neggs"));
-    QCOMPARE(w->lCaption->text(), QStringLiteral("Groceries"));
-    QVERIFY(!w->pOptions->isVisible());
+    QCOMPARE(textLog(w)->toPlainText(), QStringLiteral("milk\neggs"));
+    QCOMPARE(component<SchemeBevelLabel>(w, "lCaption")->text(), QStringLiteral("Groceries"));
+    QVERIFY(!component<SchemePanel>(w, "pOptions")->isVisible());
 }
 
 // On a file system that tells case apart, A.note and a.note are two notes, each with its window.
@@ -152,7 +152,7 @@ void TestManager::pathsInOtherCaseAreOtherNotes()
     QCOMPARE(OpenNotes.size(), 2);
     QStringList texts;
     for (TfNote* w : windows)
-        texts.append(w->TextSheet->Log->toPlainText());
+        texts.append(textLog(w)->toPlainText());
     texts.sort();
     QCOMPARE(texts, (QStringList{QStringLiteral("lower"), QStringLiteral("upper")}));
 }
@@ -181,7 +181,7 @@ void TestManager::oneNoteHoweverItsPathIsWritten()
     const QList<TfNote*> windows = NoteWindowEnvironment::openWindows();
     QCOMPARE(windows.size(), 1);
     QCOMPARE(OpenNotes, QStringList{entryFor(windows.first(), m_env->folder())});
-    QCOMPARE(windows.first()->Note.FileName, path);
+    QCOMPARE(windows.first()->note().FileName, path);
     NoteHandle handle = 0;
     QVERIFY(FindOpenNote(m_env->folder() + QStringLiteral("linked.note"), handle));
     CloseNoteWindow(m_env->folder() + QStringLiteral("linked/") + name, 0);
@@ -268,15 +268,15 @@ void TestManager::newNoteCategoryAndOptions()
     const QList<TfNote*> windows = NoteWindowEnvironment::openWindows();
     QCOMPARE(windows.size(), 1);
     TfNote* w = windows.first();
-    QCOMPARE(w->Note.Category, expected);
-    QCOMPARE(w->lCategory->text(), QString::fromLatin1(expected));
-    QCOMPARE(w->pOptions->isVisible(), prompt);
-    QCOMPARE(w->bOptions->isToggled(), prompt);
+    QCOMPARE(w->note().Category, expected);
+    QCOMPARE(component<SchemeBevelLabel>(w, "lCategory")->text(), QString::fromLatin1(expected));
+    QCOMPARE(component<SchemePanel>(w, "pOptions")->isVisible(), prompt);
+    QCOMPARE(component<SchemeFlatButton>(w, "bOptions")->isToggled(), prompt);
     QCOMPARE(OpenWithOptions, prompt);
-    QCOMPARE(w->focusWidget(), prompt ? static_cast<QWidget*>(w->eName) : w->sheetEditor());
+    QCOMPARE(w->focusWidget(), prompt ? static_cast<QWidget*>(component<QLineEdit>(w, "eName")) : w->sheetEditor());
     QCOMPARE(QRect(w->pos(), w->size()), QRect(357, 234, 310, 300));
-    QVERIFY(!QFile::exists(w->Note.FileName));
-    QVERIFY(w->Note.FileName.startsWith(NotesFolder()));
+    QVERIFY(!QFile::exists(w->note().FileName));
+    QVERIFY(w->note().FileName.startsWith(NotesFolder()));
     QCOMPARE(OpenNotes, QStringList{entryFor(w, m_env->folder())});
     QVERIFY2(QRegularExpression(QStringLiteral("^note\\d{14,15}$")).match(w->objectName()).hasMatch(),
              qPrintable(w->objectName()));
@@ -284,7 +284,7 @@ void TestManager::newNoteCategoryAndOptions()
     NewNote(category);
     const QList<TfNote*> two = NoteWindowEnvironment::openWindows();
     QCOMPARE(two.size(), 2);
-    QVERIFY(two.at(0)->Note.FileName != two.at(1)->Note.FileName);
+    QVERIFY(two.at(0)->note().FileName != two.at(1)->note().FileName);
 }
 
 void TestManager::newEncryptedNoteAsksPassword_data()
@@ -303,9 +303,9 @@ void TestManager::newEncryptedNoteAsksPassword()
     const QList<TfNote*> windows = NoteWindowEnvironment::openWindows();
     QCOMPARE(windows.size(), 1);
     TfNote* w = windows.first();
-    QCOMPARE(w->Note.Encrypted, !cancel);
-    QCOMPARE(w->bLock->isToggled(), !cancel);
-    QCOMPARE(w->Password, cancel ? QByteArray() : QByteArray("new"));
+    QCOMPARE(w->note().Encrypted, !cancel);
+    QCOMPARE(component<SchemeFlatButton>(w, "bLock")->isToggled(), !cancel);
+    QCOMPARE(w->password(), cancel ? QByteArray() : QByteArray("new"));
 }
 
 void TestManager::closeNoteWindowModes()
@@ -348,14 +348,14 @@ void TestManager::reopenGivesFreshWindowFromFile()
     OpenNoteWindow(path, QString(), true);
     TfNote* old = NoteWindowEnvironment::openWindows().first();
     const NoteHandle oldHandle = old->handle();
-    old->TextSheet->Log->setPlainText(QStringLiteral("unsaved"));
+    textLog(old)->setPlainText(QStringLiteral("unsaved"));
     SetNoteCategory(path, "Moved");
     ReopenNoteWindow(path);
     const QList<TfNote*> windows = NoteWindowEnvironment::openWindows();
     QCOMPARE(windows.size(), 1);
     QVERIFY(windows.first()->handle() != oldHandle);
-    QCOMPARE(windows.first()->Note.Category, QByteArray("Moved"));
-    QCOMPARE(windows.first()->TextSheet->Log->toPlainText(), QStringLiteral("milk\neggs"));
+    QCOMPARE(windows.first()->note().Category, QByteArray("Moved"));
+    QCOMPARE(textLog(windows.first())->toPlainText(), QStringLiteral("milk\neggs"));
 }
 
 void TestManager::deletingOpenNoteClosesItAndRemovesFile()
@@ -363,8 +363,7 @@ void TestManager::deletingOpenNoteClosesItAndRemovesFile()
     const QString path = groceries();
     OpenNoteWindow(path, QString(), true);
     TfNote* w = NoteWindowEnvironment::openWindows().first();
-    w->TextSheet->Log->setPlainText(QStringLiteral("typed but not saved"));
-    w->ClosedByUser = false;
+    textLog(w)->setPlainText(QStringLiteral("typed but not saved"));
     m_boxes->answer(MessageAnswer::Yes);
     QVERIFY(DeleteNote(path));
     QCOMPARE(m_boxes->messageTexts(), QStringList{kDeleteQuestion});
@@ -406,8 +405,8 @@ void TestManager::receivedNoteOpensReadOnly()
     });
     OpenNoteWindow(path, QString(), true);
     TfNote* w = NoteWindowEnvironment::openWindows().first();
-    QVERIFY(w->ReadOnly);
-    QVERIFY(w->TextSheet->Log->isReadOnly());
+    QVERIFY(w->readOnly());
+    QVERIFY(textLog(w)->isReadOnly());
 }
 
 QTEST_MAIN(TestManager)

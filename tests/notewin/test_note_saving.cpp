@@ -58,7 +58,7 @@ void tick(TfNote* w, int count = 1)
 {
     for (int i = 0; i < count; ++i) {
         w->tCheckTimer();
-        w->tCheck->stop();
+        component<DemandTimer>(w, "tCheck")->stop();
     }
     notewrites::waitForAll();
 }
@@ -66,7 +66,7 @@ void tick(TfNote* w, int count = 1)
 // Ticks until a save check has just run, so that the next one comes eleven ticks later.
 void tickToCheck(TfNote* w)
 {
-    w->tCheck->stop();
+    component<DemandTimer>(w, "tCheck")->stop();
     while (w->checkMilliseconds() != 0)
         tick(w);
 }
@@ -162,7 +162,7 @@ private:
 void TestNoteSaving::typingSavesOnTheEleventhTickWithoutRebuild()
 {
     TfNote* w = newNote(false);
-    const QString path = w->Note.FileName;
+    const QString path = w->note().FileName;
     tickToCheck(w);
     typeInto(w, QStringLiteral("hello"));
     tick(w, 10);
@@ -172,7 +172,7 @@ void TestNoteSaving::typingSavesOnTheEleventhTickWithoutRebuild()
     QCOMPARE(w->checkMilliseconds(), 0);
     QCOMPARE(stored(path).text, QByteArray("hello\r\n"));
     QCOMPARE(m_env->mainWindow.rebuilds, 0);
-    QVERIFY(!w->TextSheet->Modified);
+    QVERIFY(!textSheet(w)->Modified);
 
     // Nothing changed since: the next check writes nothing.
     QFile::remove(path);
@@ -183,8 +183,8 @@ void TestNoteSaving::typingSavesOnTheEleventhTickWithoutRebuild()
 void TestNoteSaving::typingIsOnDiskWithinASecondOnTheRunningTimer()
 {
     TfNote* w = newNote(false);
-    const QString path = w->Note.FileName;
-    QVERIFY(w->tCheck->isActive());
+    const QString path = w->note().FileName;
+    QVERIFY(component<DemandTimer>(w, "tCheck")->isActive());
     typeInto(w, QStringLiteral("on disk"));
     QElapsedTimer clock;
     clock.start();
@@ -192,7 +192,7 @@ void TestNoteSaving::typingIsOnDiskWithinASecondOnTheRunningTimer()
     // Eleven ticks of 100 ms and the handlers' time; some slack for a busy machine.
     QVERIFY2(clock.elapsed() <= 1500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(stored(path).text, QByteArray("on disk\r\n"));
-    QVERIFY(w->tCheck->isActive());
+    QVERIFY(component<DemandTimer>(w, "tCheck")->isActive());
 }
 
 // Asleep, the window's timer costs the program no wakeups; typing, a move or another window becoming
@@ -200,30 +200,30 @@ void TestNoteSaving::typingIsOnDiskWithinASecondOnTheRunningTimer()
 void TestNoteSaving::timerSleepsUntilSomethingIsDue()
 {
     TfNote* w = newNote(false);
-    const QString path = w->Note.FileName;
+    const QString path = w->note().FileName;
     // A note without text has nothing to write, however its window was placed.
-    QTRY_VERIFY_WITH_TIMEOUT(!w->tCheck->isAwake(), 3000);
-    QVERIFY(w->tCheck->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!component<DemandTimer>(w, "tCheck")->isAwake(), 3000);
+    QVERIFY(component<DemandTimer>(w, "tCheck")->isActive());
     QVERIFY(!QFile::exists(path));
 
     typeInto(w, QStringLiteral("awake"));
-    QVERIFY(w->tCheck->isAwake());
-    QTRY_VERIFY_WITH_TIMEOUT(!w->tCheck->isAwake(), 3000);
+    QVERIFY(component<DemandTimer>(w, "tCheck")->isAwake());
+    QTRY_VERIFY_WITH_TIMEOUT(!component<DemandTimer>(w, "tCheck")->isAwake(), 3000);
     QCOMPARE(stored(path).text, QByteArray("awake\r\n"));
 
     w->move(w->x() + 7, w->y());
-    QVERIFY(w->tCheck->isAwake());
-    QTRY_VERIFY_WITH_TIMEOUT(!w->tCheck->isAwake(), 3000);
+    QVERIFY(component<DemandTimer>(w, "tCheck")->isAwake());
+    QTRY_VERIFY_WITH_TIMEOUT(!component<DemandTimer>(w, "tCheck")->isAwake(), 3000);
     QCOMPARE(stored(path).rec.Left, w->x());
 
-    w->eName->setText(QStringLiteral("named"));
-    QVERIFY(w->tCheck->isAwake());
-    QTRY_VERIFY_WITH_TIMEOUT(!w->tCheck->isAwake(), 3000);
+    component<QLineEdit>(w, "eName")->setText(QStringLiteral("named"));
+    QVERIFY(component<DemandTimer>(w, "tCheck")->isAwake());
+    QTRY_VERIFY_WITH_TIMEOUT(!component<DemandTimer>(w, "tCheck")->isAwake(), 3000);
     QCOMPARE(stored(path).rec.Name, QByteArray("named"));
 
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
-    QVERIFY(w->tCheck->isAwake());
-    QTRY_VERIFY_WITH_TIMEOUT(!w->tCheck->isAwake(), 1000);
+    QVERIFY(component<DemandTimer>(w, "tCheck")->isAwake());
+    QTRY_VERIFY_WITH_TIMEOUT(!component<DemandTimer>(w, "tCheck")->isAwake(), 1000);
 }
 
 void TestNoteSaving::nameChangeWritesAndRebuilds()
@@ -235,14 +235,14 @@ void TestNoteSaving::nameChangeWritesAndRebuilds()
     OpenNoteWindow(path, QString(), true);
     TfNote* w = lastOpened();
     tickToCheck(w);
-    w->eName->setText(QStringLiteral("New name"));
-    QVERIFY(w->Modified);
-    QCOMPARE(w->lCaption->text(), QStringLiteral("New name"));
+    component<QLineEdit>(w, "eName")->setText(QStringLiteral("New name"));
+    QVERIFY(w->modified());
+    QCOMPARE(component<SchemeBevelLabel>(w, "lCaption")->text(), QStringLiteral("New name"));
     tick(w, 11);
     QCOMPARE(stored(path).rec.Name, QByteArray("New name"));
     QCOMPARE(stored(path).text, QByteArray("text\r\n"));
     QCOMPARE(m_env->mainWindow.rebuilds, 1);
-    QVERIFY(!w->Modified);
+    QVERIFY(!w->modified());
     tick(w, 11);
     QCOMPARE(m_env->mainWindow.rebuilds, 1);
 }
@@ -258,8 +258,8 @@ void TestNoteSaving::newNoteClosedAtOnce()
 {
     QFETCH(bool, rich);
     TfNote* w = newNote(rich);
-    const QString path = w->Note.FileName;
-    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    const QString path = w->note().FileName;
+    QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
     QVERIFY(!isOpen(path));
     QVERIFY(NoteWindowEnvironment::openWindows().isEmpty());
     QCOMPARE(QFile::exists(path), rich);
@@ -273,15 +273,15 @@ void TestNoteSaving::newNoteClosedAtOnce()
 void TestNoteSaving::clearedPlainNoteKeepsLastText()
 {
     TfNote* w = newNote(false);
-    const QString path = w->Note.FileName;
+    const QString path = w->note().FileName;
     typeInto(w, QStringLiteral("keep me"));
     tick(w, 11);
     QCOMPARE(stored(path).text, QByteArray("keep me\r\n"));
-    w->TextSheet->Log->selectAll();
-    QTest::keyClick(w->TextSheet->Log, Qt::Key_Delete);
+    textLog(w)->selectAll();
+    QTest::keyClick(textLog(w), Qt::Key_Delete);
     typeInto(w, QStringLiteral("   "));
-    QVERIFY(w->TextSheet->Modified);
-    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QVERIFY(textSheet(w)->Modified);
+    QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
     QVERIFY(!isOpen(path));
     QCOMPARE(stored(path).text, QByteArray("keep me\r\n"));
 }
@@ -294,7 +294,7 @@ void TestNoteSaving::closeFromElsewhereDoesNotSave()
     OpenNoteWindow(path, QString(), true);
     TfNote* w = lastOpened();
     typeInto(w, QStringLiteral("unsaved "));
-    w->eName->setText(QStringLiteral("unsaved name"));
+    component<QLineEdit>(w, "eName")->setText(QStringLiteral("unsaved name"));
     CloseNoteWindow(path, 0);
     QVERIFY(!isOpen(path));
     QCOMPARE(fileBytes(path), before);
@@ -314,14 +314,14 @@ void TestNoteSaving::resizeModeGeometryLeavesOptionsPanelOut()
     OpenNoteWindow(path, QString(), true);
     TfNote* w = lastOpened();
     w->lCaptionDblClick();
-    QVERIFY(w->ResizeMode);
+    QVERIFY(w->resizeMode());
     w->resize(350, 260);
     w->move(30, 40);
-    QTest::mousePress(w->bOptions, Qt::LeftButton);
-    QVERIFY(w->pOptions->isVisible());
+    QTest::mousePress(component<SchemeFlatButton>(w, "bOptions"), Qt::LeftButton);
+    QVERIFY(component<SchemePanel>(w, "pOptions")->isVisible());
     QCOMPARE(w->height(), 260 + 64);
 
-    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
     QVERIFY(!isOpen(path));
     const TNoteRecord rec = stored(path).rec;
     QCOMPARE(QRect(rec.Left, rec.Top, rec.Width, rec.Height), QRect(30, 40, 350, 260));
@@ -337,19 +337,19 @@ void TestNoteSaving::rolledUpNoteStoresUnrolledHeight()
     });
     OpenNoteWindow(path, QString(), true);
     TfNote* w = lastOpened();
-    QTest::mousePress(w->lCaption, Qt::RightButton);
+    QTest::mousePress(component<SchemeBevelLabel>(w, "lCaption"), Qt::RightButton);
     QCOMPARE(w->height(), 21);
     tickToCheck(w);
-    w->eName->setText(QStringLiteral("rolled"));
+    component<QLineEdit>(w, "eName")->setText(QStringLiteral("rolled"));
     tick(w, 11);
     TNoteRecord rec = stored(path).rec;
     QCOMPARE(rec.Height, 300);
     QVERIFY(rec.RolledUp);
 
     // Rolled down again, the body height is stored as it is.
-    QTest::mousePress(w->lCaption, Qt::RightButton);
+    QTest::mousePress(component<SchemeBevelLabel>(w, "lCaption"), Qt::RightButton);
     w->resize(300, 250);
-    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
     rec = stored(path).rec;
     QCOMPARE(rec.Height, 250);
     QVERIFY(!rec.RolledUp);
@@ -372,7 +372,7 @@ void TestNoteSaving::richToPlainAsksOnlyWithText()
     QFETCH(int, answer);
     QFETCH(bool, switched);
     TfNote* w = newNote(true);
-    const QString path = w->Note.FileName;
+    const QString path = w->note().FileName;
     tickToCheck(w);
     typeInto(w, typed);
     if (answer >= 0)
@@ -388,39 +388,39 @@ void TestNoteSaving::richToPlainAsksOnlyWithText()
     } else {
         QVERIFY(m_boxes->shown().isEmpty());
     }
-    QCOMPARE(w->Note.RichText, !switched);
-    QCOMPARE(w->TextSheet != nullptr, switched);
-    QCOMPARE(w->RichSheet != nullptr, !switched);
+    QCOMPARE(w->note().RichText, !switched);
+    QCOMPARE(textSheet(w) != nullptr, switched);
+    QCOMPARE(richSheet(w) != nullptr, !switched);
     if (!switched) {
-        QCOMPARE(w->RichSheet->Editor->plainText(), typed);
+        QCOMPARE(richEditor(w)->plainText(), typed);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(m_env->mainWindow.rebuilds, 0);
     } else if (!typed.isEmpty()) {
-        QCOMPARE(w->TextSheet->Log->toPlainText(), typed);
+        QCOMPARE(textLog(w)->toPlainText(), typed);
         const StoredNote note = stored(path);
         QCOMPARE(note.text, typed.toLatin1() + "\r\n");
         QVERIFY(!note.rec.RichText);
         QCOMPARE(m_env->mainWindow.rebuilds, 1);
-        QVERIFY(!w->Modified);
+        QVERIFY(!w->modified());
     } else {
         // An empty plain note is not saved; the format change waits for text.
         QVERIFY(!QFile::exists(path));
-        QVERIFY(w->Modified);
+        QVERIFY(w->modified());
     }
 }
 
 void TestNoteSaving::plainToRichKeepsTheLines()
 {
     TfNote* w = newNote(false);
-    const QString path = w->Note.FileName;
+    const QString path = w->note().FileName;
     typeInto(w, QStringLiteral("one"));
     QTest::keyClick(w->sheetEditor(), Qt::Key_Return);
     typeInto(w, QStringLiteral("two"));
     w->bFormatClick();
     QVERIFY(m_boxes->shown().isEmpty());
-    QVERIFY(w->RichSheet);
-    QCOMPARE(w->RichSheet->Editor->plainText(), QStringLiteral("one\ntwo"));
-    QCOMPARE(w->lFormat->text(), QStringLiteral("Formatted Text"));
+    QVERIFY(richSheet(w));
+    QCOMPARE(richEditor(w)->plainText(), QStringLiteral("one\ntwo"));
+    QCOMPARE(component<SchemeBevelLabel>(w, "lFormat")->text(), QStringLiteral("Formatted Text"));
     const StoredNote note = stored(path);
     QVERIFY(note.rec.RichText);
     QVERIFY(note.text.startsWith("{\\rtf"));
@@ -430,9 +430,9 @@ void TestNoteSaving::plainToRichKeepsTheLines()
 void TestNoteSaving::fontButtonSetsPlainFontWithoutRebuild()
 {
     TfNote* w = newNote(false);
-    const QString path = w->Note.FileName;
+    const QString path = w->note().FileName;
     typeInto(w, QStringLiteral("text"));
-    QVERIFY(!w->bFont->isHidden());
+    QVERIFY(!component<SchemeFlatButton>(w, "bFont")->isHidden());
 
     m_boxes->cancelFont();
     w->bFontClick();
@@ -448,9 +448,9 @@ void TestNoteSaving::fontButtonSetsPlainFontWithoutRebuild()
     QCOMPARE(rec.FontName, QByteArray("Courier New"));
     QCOMPARE(rec.FontSize, 14);
     QCOMPARE(rec.FontColor, 0x302010u);
-    QCOMPARE(w->TextSheet->Log->font().pointSize(), 14);
-    QVERIFY(!w->TextSheet->Log->font().bold());
-    QCOMPARE(w->TextSheet->Log->palette().color(QPalette::Text), QColor(0x10, 0x20, 0x30));
+    QCOMPARE(textLog(w)->font().pointSize(), 14);
+    QVERIFY(!textLog(w)->font().bold());
+    QCOMPARE(textLog(w)->palette().color(QPalette::Text), QColor(0x10, 0x20, 0x30));
     QCOMPARE(m_env->mainWindow.rebuilds, 0);
 }
 
@@ -479,28 +479,28 @@ void TestNoteSaving::loadEncryptedNoteFile()
         QByteArray("Sesame"));
 
     TfNote* w = newNote(false);
-    const QString own = w->Note.FileName;
-    const QByteArray nameBefore = w->Note.Name;
+    const QString own = w->note().FileName;
+    const QByteArray nameBefore = w->note().Name;
     m_boxes->answerFile(source, 1);
     if (!right)
         m_boxes->answer(MessageAnswer::Ok);
     answerPasswordDialog(typed);
     w->bLoadClick();
 
-    QCOMPARE(w->Note.FileName, own);
+    QCOMPARE(w->note().FileName, own);
     if (!right) {
         QCOMPARE(m_boxes->messageTexts(), QStringList{QStringLiteral("Invalid Password")});
-        QCOMPARE(w->Note.Name, nameBefore);
-        QVERIFY(!w->Note.Encrypted);
+        QCOMPARE(w->note().Name, nameBefore);
+        QVERIFY(!w->note().Encrypted);
         QVERIFY(!QFile::exists(own));
         return;
     }
-    QCOMPARE(w->Note.Name, QByteArray("Loaded"));
-    QCOMPARE(w->Password, QByteArray("Sesame"));
-    QVERIFY(w->bLock->isToggled());
-    QCOMPARE(w->lCategory->text(), QStringLiteral("Work"));
+    QCOMPARE(w->note().Name, QByteArray("Loaded"));
+    QCOMPARE(w->password(), QByteArray("Sesame"));
+    QVERIFY(component<SchemeFlatButton>(w, "bLock")->isToggled());
+    QCOMPARE(component<SchemeBevelLabel>(w, "lCategory")->text(), QStringLiteral("Work"));
     QCOMPARE(w->size(), QSize(333, 222));
-    QCOMPARE(w->TextSheet->Log->toPlainText(), QStringLiteral("the secret\nplan"));
+    QCOMPARE(textLog(w)->toPlainText(), QStringLiteral("the secret\nplan"));
     // The window's own file holds the loaded note, locked again with its password.
     const StoredNote note = stored(own);
     QVERIFY(note.rec.Encrypted);
@@ -509,7 +509,7 @@ void TestNoteSaving::loadEncryptedNoteFile()
              std::optional<QByteArray>("the secret\r\nplan\r\n"));
     QVERIFY(QFile::exists(source));
     // The tree learns of the load at the next save check.
-    QVERIFY(w->Modified);
+    QVERIFY(w->modified());
     tickToCheck(w);
     tick(w, 11);
     QCOMPARE(m_env->mainWindow.rebuilds, 1);
@@ -529,10 +529,10 @@ void TestNoteSaving::loadNoteFileWithDamagedDigits()
     answerPasswordDialog(QStringLiteral("Sesame"));
     QVERIFY_THROWS_EXCEPTION(EConvertError, w->bLoadClick());
     QVERIFY(m_boxes->messageTexts().isEmpty());
-    QVERIFY(w->Note.Name != QByteArray("Damaged"));
-    QVERIFY(!w->Note.Encrypted);
-    QCOMPARE(w->TextSheet->Log->toPlainText(), QStringLiteral("mine"));
-    QVERIFY(!QFile::exists(w->Note.FileName));
+    QVERIFY(w->note().Name != QByteArray("Damaged"));
+    QVERIFY(!w->note().Encrypted);
+    QCOMPARE(textLog(w)->toPlainText(), QStringLiteral("mine"));
+    QVERIFY(!QFile::exists(w->note().FileName));
 }
 
 void TestNoteSaving::loadTextFile_data()
@@ -554,18 +554,18 @@ void TestNoteSaving::loadTextFile()
         file.write("{\\rtf1\\ansi {\\b Big} news}\r\n");
     }
     TfNote* w = newNote(rich);
-    const QString own = w->Note.FileName;
+    const QString own = w->note().FileName;
     m_boxes->answerFile(source, 3);
     w->bLoadClick();
     QCOMPARE(m_boxes->shown().first().filter,
              QStringLiteral("Notes (*.note)|*.note|Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
     if (rich)
-        QCOMPARE(w->RichSheet->Editor->plainText(), shown);
+        QCOMPARE(richEditor(w)->plainText(), shown);
     else
-        QCOMPARE(w->TextSheet->Log->toPlainText(), shown);
+        QCOMPARE(textLog(w)->toPlainText(), shown);
     QVERIFY(QFile::exists(own));
     QCOMPARE(m_env->mainWindow.rebuilds, 1);
-    QVERIFY(!w->Modified);
+    QVERIFY(!w->modified());
 }
 
 void TestNoteSaving::loadTextFileInUtf8_data()
@@ -621,10 +621,10 @@ void TestNoteSaving::loadTextFileInUtf8()
     m_boxes->answerFile(source, 3);
     w->bLoadClick();
     if (rich) {
-        QCOMPARE(w->RichSheet->Editor->plainText(), shown);
+        QCOMPARE(richEditor(w)->plainText(), shown);
     } else {
-        QCOMPARE(w->TextSheet->Log->toPlainText(), shown);
-        QCOMPARE(NoteBodyText(w->Note), stored);
+        QCOMPARE(textLog(w)->toPlainText(), shown);
+        QCOMPARE(NoteBodyText(w->note()), stored);
     }
 }
 
@@ -639,14 +639,14 @@ void TestNoteSaving::loadAsksBeforeDiscardingStoredText()
     QCOMPARE(m_boxes->messageTexts(),
              QStringList{QStringLiteral("Warning: Loading a note will discard the current note. Proceed?")});
     QCOMPARE(m_boxes->shown().first().messageKind, MessageKind::Confirmation);
-    QCOMPARE(w->TextSheet->Log->toPlainText(), QStringLiteral("keep"));
+    QCOMPARE(textLog(w)->toPlainText(), QStringLiteral("keep"));
 
     // Any answer but No goes on; a cancelled open dialog still stops.
     m_boxes->answer(MessageAnswer::Closed);
     m_boxes->cancelFile();
     w->bLoadClick();
-    QCOMPARE(w->TextSheet->Log->toPlainText(), QStringLiteral("keep"));
-    QVERIFY(!w->Modified);
+    QCOMPARE(textLog(w)->toPlainText(), QStringLiteral("keep"));
+    QVERIFY(!w->modified());
 }
 
 void TestNoteSaving::noSaveCheckWhileLoadedNoteIsLaidOut()
@@ -656,7 +656,7 @@ void TestNoteSaving::noSaveCheckWhileLoadedNoteIsLaidOut()
         n.Body = NoteBody{"loaded body"};
     });
     TfNote* w = newNote(false);
-    const QString own = w->Note.FileName;
+    const QString own = w->note().FileName;
     tickToCheck(w);
     tick(w, 10);
     typeInto(w, QStringLiteral("old editor text"));
@@ -667,12 +667,12 @@ void TestNoteSaving::noSaveCheckWhileLoadedNoteIsLaidOut()
         tagInside = w->checkMilliseconds();
     });
     // So does a click on X: it waits until the loaded note is in place.
-    QTimer::singleShot(0, w, [w] { QTest::mouseClick(w->bClose, Qt::LeftButton); });
+    QTimer::singleShot(0, w, [w] { QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton); });
     m_boxes->answerFile(source, 1);
     w->bLoadClick();
     QCOMPARE(tagInside, 1100);
     QCOMPARE(stored(own).text, QByteArray("loaded body\r\n"));
-    QCOMPARE(w->TextSheet->Log->toPlainText(), QStringLiteral("loaded body"));
+    QCOMPARE(textLog(w)->toPlainText(), QStringLiteral("loaded body"));
     // The check held back runs at the next tick, with the new sheet.
     tick(w);
     QCOMPARE(w->checkMilliseconds(), 0);
@@ -687,33 +687,33 @@ void TestNoteSaving::sendButtonOnlyTells()
 {
     TfNote* w = newNote(false);
     m_boxes->answer(MessageAnswer::Ok);
-    QTest::mouseClick(w->bSend, Qt::LeftButton);
+    QTest::mouseClick(component<SchemeFlatButton>(w, "bSend"), Qt::LeftButton);
     QCOMPARE(m_boxes->shown().size(), 1);
     QCOMPARE(m_boxes->shown().first().messageKind, MessageKind::Error);
     QCOMPARE(m_boxes->shown().first().text,
              QStringLiteral("Not Implemented Yet\r\n(check website listed on About tab)"));
-    QVERIFY(!w->Modified);
-    QVERIFY(!QFile::exists(w->Note.FileName));
+    QVERIFY(!w->modified());
+    QVERIFY(!QFile::exists(w->note().FileName));
 }
 
 void TestNoteSaving::pinnedNoteRaisedAgainOnlyForOtherApplications()
 {
     TfNote* pinned = newNote(false);
     TfNote* other = newNote(false);
-    QTest::mousePress(pinned->bPin, Qt::LeftButton);
+    QTest::mousePress(component<SchemeFlatButton>(pinned, "bPin"), Qt::LeftButton);
     QVERIFY(windowbehaviour::isKeptAbove(pinned));
 
     // The focus moves to another window of the program: nothing is asserted.
     QApplication::setActiveWindow(other);
     windowbehaviour::setKeepAbove(pinned, false);
     tick(pinned);
-    QCOMPARE(pinned->LastActiveWindow, static_cast<QWidget*>(other));
+    QCOMPARE(pinned->lastActiveWindow(), static_cast<QWidget*>(other));
     QVERIFY(!windowbehaviour::isKeptAbove(pinned));
 
     // Another application becomes active: the pinned note is placed on top again, once.
     QApplication::setActiveWindow(nullptr);
     tick(pinned);
-    QCOMPARE(pinned->LastActiveWindow, nullptr);
+    QCOMPARE(pinned->lastActiveWindow(), nullptr);
     QVERIFY(windowbehaviour::isKeptAbove(pinned));
     windowbehaviour::setKeepAbove(pinned, false);
     tick(pinned);
@@ -739,9 +739,9 @@ void TestNoteSaving::categoryButtonChangesCategory()
         QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, item.center());
     });
     w->bCategoryClick();
-    QCOMPARE(w->Note.Category, QByteArray("Work"));
-    QCOMPARE(w->lCategory->text(), QStringLiteral("Work"));
-    QVERIFY(w->Modified);
+    QCOMPARE(w->note().Category, QByteArray("Work"));
+    QCOMPARE(component<SchemeBevelLabel>(w, "lCategory")->text(), QStringLiteral("Work"));
+    QVERIFY(w->modified());
     QCOMPARE(m_env->mainWindow.rebuilds, 1);
     QCOMPARE(stored(path).rec.Category, QByteArray("Other"));
     tick(w, 11);
@@ -755,48 +755,48 @@ void TestNoteSaving::categoryButtonChangesCategory()
         QTest::mouseClick(component<SchemeButton>(dialog, "bCancel"), Qt::LeftButton);
     });
     w->bCategoryClick();
-    QCOMPARE(w->Note.Category, QByteArray("Work"));
-    QVERIFY(!w->Modified);
+    QCOMPARE(w->note().Category, QByteArray("Work"));
+    QVERIFY(!w->modified());
 }
 
 void TestNoteSaving::failedTimerSaveStopsTimerAndXKeepsWindow()
 {
     TfNote* w = newNote(false);
-    const QString path = w->Note.FileName;
+    const QString path = w->note().FileName;
     typeInto(w, QStringLiteral("first"));
     tick(w, 11);
     const QByteArray before = fileBytes(path);
     QVERIFY(!before.isEmpty());
-    w->eName->setText(QStringLiteral("renamed"));
+    component<QLineEdit>(w, "eName")->setText(QStringLiteral("renamed"));
     typeInto(w, QStringLiteral(" second"));
     {
         FileSizeLimit limit(100);
         m_boxes->answer(MessageAnswer::Ok);
-        w->tCheck->start();
+        component<DemandTimer>(w, "tCheck")->start();
         QTRY_COMPARE_WITH_TIMEOUT(m_boxes->shown().size(), 1, 3000);
         QCOMPARE(m_boxes->shown().first().messageKind, MessageKind::Error);
         QCOMPARE(m_boxes->shown().first().text, QStringLiteral("Stream write error"));
-        QVERIFY(!w->tCheck->isActive());
+        QVERIFY(!component<DemandTimer>(w, "tCheck")->isActive());
         QTest::qWait(300);
-        QVERIFY(!w->tCheck->isActive());
+        QVERIFY(!component<DemandTimer>(w, "tCheck")->isActive());
         QCOMPARE(m_boxes->shown().size(), 1);
         QCOMPARE(fileBytes(path), before);
-        QVERIFY(w->Modified);
-        QCOMPARE(w->Note.Name, QByteArray("renamed"));
+        QVERIFY(w->modified());
+        QCOMPARE(w->note().Name, QByteArray("renamed"));
         QCOMPARE(m_env->mainWindow.rebuilds, 0);
 
         // X reports the failure again and leaves the window open.
         m_boxes->answer(MessageAnswer::Ok);
-        QTest::mouseClick(w->bClose, Qt::LeftButton);
+        QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
         QCOMPARE(m_boxes->messageTexts(),
                  QStringList({QStringLiteral("Stream write error"), QStringLiteral("Stream write error")}));
         QVERIFY(isOpen(path));
-        QVERIFY(!w->ClosedByUser);
+        QVERIFY(!w->closedByUser());
         QCOMPARE(fileBytes(path), before);
         QCOMPARE(QDir(NotesFolder()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
     }
     // Once writing works again, X saves and closes.
-    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
     QVERIFY(!isOpen(path));
     QCOMPARE(stored(path).text, QByteArray("first second\r\n"));
     QCOMPARE(stored(path).rec.Name, QByteArray("renamed"));
@@ -811,23 +811,23 @@ void TestNoteSaving::folderThatCannotBeMadeFailsSave()
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
     TfNote* w = newNote(false);
-    const QString path = w->Note.FileName;
+    const QString path = w->note().FileName;
     typeInto(w, QStringLiteral("nowhere to go"));
     // Typing alone is saved in the background: the failure reaches the error box when the write
     // ends, and the timer stops for good.
     m_boxes->answer(MessageAnswer::Ok);
-    w->tCheck->start();
+    component<DemandTimer>(w, "tCheck")->start();
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->shown().size(), 1, 3000);
     QCOMPARE(m_boxes->shown().first().messageKind, MessageKind::Error);
     QVERIFY(m_boxes->shown().first().text.startsWith(QStringLiteral("I/O error")));
-    QVERIFY(!w->tCheck->isActive());
+    QVERIFY(!component<DemandTimer>(w, "tCheck")->isActive());
     typeInto(w, QStringLiteral("!"));
     QTest::qWait(300);
-    QVERIFY(!w->tCheck->isActive());
+    QVERIFY(!component<DemandTimer>(w, "tCheck")->isActive());
     QCOMPARE(m_boxes->shown().size(), 1);
     // X reports the failure again and leaves the window open.
     m_boxes->answer(MessageAnswer::Ok);
-    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
     QCOMPARE(m_boxes->shown().size(), 2);
     QCOMPARE(m_boxes->shown().last().text, m_boxes->shown().first().text);
     QVERIFY(isOpen(path));
@@ -839,14 +839,14 @@ void TestNoteSaving::readOnlyFolderFailsSave()
     if (geteuid() == 0)
         QSKIP("root writes into read-only folders");
     TfNote* w = newNote(false);
-    const QString path = w->Note.FileName;
+    const QString path = w->note().FileName;
     typeInto(w, QStringLiteral("first"));
     tick(w, 11);
     const QByteArray before = fileBytes(path);
     QFile::setPermissions(NotesFolder(), QFile::ReadOwner | QFile::ExeOwner);
     typeInto(w, QStringLiteral(" more"));
     m_boxes->answer(MessageAnswer::Ok);
-    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
     QFile::setPermissions(NotesFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(m_boxes->shown().size(), 1);
     QVERIFY(m_boxes->shown().first().text.startsWith(QStringLiteral("Cannot create file")));
@@ -879,7 +879,7 @@ void TestNoteSaving::noteDeletedWhileLoadWaitsForPassword()
         deleted = DeleteNote(own);
         answerPasswordDialog(QStringLiteral("pw"));
     });
-    Q_EMIT w->bLoad->clicked();
+    Q_EMIT component<SchemeFlatButton>(w, "bLoad")->clicked();
 
     QVERIFY(deleted);
     QVERIFY(!QFile::exists(own));
@@ -895,19 +895,19 @@ void TestNoteSaving::noteDeletedWhileLoadWaitsForPassword()
 void TestNoteSaving::saveWhileLockAwaitsPasswordStaysOpenable()
 {
     TfNote* w = newNote(false);
-    const QString path = w->Note.FileName;
+    const QString path = w->note().FileName;
     tickToCheck(w);
     typeInto(w, QStringLiteral("hello"));
-    Q_EMIT w->bLock->mouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
-    QVERIFY(w->Note.Encrypted);
+    Q_EMIT component<SchemeFlatButton>(w, "bLock")->mouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QVERIFY(w->note().Encrypted);
     tick(w, 11);
     const StoredNote note = stored(path);
     QVERIFY(!note.rec.Encrypted);
     QCOMPARE(note.text, QByteArray("hello\r\n"));
 
     // Released outside the button, the press gives no password and the note stays unlocked.
-    Q_EMIT w->bLock->mouseUp(Qt::LeftButton, Qt::NoModifier, QPoint(-1, -1));
-    QVERIFY(!w->Note.Encrypted);
+    Q_EMIT component<SchemeFlatButton>(w, "bLock")->mouseUp(Qt::LeftButton, Qt::NoModifier, QPoint(-1, -1));
+    QVERIFY(!w->note().Encrypted);
 }
 
 // Switching the lock on or off, or locking with a new password, is saved by the next save check
@@ -923,7 +923,7 @@ void TestNoteSaving::lockingIsWrittenAtTheNextSaveCheck()
     QVERIFY(!stored(path).rec.Encrypted);
 
     answerPasswordDialog(QStringLiteral("pw"), QStringLiteral("pw"));
-    QTest::mouseClick(w->bLock, Qt::LeftButton);
+    QTest::mouseClick(component<SchemeFlatButton>(w, "bLock"), Qt::LeftButton);
     QVERIFY(!stored(path).rec.Encrypted); // written by the check, not at once
     tick(w, 11);
     StoredNote note = stored(path);
@@ -933,7 +933,7 @@ void TestNoteSaving::lockingIsWrittenAtTheNextSaveCheck()
              std::optional<QByteArray>("the secret\r\n"));
 
     // Unlocked, the text is stored plain again.
-    QTest::mouseClick(w->bLock, Qt::LeftButton);
+    QTest::mouseClick(component<SchemeFlatButton>(w, "bLock"), Qt::LeftButton);
     tick(w, 11);
     note = stored(path);
     QVERIFY(!note.rec.Encrypted);
@@ -941,7 +941,7 @@ void TestNoteSaving::lockingIsWrittenAtTheNextSaveCheck()
 
     // Locked again with another password: the file follows it.
     answerPasswordDialog(QStringLiteral("new"), QStringLiteral("new"));
-    QTest::mouseClick(w->bLock, Qt::LeftButton);
+    QTest::mouseClick(component<SchemeFlatButton>(w, "bLock"), Qt::LeftButton);
     tick(w, 11);
     note = stored(path);
     QCOMPARE(DecryptNoteBody(note.text, "new", DamagedDigits::AsWrongPassword),
@@ -981,7 +981,7 @@ void TestNoteSaving::movedNoteIsSavedAtTheNextCheck()
     else if (how == QLatin1String("resize"))
         w->resize(360, 250);
     else
-        QTest::mousePress(w->lCaption, Qt::RightButton);
+        QTest::mousePress(component<SchemeBevelLabel>(w, "lCaption"), Qt::RightButton);
     tick(w, 10);
     QCOMPARE(fileBytes(path), before);
     tick(w);
@@ -1015,7 +1015,7 @@ void TestNoteSaving::plainSaveKeepsEveryByte()
     });
     OpenNoteWindow(path, QString(), true);
     TfNote* w = lastOpened();
-    QTest::mouseClick(w->bClose, Qt::LeftButton);
+    QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
     QVERIFY(!isOpen(path));
     QCOMPARE(stored(path).text, line + "\r\na\xa0"
                                        "b\r\n\xa0\r\n");
@@ -1026,7 +1026,7 @@ void TestNoteSaving::plainSaveKeepsEveryByte()
 void TestNoteSaving::finalSaveCheckWritesWhatChanged()
 {
     TfNote* w = newNote(false);
-    const QString path = w->Note.FileName;
+    const QString path = w->note().FileName;
     tickToCheck(w);
     typeInto(w, QStringLiteral("last second"));
     w->FinalSaveCheck();

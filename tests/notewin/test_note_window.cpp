@@ -22,10 +22,7 @@ namespace {
 std::unique_ptr<TfNote> openWindow(std::function<void(TNoteRecord&)> setUp, bool withOptions = false)
 {
     auto w = std::make_unique<TfNote>();
-    if (setUp)
-        setUp(w->Note);
-    OpenWithOptions = withOptions;
-    w->LoadFromNote(false);
+    layOutFromRecord(*w, setUp, withOptions);
     w->show();
     return w;
 }
@@ -96,10 +93,10 @@ void TestNoteWindow::layoutFromRecord()
         n.Height = stored.height();
     });
     QCOMPARE(QRect(w->pos(), w->size()), expected);
-    QCOMPARE(w->pCaption->geometry(), QRect(0, 0, expected.width(), 21));
-    QCOMPARE(w->pMain->geometry(), QRect(0, 21, expected.width(), expected.height() - 21));
-    QCOMPARE(w->pMain->tag(), expected.height() - 21);
-    QVERIFY(!w->pOptions->isVisible());
+    QCOMPARE(component<SchemePanel>(w, "pCaption")->geometry(), QRect(0, 0, expected.width(), 21));
+    QCOMPARE(component<SchemePanel>(w, "pMain")->geometry(), QRect(0, 21, expected.width(), expected.height() - 21));
+    QCOMPARE(component<SchemePanel>(w, "pMain")->tag(), expected.height() - 21);
+    QVERIFY(!component<SchemePanel>(w, "pOptions")->isVisible());
 }
 
 void TestNoteWindow::layoutOnAScreenRightOfAnother()
@@ -129,40 +126,40 @@ void TestNoteWindow::storedRolledUpShowsCaptionBarOnly()
         n.Height = 300;
     });
     QCOMPARE(w->height(), 21);
-    QVERIFY(!w->pMain->isVisible());
-    QCOMPARE(w->pMain->tag(), 279);
+    QVERIFY(!component<SchemePanel>(w, "pMain")->isVisible());
+    QCOMPARE(component<SchemePanel>(w, "pMain")->tag(), 279);
     // Rolled down, it gets its body back at the stored height.
-    QTest::mousePress(w->lCaption, Qt::RightButton);
+    QTest::mousePress(component<SchemeBevelLabel>(w, "lCaption"), Qt::RightButton);
     QCOMPARE(w->height(), 300);
-    QVERIFY(w->pMain->isVisible());
+    QVERIFY(component<SchemePanel>(w, "pMain")->isVisible());
 }
 
 void TestNoteWindow::pinActsOnPressAndIgnoresRightPress()
 {
     auto w = openWindow(nullptr);
-    QVERIFY(sameImage(w->bPin->glyph(), GlyphTable[0]));
-    QTest::mousePress(w->bPin, Qt::LeftButton);
-    QVERIFY(w->bPin->isToggled());
-    QVERIFY(sameImage(w->bPin->glyph(), GlyphTable[1]));
-    QVERIFY(w->Note.OnTop);
+    QVERIFY(sameImage(component<SchemeFlatButton>(w, "bPin")->glyph(), GlyphTable[0]));
+    QTest::mousePress(component<SchemeFlatButton>(w, "bPin"), Qt::LeftButton);
+    QVERIFY(component<SchemeFlatButton>(w, "bPin")->isToggled());
+    QVERIFY(sameImage(component<SchemeFlatButton>(w, "bPin")->glyph(), GlyphTable[1]));
+    QVERIFY(w->note().OnTop);
     QVERIFY(windowbehaviour::isKeptAbove(w.get()));
-    QVERIFY(w->LastOnTop);
-    QVERIFY(!w->Modified);
-    QTest::mouseRelease(w->bPin, Qt::LeftButton);
-    QVERIFY(w->bPin->isToggled());
+    QVERIFY(w->lastOnTop());
+    QVERIFY(!w->modified());
+    QTest::mouseRelease(component<SchemeFlatButton>(w, "bPin"), Qt::LeftButton);
+    QVERIFY(component<SchemeFlatButton>(w, "bPin")->isToggled());
 
-    QTest::mouseClick(w->bPin, Qt::RightButton);
-    QVERIFY(w->bPin->isToggled());
-    QVERIFY(w->Note.OnTop);
+    QTest::mouseClick(component<SchemeFlatButton>(w, "bPin"), Qt::RightButton);
+    QVERIFY(component<SchemeFlatButton>(w, "bPin")->isToggled());
+    QVERIFY(w->note().OnTop);
     QVERIFY(windowbehaviour::isKeptAbove(w.get()));
 
-    QTest::mouseClick(w->bPin, Qt::LeftButton);
-    QVERIFY(!w->bPin->isToggled());
-    QVERIFY(!w->Note.OnTop);
+    QTest::mouseClick(component<SchemeFlatButton>(w, "bPin"), Qt::LeftButton);
+    QVERIFY(!component<SchemeFlatButton>(w, "bPin")->isToggled());
+    QVERIFY(!w->note().OnTop);
     QVERIFY(!windowbehaviour::isKeptAbove(w.get()));
-    QVERIFY(sameImage(w->bPin->glyph(), GlyphTable[0]));
+    QVERIFY(sameImage(component<SchemeFlatButton>(w, "bPin")->glyph(), GlyphTable[0]));
     // Nothing reaches the note file before the next save.
-    QVERIFY(!QFile::exists(w->Note.FileName));
+    QVERIFY(!QFile::exists(w->note().FileName));
 }
 
 void TestNoteWindow::rightPressOnToggleButtonsChangesNothing_data()
@@ -185,38 +182,38 @@ void TestNoteWindow::rightPressOnToggleButtonsChangesNothing()
     QVERIFY(!b->isToggled());
     QVERIFY(sameImage(b->glyph(), glyph));
     QCOMPARE(w->size(), size);
-    QVERIFY(!w->Note.OnTop);
-    QVERIFY(!w->Note.Encrypted);
-    QVERIFY(!w->pOptions->isVisible());
+    QVERIFY(!w->note().OnTop);
+    QVERIFY(!w->note().Encrypted);
+    QVERIFY(!component<SchemePanel>(w, "pOptions")->isVisible());
 }
 
 void TestNoteWindow::lockThenCancelLeavesNoteUnlocked()
 {
     auto w = openWindow(nullptr);
     cancelPasswordDialog();
-    QTest::mouseClick(w->bLock, Qt::LeftButton);
-    QVERIFY(!w->bLock->isToggled());
-    QVERIFY(!w->Note.Encrypted);
-    QVERIFY(w->Password.isEmpty());
-    QVERIFY(sameImage(w->bLock->glyph(), GlyphTable[2]));
+    QTest::mouseClick(component<SchemeFlatButton>(w, "bLock"), Qt::LeftButton);
+    QVERIFY(!component<SchemeFlatButton>(w, "bLock")->isToggled());
+    QVERIFY(!w->note().Encrypted);
+    QVERIFY(w->password().isEmpty());
+    QVERIFY(sameImage(component<SchemeFlatButton>(w, "bLock")->glyph(), GlyphTable[2]));
 }
 
 void TestNoteWindow::lockWithPasswordKeepsItAndWritesNothing()
 {
     auto w = openWindow(nullptr);
     answerPasswordDialog(QStringLiteral("pw"), QStringLiteral("pw"));
-    QTest::mouseClick(w->bLock, Qt::LeftButton);
-    QVERIFY(w->bLock->isToggled());
-    QVERIFY(w->Note.Encrypted);
-    QCOMPARE(w->Password, QByteArray("pw"));
-    QVERIFY(sameImage(w->bLock->glyph(), GlyphTable[3]));
-    QVERIFY(!QFile::exists(w->Note.FileName));
+    QTest::mouseClick(component<SchemeFlatButton>(w, "bLock"), Qt::LeftButton);
+    QVERIFY(component<SchemeFlatButton>(w, "bLock")->isToggled());
+    QVERIFY(w->note().Encrypted);
+    QCOMPARE(w->password(), QByteArray("pw"));
+    QVERIFY(sameImage(component<SchemeFlatButton>(w, "bLock")->glyph(), GlyphTable[3]));
+    QVERIFY(!QFile::exists(w->note().FileName));
 
     // Unlocking asks nothing and keeps the password.
-    QTest::mouseClick(w->bLock, Qt::LeftButton);
-    QVERIFY(!w->bLock->isToggled());
-    QVERIFY(!w->Note.Encrypted);
-    QCOMPARE(w->Password, QByteArray("pw"));
+    QTest::mouseClick(component<SchemeFlatButton>(w, "bLock"), Qt::LeftButton);
+    QVERIFY(!component<SchemeFlatButton>(w, "bLock")->isToggled());
+    QVERIFY(!w->note().Encrypted);
+    QCOMPARE(w->password(), QByteArray("pw"));
 }
 
 void TestNoteWindow::lockPressWithoutClickUnlocksAgain_data()
@@ -232,21 +229,26 @@ void TestNoteWindow::lockPressWithoutClickUnlocksAgain()
     QFETCH(int, button);
     QFETCH(QPoint, release);
     auto w = openWindow(nullptr);
-    QTest::mousePress(w->bLock, Qt::MouseButton(button), {}, QPoint(5, 5));
-    QVERIFY(w->Note.Encrypted);
-    QVERIFY(w->bLock->isToggled());
-    QTest::mouseRelease(w->bLock, Qt::MouseButton(button), {}, release);
-    QVERIFY(!w->Note.Encrypted);
-    QVERIFY(!w->bLock->isToggled());
-    QVERIFY(sameImage(w->bLock->glyph(), GlyphTable[2]));
+    QTest::mousePress(component<SchemeFlatButton>(w, "bLock"), Qt::MouseButton(button), {}, QPoint(5, 5));
+    QVERIFY(w->note().Encrypted);
+    QVERIFY(component<SchemeFlatButton>(w, "bLock")->isToggled());
+    QTest::mouseRelease(component<SchemeFlatButton>(w, "bLock"), Qt::MouseButton(button), {}, release);
+    QVERIFY(!w->note().Encrypted);
+    QVERIFY(!component<SchemeFlatButton>(w, "bLock")->isToggled());
+    QVERIFY(sameImage(component<SchemeFlatButton>(w, "bLock")->glyph(), GlyphTable[2]));
 
     // With a password held from an earlier lock, such a press locks the note with it again.
-    w->Password = "held";
-    QTest::mousePress(w->bLock, Qt::MouseButton(button), {}, QPoint(5, 5));
-    QTest::mouseRelease(w->bLock, Qt::MouseButton(button), {}, release);
-    QVERIFY(w->Note.Encrypted);
-    QVERIFY(w->bLock->isToggled());
-    QCOMPARE(w->Password, QByteArray("held"));
+    answerPasswordDialog(QStringLiteral("held"), QStringLiteral("held"));
+    QTest::mouseClick(component<SchemeFlatButton>(w, "bLock"), Qt::LeftButton);
+    QVERIFY(w->note().Encrypted);
+    // Unlocked again with a click, the note keeps the password.
+    QTest::mouseClick(component<SchemeFlatButton>(w, "bLock"), Qt::LeftButton);
+    QVERIFY(!w->note().Encrypted);
+    QTest::mousePress(component<SchemeFlatButton>(w, "bLock"), Qt::MouseButton(button), {}, QPoint(5, 5));
+    QTest::mouseRelease(component<SchemeFlatButton>(w, "bLock"), Qt::MouseButton(button), {}, release);
+    QVERIFY(w->note().Encrypted);
+    QVERIFY(component<SchemeFlatButton>(w, "bLock")->isToggled());
+    QCOMPARE(w->password(), QByteArray("held"));
 }
 
 void TestNoteWindow::optionsPanelHeights()
@@ -254,52 +256,54 @@ void TestNoteWindow::optionsPanelHeights()
     auto plain = openWindow([](TNoteRecord& n) { n.Height = 300; });
     auto withOptions = openWindow([](TNoteRecord& n) { n.Height = 300; }, /*withOptions*/ true);
     QCOMPARE(withOptions->height(), 300);
-    QVERIFY(withOptions->pOptions->isVisible());
-    QVERIFY(withOptions->bOptions->isToggled());
-    QCOMPARE(withOptions->pOptions->geometry(), QRect(0, 21, 310, 64));
-    QCOMPARE(withOptions->pMain->height(), plain->pMain->height() - 64);
-    QVERIFY(sameImage(withOptions->bOptions->glyph(), GlyphTable[5]));
+    QVERIFY(component<SchemePanel>(withOptions, "pOptions")->isVisible());
+    QVERIFY(component<SchemeFlatButton>(withOptions, "bOptions")->isToggled());
+    QCOMPARE(component<SchemePanel>(withOptions, "pOptions")->geometry(), QRect(0, 21, 310, 64));
+    QCOMPARE(component<SchemePanel>(withOptions, "pMain")->height(),
+             component<SchemePanel>(plain, "pMain")->height() - 64);
+    QVERIFY(sameImage(component<SchemeFlatButton>(withOptions, "bOptions")->glyph(), GlyphTable[5]));
 
-    QTest::keyClick(withOptions->eName, Qt::Key_Return);
+    QTest::keyClick(component<QLineEdit>(withOptions, "eName"), Qt::Key_Return);
     QCOMPARE(withOptions->height(), 300 - 64);
-    QVERIFY(!withOptions->pOptions->isVisible());
-    QVERIFY(!withOptions->bOptions->isToggled());
-    QCOMPARE(withOptions->pMain->height(), plain->pMain->height() - 64);
-    QVERIFY(sameImage(withOptions->bOptions->glyph(), GlyphTable[4]));
+    QVERIFY(!component<SchemePanel>(withOptions, "pOptions")->isVisible());
+    QVERIFY(!component<SchemeFlatButton>(withOptions, "bOptions")->isToggled());
+    QCOMPARE(component<SchemePanel>(withOptions, "pMain")->height(),
+             component<SchemePanel>(plain, "pMain")->height() - 64);
+    QVERIFY(sameImage(component<SchemeFlatButton>(withOptions, "bOptions")->glyph(), GlyphTable[4]));
 }
 
 void TestNoteWindow::optionsButtonGrowsAndShrinksWindow()
 {
     auto w = openWindow([](TNoteRecord& n) { n.Height = 300; });
-    const int body = w->pMain->height();
-    QTest::mousePress(w->bOptions, Qt::LeftButton);
-    QVERIFY(sameImage(w->bOptions->glyph(), GlyphTable[5]));
-    QTest::mouseRelease(w->bOptions, Qt::LeftButton);
-    QVERIFY(w->bOptions->isToggled());
-    QVERIFY(w->pOptions->isVisible());
-    QCOMPARE(w->pOptions->tag(), 64);
+    const int body = component<SchemePanel>(w, "pMain")->height();
+    QTest::mousePress(component<SchemeFlatButton>(w, "bOptions"), Qt::LeftButton);
+    QVERIFY(sameImage(component<SchemeFlatButton>(w, "bOptions")->glyph(), GlyphTable[5]));
+    QTest::mouseRelease(component<SchemeFlatButton>(w, "bOptions"), Qt::LeftButton);
+    QVERIFY(component<SchemeFlatButton>(w, "bOptions")->isToggled());
+    QVERIFY(component<SchemePanel>(w, "pOptions")->isVisible());
+    QCOMPARE(component<SchemePanel>(w, "pOptions")->tag(), 64);
     QCOMPARE(w->height(), 364);
-    QCOMPARE(w->pMain->height(), body);
-    QTest::mouseClick(w->bOptions, Qt::LeftButton);
+    QCOMPARE(component<SchemePanel>(w, "pMain")->height(), body);
+    QTest::mouseClick(component<SchemeFlatButton>(w, "bOptions"), Qt::LeftButton);
     QCOMPARE(w->height(), 300);
-    QCOMPARE(w->pMain->height(), body);
-    QVERIFY(!w->pOptions->isVisible());
+    QCOMPARE(component<SchemePanel>(w, "pMain")->height(), body);
+    QVERIFY(!component<SchemePanel>(w, "pOptions")->isVisible());
 }
 
 void TestNoteWindow::rollUpAndDownByRightPress()
 {
     auto w = openWindow([](TNoteRecord& n) { n.Height = 300; });
-    QTest::mousePress(w->lCaption, Qt::RightButton);
+    QTest::mousePress(component<SchemeBevelLabel>(w, "lCaption"), Qt::RightButton);
     QCOMPARE(w->height(), 21);
-    QVERIFY(!w->pMain->isVisible());
-    QCOMPARE(w->pMain->tag(), 279);
-    QTest::mouseRelease(w->lCaption, Qt::RightButton);
-    QTest::mousePress(w->lCaption, Qt::MiddleButton);
+    QVERIFY(!component<SchemePanel>(w, "pMain")->isVisible());
+    QCOMPARE(component<SchemePanel>(w, "pMain")->tag(), 279);
+    QTest::mouseRelease(component<SchemeBevelLabel>(w, "lCaption"), Qt::RightButton);
+    QTest::mousePress(component<SchemeBevelLabel>(w, "lCaption"), Qt::MiddleButton);
     QCOMPARE(w->height(), 21);
-    QTest::mouseRelease(w->lCaption, Qt::MiddleButton);
-    QTest::mousePress(w->lCaption, Qt::RightButton);
+    QTest::mouseRelease(component<SchemeBevelLabel>(w, "lCaption"), Qt::MiddleButton);
+    QTest::mousePress(component<SchemeBevelLabel>(w, "lCaption"), Qt::RightButton);
     QCOMPARE(w->height(), 300);
-    QCOMPARE(w->pMain->height(), 279);
+    QCOMPARE(component<SchemePanel>(w, "pMain")->height(), 279);
 }
 
 void TestNoteWindow::resizeModeRollsDownAndRightPressLeavesIt()
@@ -310,33 +314,33 @@ void TestNoteWindow::resizeModeRollsDownAndRightPressLeavesIt()
     });
     auto other = openWindow(nullptr);
     QCOMPARE(w->height(), 21);
-    QTest::mouseDClick(w->lCaption, Qt::LeftButton);
-    QVERIFY(w->ResizeMode);
-    QVERIFY(w->sizingFrame->isActive());
-    QVERIFY(w->pMain->isVisible());
+    QTest::mouseDClick(component<SchemeBevelLabel>(w, "lCaption"), Qt::LeftButton);
+    QVERIFY(w->resizeMode());
+    QVERIFY(component<SizingFrame>(w, "sizingFrame")->isActive());
+    QVERIFY(component<SchemePanel>(w, "pMain")->isVisible());
     QCOMPARE(w->height(), 300);
-    QVERIFY(!other->ResizeMode);
-    QVERIFY(!other->sizingFrame->isActive());
+    QVERIFY(!other->resizeMode());
+    QVERIFY(!component<SizingFrame>(other, "sizingFrame")->isActive());
 
     // A third note opened meanwhile, and the other entering resize mode, leave this one alone.
     auto third = openWindow(nullptr);
-    QVERIFY(!third->ResizeMode);
-    QTest::mouseDClick(other->lCaption, Qt::LeftButton);
-    QVERIFY(other->ResizeMode);
-    QVERIFY(w->ResizeMode);
+    QVERIFY(!third->resizeMode());
+    QTest::mouseDClick(component<SchemeBevelLabel>(other, "lCaption"), Qt::LeftButton);
+    QVERIFY(other->resizeMode());
+    QVERIFY(w->resizeMode());
 
-    QTest::mousePress(w->lCaption, Qt::RightButton);
-    QVERIFY(!w->ResizeMode);
-    QVERIFY(!w->sizingFrame->isActive());
+    QTest::mousePress(component<SchemeBevelLabel>(w, "lCaption"), Qt::RightButton);
+    QVERIFY(!w->resizeMode());
+    QVERIFY(!component<SizingFrame>(w, "sizingFrame")->isActive());
     QCOMPARE(w->height(), 21);
-    QVERIFY(other->ResizeMode);
-    QVERIFY(other->sizingFrame->isActive());
-    QVERIFY(!third->ResizeMode);
+    QVERIFY(other->resizeMode());
+    QVERIFY(component<SizingFrame>(other, "sizingFrame")->isActive());
+    QVERIFY(!third->resizeMode());
 
-    QTest::mouseDClick(other->lCaption, Qt::LeftButton);
-    QVERIFY(!other->ResizeMode);
-    QVERIFY(!other->sizingFrame->isActive());
-    QVERIFY(other->pMain->isVisible());
+    QTest::mouseDClick(component<SchemeBevelLabel>(other, "lCaption"), Qt::LeftButton);
+    QVERIFY(!other->resizeMode());
+    QVERIFY(!component<SizingFrame>(other, "sizingFrame")->isActive());
+    QVERIFY(component<SchemePanel>(other, "pMain")->isVisible());
 }
 
 void TestNoteWindow::resizeModeKeepsTheCaptionBar()
@@ -354,7 +358,7 @@ void TestNoteWindow::resizeModeKeepsTheCaptionBar()
     QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(1, 1));
     QTest::mouseMove(grip, QPoint(1, -600));
     QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(1, -600));
-    QCOMPARE(w->height(), w->pCaption->height());
+    QCOMPARE(w->height(), component<SchemePanel>(w, "pCaption")->height());
     QCOMPARE(w->pos(), QPoint(100, 100));
 }
 
@@ -375,10 +379,10 @@ void TestNoteWindow::captionDragsAlsoInResizeMode()
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     if (resizeMode)
         w->lCaptionDblClick();
-    QCOMPARE(w->ResizeMode, resizeMode);
-    QTest::mousePress(w->lCaption, Qt::LeftButton, {}, QPoint(10, 5));
-    QTest::mouseMove(w->lCaption, QPoint(40, 25));
-    QTest::mouseRelease(w->lCaption, Qt::LeftButton, {}, QPoint(40, 25));
+    QCOMPARE(w->resizeMode(), resizeMode);
+    QTest::mousePress(component<SchemeBevelLabel>(w, "lCaption"), Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mouseMove(component<SchemeBevelLabel>(w, "lCaption"), QPoint(40, 25));
+    QTest::mouseRelease(component<SchemeBevelLabel>(w, "lCaption"), Qt::LeftButton, {}, QPoint(40, 25));
     QCOMPARE(w->pos(), QPoint(130, 120));
     QCOMPARE(w->height(), 300);
 }
@@ -390,20 +394,20 @@ void TestNoteWindow::receivedCategoryIsReadOnly()
         n.RichText = true;
         n.Toolbar = true;
     });
-    QVERIFY(w->ReadOnly);
-    QCOMPARE(w->bClose->textColor(), QColor(Qt::red));
-    QVERIFY(w->eName->isReadOnly());
-    QVERIFY(!w->bFormat->isEnabled());
-    QVERIFY(!w->bCategory->isEnabled());
-    QVERIFY(w->bLoad->isHidden());
-    QVERIFY(w->RichSheet);
-    QVERIFY(w->RichSheet->Locked);
-    QVERIFY(!w->RichSheet->ToolbarVisible);
-    QVERIFY(!w->RichSheet->pToolbar->isVisible());
-    QVERIFY(w->RichSheet->Editor->isReadOnly());
-    QVERIFY(w->bPin->isEnabled());
-    QVERIFY(w->bLock->isEnabled());
-    QCOMPARE(w->lCategory->text(), QStringLiteral("[Received] "));
+    QVERIFY(w->readOnly());
+    QCOMPARE(component<SchemeButton>(w, "bClose")->textColor(), QColor(Qt::red));
+    QVERIFY(component<QLineEdit>(w, "eName")->isReadOnly());
+    QVERIFY(!component<SchemeButton>(w, "bFormat")->isEnabled());
+    QVERIFY(!component<SchemeButton>(w, "bCategory")->isEnabled());
+    QVERIFY(component<SchemeFlatButton>(w, "bLoad")->isHidden());
+    QVERIFY(richSheet(w));
+    QVERIFY(richSheet(w)->Locked);
+    QVERIFY(!richSheet(w)->ToolbarVisible);
+    QVERIFY(!richSheet(w)->pToolbar->isVisible());
+    QVERIFY(richEditor(w)->isReadOnly());
+    QVERIFY(component<SchemeFlatButton>(w, "bPin")->isEnabled());
+    QVERIFY(component<SchemeFlatButton>(w, "bLock")->isEnabled());
+    QCOMPARE(component<SchemeBevelLabel>(w, "lCategory")->text(), QStringLiteral("[Received] "));
 }
 
 void TestNoteWindow::sheetFollowsFormat()
@@ -414,48 +418,48 @@ void TestNoteWindow::sheetFollowsFormat()
         n.FontSize = 12;
         n.FontColor = 0x0000FF; // red
     });
-    QVERIFY(plain->TextSheet);
-    QVERIFY(!plain->RichSheet);
-    QCOMPARE(plain->TextSheet->Log->toPlainText(), QStringLiteral("first\nsecond"));
-    QCOMPARE(plain->TextSheet->Log->font().family(), QStringLiteral("Courier"));
-    QCOMPARE(plain->TextSheet->Log->font().pointSize(), 12);
-    QCOMPARE(plain->TextSheet->Log->palette().color(QPalette::Text), QColor(255, 0, 0));
-    QCOMPARE(plain->TextSheet->geometry(), plain->pMain->rect());
-    QCOMPARE(plain->lFormat->text(), QStringLiteral("Plain Text"));
-    QVERIFY(!plain->bFont->isHidden());
-    QVERIFY(!plain->TextSheet->Modified);
+    QVERIFY(textSheet(plain));
+    QVERIFY(!richSheet(plain));
+    QCOMPARE(textLog(plain)->toPlainText(), QStringLiteral("first\nsecond"));
+    QCOMPARE(textLog(plain)->font().family(), QStringLiteral("Courier"));
+    QCOMPARE(textLog(plain)->font().pointSize(), 12);
+    QCOMPARE(textLog(plain)->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QCOMPARE(textSheet(plain)->geometry(), component<SchemePanel>(plain, "pMain")->rect());
+    QCOMPARE(component<SchemeBevelLabel>(plain, "lFormat")->text(), QStringLiteral("Plain Text"));
+    QVERIFY(!component<SchemeFlatButton>(plain, "bFont")->isHidden());
+    QVERIFY(!textSheet(plain)->Modified);
 
     auto rich = openWindow([](TNoteRecord& n) {
         n.RichText = true;
         n.Toolbar = true;
         n.Body = NoteBody{"{\\rtf1\\ansi {\\b bold} text\\par}"};
     });
-    QVERIFY(rich->RichSheet);
-    QVERIFY(!rich->TextSheet);
-    QCOMPARE(rich->RichSheet->Editor->plainText(), QStringLiteral("bold text"));
-    QVERIFY(rich->RichSheet->ToolbarVisible);
-    QCOMPARE(rich->lFormat->text(), QStringLiteral("Formatted Text"));
-    QVERIFY(rich->bFont->isHidden());
-    QCOMPARE(rich->RichSheet->Editor->defaultAttributes().fontName, QStringLiteral("Verdana"));
-    QCOMPARE(rich->RichSheet->Editor->defaultAttributes().size, 8);
-    QCOMPARE(rich->RichSheet->Editor->palette().color(QPalette::Base), QColor(176, 169, 151));
+    QVERIFY(richSheet(rich));
+    QVERIFY(!textSheet(rich));
+    QCOMPARE(richEditor(rich)->plainText(), QStringLiteral("bold text"));
+    QVERIFY(richSheet(rich)->ToolbarVisible);
+    QCOMPARE(component<SchemeBevelLabel>(rich, "lFormat")->text(), QStringLiteral("Formatted Text"));
+    QVERIFY(component<SchemeFlatButton>(rich, "bFont")->isHidden());
+    QCOMPARE(richEditor(rich)->defaultAttributes().fontName, QStringLiteral("Verdana"));
+    QCOMPARE(richEditor(rich)->defaultAttributes().size, 8);
+    QCOMPARE(richEditor(rich)->palette().color(QPalette::Base), QColor(176, 169, 151));
 
     // Resizing the window resizes the sheet with the body.
     rich->resize(400, 350);
-    QCOMPARE(rich->RichSheet->geometry(), rich->pMain->rect());
-    QCOMPARE(rich->pMain->height(), 350 - 21);
+    QCOMPARE(richSheet(rich)->geometry(), component<SchemePanel>(rich, "pMain")->rect());
+    QCOMPARE(component<SchemePanel>(rich, "pMain")->height(), 350 - 21);
 }
 
 void TestNoteWindow::nameEditRenamesNote()
 {
     auto w = openWindow([](TNoteRecord& n) { n.Name = "Shopping"; }, /*withOptions*/ true);
-    QCOMPARE(w->lCaption->text(), QStringLiteral("Shopping"));
-    QCOMPARE(w->eName->text(), QStringLiteral("Shopping"));
-    QVERIFY(!w->Modified);
-    QTest::keyClicks(w->eName, QStringLiteral("!"));
-    QVERIFY(w->Modified);
-    QCOMPARE(w->Note.Name, QByteArray("Shopping!"));
-    QCOMPARE(w->lCaption->text(), QStringLiteral("Shopping!"));
+    QCOMPARE(component<SchemeBevelLabel>(w, "lCaption")->text(), QStringLiteral("Shopping"));
+    QCOMPARE(component<QLineEdit>(w, "eName")->text(), QStringLiteral("Shopping"));
+    QVERIFY(!w->modified());
+    QTest::keyClicks(component<QLineEdit>(w, "eName"), QStringLiteral("!"));
+    QVERIFY(w->modified());
+    QCOMPARE(w->note().Name, QByteArray("Shopping!"));
+    QCOMPARE(component<SchemeBevelLabel>(w, "lCaption")->text(), QStringLiteral("Shopping!"));
 }
 
 void TestNoteWindow::typedNameReplacesTheDefaultOne()
@@ -463,26 +467,27 @@ void TestNoteWindow::typedNameReplacesTheDefaultOne()
     auto w = openWindow([](TNoteRecord& n) { n.Name = "21 Dec 2026 22:39:43"; }, /*withOptions*/ true);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    QCOMPARE(QApplication::focusWidget(), w->eName);
+    QCOMPARE(QApplication::focusWidget(), component<QLineEdit>(w, "eName"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Groceries"));
-    QCOMPARE(w->Note.Name, QByteArray("Groceries"));
+    QCOMPARE(w->note().Name, QByteArray("Groceries"));
 
     // Hidden and shown again by the options button: the name is selected again.
-    QTest::mousePress(w->bOptions, Qt::LeftButton);
-    QTest::mousePress(w->bOptions, Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), w->eName);
-    QCOMPARE(w->eName->selectedText(), QStringLiteral("Groceries"));
+    QTest::mousePress(component<SchemeFlatButton>(w, "bOptions"), Qt::LeftButton);
+    QTest::mousePress(component<SchemeFlatButton>(w, "bOptions"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), component<QLineEdit>(w, "eName"));
+    QCOMPARE(component<QLineEdit>(w, "eName")->selectedText(), QStringLiteral("Groceries"));
 
     // A click places the caret; the window's return keeps it.
-    QTest::mouseClick(w->eName, Qt::LeftButton, {}, QPoint(2, w->eName->height() / 2));
-    QVERIFY(!w->eName->hasSelectedText());
+    QTest::mouseClick(component<QLineEdit>(w, "eName"), Qt::LeftButton, {},
+                      QPoint(2, component<QLineEdit>(w, "eName")->height() / 2));
+    QVERIFY(!component<QLineEdit>(w, "eName")->hasSelectedText());
     auto other = openWindow(nullptr);
     other->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(other.get()));
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    QCOMPARE(QApplication::focusWidget(), w->eName);
-    QVERIFY(!w->eName->hasSelectedText());
+    QCOMPARE(QApplication::focusWidget(), component<QLineEdit>(w, "eName"));
+    QVERIFY(!component<QLineEdit>(w, "eName")->hasSelectedText());
 }
 
 QTEST_MAIN(TestNoteWindow)

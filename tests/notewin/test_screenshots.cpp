@@ -21,16 +21,19 @@ const QByteArray kRichBody = "{\\rtf1\\ansi{\\fonttbl{\\f0 Verdana;}}\\f0\\fs16 
 std::unique_ptr<TfNote> openWindow(std::function<void(TNoteRecord&)> setUp)
 {
     auto w = std::make_unique<TfNote>();
-    w->Note.Name = "Shopping list";
-    w->Note.Left = 40;
-    w->Note.Top = 40;
-    w->Note.Width = 280;
-    w->Note.Height = 200;
-    w->Note.Body = NoteBody{"Milk", "Eggs", "Coffee, the good one"};
-    if (setUp)
-        setUp(w->Note);
-    OpenWithOptions = false;
-    w->LoadFromNote(false);
+    layOutFromRecord(
+        *w,
+        [&](TNoteRecord& n) {
+            n.Name = "Shopping list";
+            n.Left = 40;
+            n.Top = 40;
+            n.Width = 280;
+            n.Height = 200;
+            n.Body = NoteBody{"Milk", "Eggs", "Coffee, the good one"};
+            if (setUp)
+                setUp(n);
+        },
+        false);
     w->show();
     QApplication::processEvents();
     return w;
@@ -76,13 +79,13 @@ void TestScreenshots::noteWindows()
     if (mode == QStringLiteral("resize-mode"))
         w->lCaptionDblClick();
     if (mode == QStringLiteral("options"))
-        QTest::mouseClick(w->bOptions, Qt::LeftButton);
+        QTest::mouseClick(component<SchemeFlatButton>(w, "bOptions"), Qt::LeftButton);
     QApplication::processEvents();
 
     const QImage picture = w->grab().toImage();
     QCOMPARE(picture.size(), w->size());
     // The caption bar is painted in its scheme, not left blank.
-    QCOMPARE(picture.pixelColor(w->pCaption->geometry().center()).alpha(), 255);
+    QCOMPARE(picture.pixelColor(component<SchemePanel>(w, "pCaption")->geometry().center()).alpha(), 255);
     QVERIFY(picture.pixelColor(2, 20) != picture.pixelColor(w->width() / 2, 10) ||
             picture.pixelColor(w->width() - 5, 10) != picture.pixelColor(w->width() / 2, 10));
 

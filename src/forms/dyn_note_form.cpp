@@ -1,4 +1,4 @@
-#include "notewin/dyn_note.h"
+#include "forms/dyn_note_form.h"
 
 #include "notewin/formparts.h"
 
@@ -13,9 +13,12 @@
 
 #include <QLineEdit>
 
-// The components of the note window, their places, looks and handlers.
-
 namespace {
+
+// The designed layout.
+constexpr int kDesignedWidth = 280;
+constexpr int kCaptionHeight = 21;
+constexpr int kOptionsHeight = 64;
 
 constexpr int kTimerInterval = 100;
 
@@ -68,9 +71,9 @@ SchemeButton* makeTextButton(QWidget* parent, int left, int top, int width, int 
 }
 } // namespace
 
-void TfNote::createComponents()
+void Ui::fNote::setupUi(QWidget* form)
 {
-    pCaption = new SchemePanel(this);
+    pCaption = new SchemePanel(form);
     pCaption->setObjectName(QStringLiteral("pCaption"));
     pCaption->setGeometry(0, 0, kDesignedWidth, kCaptionHeight);
     pCaption->setFont(formfont::verdana());
@@ -102,13 +105,14 @@ void TfNote::createComponents()
     for (QWidget* w : {static_cast<QWidget*>(bLock), static_cast<QWidget*>(bOptions), static_cast<QWidget*>(bClose)})
         anchors::anchor(w, anchors::Top | anchors::Right);
 
-    pOptions = new SchemePanel(this);
+    pOptions = new SchemePanel(form);
     pOptions->setObjectName(QStringLiteral("pOptions"));
     pOptions->setGeometry(0, kCaptionHeight, kDesignedWidth, kOptionsHeight);
     pOptions->hide();
     bSend = makeGlyphButton(pOptions, 2, 2, 21, kGlyphSend, false, QStringLiteral("Send Note over the Internet"));
     bSend->setObjectName(QStringLiteral("bSend"));
     tmpName = makeLabel(pOptions, 24, 4, 41, 13, QStringLiteral("Name:"), false);
+    tmpName->setObjectName(QStringLiteral("tmpName"));
     eName = new QLineEdit(QStringLiteral("<Note Name>"), pOptions);
     eName->setObjectName(QStringLiteral("eName"));
     eName->setGeometry(68, 4, 128, 13);
@@ -123,40 +127,32 @@ void TfNote::createComponents()
     bSave = makeGlyphButton(pOptions, 247, 2, 21, kGlyphSave, false, QStringLiteral("Export Note to File"));
     bSave->setObjectName(QStringLiteral("bSave"));
     tmpFormat = makeLabel(pOptions, 4, 24, 61, 13, QStringLiteral("Format:"), false);
+    tmpFormat->setObjectName(QStringLiteral("tmpFormat"));
     lFormat = makeLabel(pOptions, 68, 24, 128, 13, QStringLiteral("Plain Text"), true);
+    lFormat->setObjectName(QStringLiteral("lFormat"));
     bFormat = makeTextButton(pOptions, 199, 24, 69, 16, QStringLiteral("Switch"));
+    bFormat->setObjectName(QStringLiteral("bFormat"));
     tmpCategory = makeLabel(pOptions, 4, 44, 61, 13, QStringLiteral("Category:"), false);
+    tmpCategory->setObjectName(QStringLiteral("tmpCategory"));
     lCategory = makeLabel(pOptions, 68, 44, 128, 13, QStringLiteral("<category>"), true);
+    lCategory->setObjectName(QStringLiteral("lCategory"));
     bCategory = makeTextButton(pOptions, 199, 44, 69, 16, QStringLiteral("Change..."));
+    bCategory->setObjectName(QStringLiteral("bCategory"));
     for (QWidget* w : {static_cast<QWidget*>(eName), static_cast<QWidget*>(lFormat), static_cast<QWidget*>(lCategory)})
         anchors::anchor(w, anchors::Left | anchors::Top | anchors::Right);
     for (QWidget* w : {static_cast<QWidget*>(bFont), static_cast<QWidget*>(bLoad), static_cast<QWidget*>(bSave),
                        static_cast<QWidget*>(bFormat), static_cast<QWidget*>(bCategory)})
         anchors::anchor(w, anchors::Top | anchors::Right);
 
-    pMain = new SchemePanel(this);
+    pMain = new SchemePanel(form);
     pMain->setObjectName(QStringLiteral("pMain"));
     pMain->setFont(formfont::verdana());
     pMain->setTextColor(Qt::white);
 
-    tCheck = new DemandTimer(this);
+    tCheck = new DemandTimer(form);
+    tCheck->setObjectName(QStringLiteral("tCheck"));
     tCheck->setInterval(kTimerInterval);
 
-    sizingFrame = new SizingFrame(this);
-
-    connect(bPin, &SchemeControl::mouseDown, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { bPinMouseDown(button); });
-    connect(bLock, &SchemeControl::mouseDown, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { bLockMouseDown(button); });
-    connect(bLock, &SchemeControl::mouseUp, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { bLockMouseUp(button, pos); });
-    connect(bLock, &SchemeControl::clicked, this, &TfNote::bLockClick);
-    connect(bOptions, &SchemeControl::mouseDown, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { bOptionsMouseDown(button); });
-    connect(lCaption, &SchemeControl::mouseDown, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { lCaptionMouseDown(button, pos); });
-    connect(lCaption, &SchemeControl::doubleClicked, this, &TfNote::lCaptionDblClick);
-    connect(eName, &QLineEdit::textChanged, this, &TfNote::eNameChange);
-    eName->installEventFilter(this);
-    connectCommands();
+    sizingFrame = new SizingFrame(form);
+    sizingFrame->setObjectName(QStringLiteral("sizingFrame"));
 }
