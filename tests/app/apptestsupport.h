@@ -1,14 +1,21 @@
 #pragma once
-// Shared pieces of the main window tests.
+// Shared pieces of the main window tests: finding a window's components by name, the recorder
+// of note operations and the main window fixture.
 
+#include "app/main_unit.h"
 #include "app/noteoperations.h"
+#include "platform/trayeventsource.h"
+#include "support/testfiles.h"
+#include "support/testprogramfolder.h"
 
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 // The component of window with the object name name (a window's components are private); ends
 // the test program, naming the component, when window has none of that name and type.
@@ -63,4 +70,29 @@ struct RecordingNotes final : NoteOperations
     std::function<void()> onNew;
     NoteOperations* forwardTo = nullptr;
     bool deleteAnswer = false;
+};
+
+// The fixture of the main window tests: a fresh program folder for each test function (freshFolder,
+// from init), the recorder of what the window asks of the note windows, and main windows on a
+// synthetic tray.
+class MainWindowFixture
+{
+protected:
+    void freshFolder()
+    {
+        m_folder = freshProgramFolder(m_dir);
+        m_notes = RecordingNotes();
+    }
+    std::unique_ptr<TfMain> newMainWindow(NoteOperations& notes, const QString& firstParameter = QString()) const
+    {
+        return std::make_unique<TfMain>(*m_folder, notes, firstParameter, std::make_unique<SyntheticTrayEventSource>());
+    }
+    std::unique_ptr<TfMain> newMainWindow(const QString& firstParameter = QString())
+    {
+        return newMainWindow(m_notes, firstParameter);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProgramFolder> m_folder;
+    RecordingNotes m_notes;
 };

@@ -24,19 +24,6 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 enum class Half
 {
     Upper,
@@ -73,18 +60,14 @@ void click(QWidget* w)
 
 Q_DECLARE_METATYPE(Half)
 
-class TestDefaultsPage final : public QObject
+class TestDefaultsPage final : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProgramFolder> m_folder;
-    RecordingNotes m_notes;
-
     std::unique_ptr<TfMain> makeWindow()
     {
-        auto w = std::make_unique<TfMain>(*m_folder, m_notes, QString(), std::make_unique<SyntheticTrayEventSource>());
+        auto w = newMainWindow();
         w->show();
         if (!QTest::qWaitForWindowExposed(w.get()))
             qWarning("the main window was not exposed");
@@ -94,7 +77,7 @@ private:
     QByteArray settings() const { return readAll(m_folder->settingsFile()); }
 
 private Q_SLOTS:
-    void init() { m_folder = freshProgramFolder(m_dir); }
+    void init() { freshFolder(); }
 
     void upDownSteps_data()
     {

@@ -28,12 +28,6 @@ const QString kNoExport = QStringLiteral(FEEDBACK_NOEXPORT);
 const QString kMaker = QStringLiteral("https://maker.example/");
 const QString kScript = QStringLiteral("https://maker.example/cgi-bin/feedback.cgi");
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // The bytes of a font record as the library must see them.
 QByteArray record(int32_t value, uint32_t color, const QByteArray& name, int32_t size)
 {

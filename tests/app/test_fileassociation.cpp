@@ -21,13 +21,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions = {})
+void writeMakingFolder(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions = {})
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -100,10 +94,10 @@ private:
     {
         const QString folder = path(QStringLiteral("my \"odd\" 'app' $HOME `x` \\ folder"));
         const QString program = folder + QStringLiteral("/quillory");
-        writeAll(program,
-                 "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$ARGUMENTS_FILE.part\" && mv \"$ARGUMENTS_FILE.part\" "
-                 "\"$ARGUMENTS_FILE\"\n",
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        writeMakingFolder(program,
+                          "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$ARGUMENTS_FILE.part\" && mv \"$ARGUMENTS_FILE.part\" "
+                          "\"$ARGUMENTS_FILE\"\n",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return program;
     }
 
@@ -194,7 +188,7 @@ private Q_SLOTS:
         const QString entry = m_data + QStringLiteral("/applications/") + kEntry;
         QVERIFY(QFile::exists(entry));
         const QString note = path(QStringLiteral("my notes/26122016 \"list\".note"));
-        writeAll(note, "a note");
+        writeMakingFolder(note, "a note");
         QCOMPARE(queryFiletype(note), kType);
         QCOMPARE(queryDefault(), kEntry);
 
@@ -242,7 +236,7 @@ private Q_SLOTS:
         QVERIFY(!readAll(m_data + QStringLiteral("/mime/globs2")).contains("quillory"));
         QVERIFY(!QFileInfo::exists(fileassociation::MimeAppsListPath()));
         const QString note = path(QStringLiteral("a.note"));
-        writeAll(note, "a note");
+        writeMakingFolder(note, "a note");
         QVERIFY(queryFiletype(note) != kType);
     }
 
@@ -254,10 +248,10 @@ private Q_SLOTS:
                                   "application/x-quillory-note=other.desktop;editor.desktop;\n"
                                   "image/png=viewer.desktop;\n\n[Added Associations]\n"
                                   "application/x-quillory-note=other.desktop;\n";
-        writeAll(fileassociation::MimeAppsListPath(), before);
+        writeMakingFolder(fileassociation::MimeAppsListPath(), before);
         const QString other = m_data + QStringLiteral("/applications/other.desktop");
         const QByteArray otherEntry = "[Desktop Entry]\nType=Application\nName=Other\nExec=true %f\n";
-        writeAll(other, otherEntry);
+        writeMakingFolder(other, otherEntry);
         QCOMPARE(queryDefault(), QStringLiteral("other.desktop"));
 
         RegisterFileExtension(QStringLiteral("note"), makeProgram(), QString());
@@ -334,7 +328,7 @@ private Q_SLOTS:
     // A data folder that cannot be written: the error names the file and nothing after it is written.
     void failureStopsAtTheFirstFile()
     {
-        writeAll(m_data + QStringLiteral("/mime"), "a file in the way");
+        writeMakingFolder(m_data + QStringLiteral("/mime"), "a file in the way");
         try {
             RegisterFileExtension(QStringLiteral("note"), makeProgram(), QString());
             QFAIL("no error");
@@ -356,7 +350,7 @@ private Q_SLOTS:
         QDir().mkpath(folder);
         ProgramFolder programFolder(folder + QLatin1Char('/'), QStringLiteral("quillory"));
         MiscInitialization(programFolder);
-        writeAll(programFolder.settingsFile(), "[Settings]\r\nStartMinimized=0\r\nRegister=1\r\n");
+        writeMakingFolder(programFolder.settingsFile(), "[Settings]\r\nStartMinimized=0\r\nRegister=1\r\n");
         RecordingNotes notes;
         ScriptedDialogs dialogs;
         auto window =
@@ -380,7 +374,7 @@ private Q_SLOTS:
 
         // A file in the way of the data folder: the error box, the box ticked, the file unchanged.
         QVERIFY(QDir(m_data).removeRecursively());
-        writeAll(m_data, "in the way");
+        writeMakingFolder(m_data, "in the way");
         dialogs.answer(MessageAnswer::Ok);
         QTest::mouseClick(component<SchemeCheckBox>(*window, "cbRegister"), Qt::LeftButton);
         QCOMPARE(dialogs.shown().size(), 1);

@@ -54,23 +54,17 @@ const QList<Note> kNotes = {
 
 } // namespace
 
-class TestFind final : public QObject
+class TestFind final : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProgramFolder> m_folder;
     QTreeWidget m_tree;
-    RecordingNotes m_notes;
     std::unique_ptr<TdlgFind> m_find;
 
     template <typename T> T* part(const char* name, const TdlgFind* dialog = nullptr) const
     {
-        T* found = (dialog ? dialog : m_find.get())->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no component %s", name);
-        return found;
+        return component<T>(dialog ? *dialog : *m_find, name);
     }
 
     QString pathOf(int note) const
@@ -126,7 +120,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_folder = freshProgramFolder(m_dir);
+        freshFolder();
         QDir().mkpath(m_folder->notesFolder());
         for (int i = 0; i < kNotes.size(); ++i)
             writeNote(i, kNotes[i]);
@@ -262,7 +256,8 @@ private Q_SLOTS:
     {
         m_find->hide();
         ScriptedDialogs dialogs;
-        TfMain main(*m_folder, m_notes, QString(), std::make_unique<SyntheticTrayEventSource>());
+        const std::unique_ptr<TfMain> mainWindow = newMainWindow();
+        TfMain& main = *mainWindow;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QTest::mouseClick(component<SchemeButton>(main, "bFind"), Qt::LeftButton);

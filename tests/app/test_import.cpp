@@ -1,5 +1,7 @@
 #include "app/dlg_import.h"
 
+#include "apptestsupport.h"
+
 #include "app/notestree.h"
 
 #include "platform/schemebutton.h"
@@ -24,10 +26,7 @@ private:
 
     template <typename T> static T* part(const TdlgImport& dialog, const char* name)
     {
-        T* found = dialog.findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no component %s", name);
-        return found;
+        return component<T>(dialog, name);
     }
 
     QString existingFile(const QString& name) const

@@ -36,19 +36,6 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 } // namespace
 
 class UrlCatcher final : public QObject
@@ -60,28 +47,19 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
 };
 
-class TestMainWindow final : public QObject
+class TestMainWindow final : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProgramFolder> m_folder;
-    RecordingNotes m_notes;
-
     std::unique_ptr<TfMain> makeWindow(const QString& firstParameter = QString())
     {
-        auto window =
-            std::make_unique<TfMain>(*m_folder, m_notes, firstParameter, std::make_unique<SyntheticTrayEventSource>());
+        auto window = newMainWindow(firstParameter);
         return window;
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_folder = freshProgramFolder(m_dir);
-        m_notes = RecordingNotes();
-    }
+    void init() { freshFolder(); }
 
     void firstStart()
     {

@@ -32,12 +32,6 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // Answers the next import dialog: the file name typed, the category picked (none: no selection),
 // then OK.
 void answerImportDialog(const QString& file, const QString& category, QString* preselected = nullptr)
@@ -79,25 +73,16 @@ void answerCategoryDialog(const QString& category)
 
 } // namespace
 
-class TestNotesPage final : public QObject
+class TestNotesPage final : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProgramFolder> m_folder;
-    RecordingNotes m_notes;
     NoteWindows m_realNotes;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TfMain> m_window;
 
-    template <typename T> T* part(const char* name) const
-    {
-        T* found = m_window->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no %s in the main window", name);
-        return found;
-    }
+    template <typename T> T* part(const char* name) const { return component<T>(*m_window, name); }
     QTreeWidget* tree() const { return part<QTreeWidget>("tree"); }
 
     QString writeNote(const QString& fileName, const QByteArray& name, const QByteArray& category,
@@ -117,8 +102,7 @@ private:
 
     void startWindow()
     {
-        m_window =
-            std::make_unique<TfMain>(*m_folder, m_notes, QString(), std::make_unique<SyntheticTrayEventSource>());
+        m_window = newMainWindow();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         showNotesPage();

@@ -1,7 +1,9 @@
 #include "app/settingsfile.h"
+
 #include "platform/core/atomicfile.h"
 #include "store/misc.h"
 #include "support/filesizelimit.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,19 +23,6 @@
 #include <thread>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 class SettingsFile : public ::testing::Test
 {

@@ -44,14 +44,11 @@ QString describe(const QWidget* widget)
 
 } // namespace
 
-class TestTextFits final : public QObject
+class TestTextFits final : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProgramFolder> m_folder;
-    RecordingNotes m_notes;
     QStringList m_overflows;
 
     // Paints the window as it shows and collects every text that does not fit.
@@ -113,7 +110,7 @@ private Q_SLOTS:
 
     void init()
     {
-        m_folder = freshProgramFolder(m_dir);
+        freshFolder();
         InitNoteLists();
         m_overflows.clear();
     }
@@ -123,7 +120,8 @@ private Q_SLOTS:
     void everyWindowAndPage()
     {
         ScriptedDialogs dialogs;
-        TfMain main(*m_folder, m_notes, QString(), std::make_unique<SyntheticTrayEventSource>());
+        const std::unique_ptr<TfMain> mainWindow = newMainWindow();
+        TfMain& main = *mainWindow;
         const char* pages[] = {"notes", "defaults", "settings", "about"};
         for (int page = 0; page < 4; ++page) {
             component<QStackedWidget>(main, "pcTabs")->setCurrentIndex(page);

@@ -54,19 +54,12 @@ QList<TfNote*> noteWindows()
 
 Q_DECLARE_METATYPE(Gesture)
 
-class TestTray final : public QObject
+class TestTray final : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProgramFolder> m_folder;
-    RecordingNotes m_notes;
-
-    std::unique_ptr<TfMain> makeWindow(NoteOperations& notes)
-    {
-        return std::make_unique<TfMain>(*m_folder, notes, QString(), std::make_unique<SyntheticTrayEventSource>());
-    }
+    std::unique_ptr<TfMain> makeWindow(NoteOperations& notes) { return newMainWindow(notes); }
 
     // A hidden main window with its tray icon showing, as after Hide.
     std::unique_ptr<TfMain> makeHiddenWindow(NoteOperations& notes)
@@ -105,7 +98,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_folder = freshProgramFolder(m_dir);
+        freshFolder();
         InitNoteLists();
         m_notes = RecordingNotes();
     }
