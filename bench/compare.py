@@ -16,7 +16,6 @@ import os
 import re
 import shutil
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
@@ -26,6 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
 sys.path.insert(0, os.path.join(HERE, "rtf2html"))
+import e2e  # noqa: E402
 from x11session import Session, wait_for  # noqa: E402
 
 SHARED = os.environ.get("QUILLORY_SHARED_DIR", os.path.join(REPO, "..", "shared"))
@@ -85,16 +85,8 @@ def build(folder):
 
 # -- fixtures ----------------------------------------------------------------------------------------
 
-def counted(text):
-    data = text.encode("cp1252")[:255]
-    return bytes([len(data)]) + data + bytes(255 - len(data))
-
-
 def note_file(name, rich, body, bounds):
-    header = counted(name) + counted("Work") + struct.pack("<i", 0) + struct.pack("<dd", 45000.5, 45000.5)
-    header += counted("Verdana") + struct.pack("<iI", 8, 0) + bytes([0, 0, 0, int(rich), 0])
-    header += struct.pack("<iiii", *bounds)
-    return header + body
+    return e2e.note_file(name, "Work", rich=rich, body=body, bounds=bounds)
 
 
 def note_text(i, size=3000):
