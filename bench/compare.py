@@ -40,6 +40,9 @@ def row(what, ours, ref, unit, goal, lower_is_better=True, limit=1.0):
         ROWS.append((what, fmt(ours, unit), fmt(ref, unit), "-", goal, "?"))
         return
     ratio = ours / ref if ref else (0.0 if ours == 0 else float("inf"))
+    if limit is None:
+        ROWS.append((what, fmt(ours, unit), fmt(ref, unit), "%.2f" % ratio, goal, "-"))
+        return
     met = ratio <= limit if lower_is_better else ratio >= limit
     ROWS.append((what, fmt(ours, unit), fmt(ref, unit), "%.2f" % ratio, goal, "yes" if met else "NO"))
 
@@ -249,8 +252,7 @@ def idle_and_memory(exe, runs):
 
         mine, theirs = memory(ours_pid), memory(xpad_pid)
         for key, label in (("Rss", "RSS"), ("Pss", "PSS"), ("Private_Dirty", "private dirty")):
-            row("memory, 20 notes: " + label, mine.get(key), theirs.get(key), "MB", "<= Xpad (report)",
-                limit=float("inf"))
+            row("memory, 20 notes: " + label, mine.get(key), theirs.get(key), "MB", "<= Xpad")
     finally:
         ours.close()
         xpad.close()
@@ -338,10 +340,10 @@ def startup(exe, bin_folder, runs):
     finally:
         for s in sessions.values():
             s.close()
-    row("start-up to the tray icon, 0 notes (Xpad 0)", median(results[0]), median(results["xpad"]), "ms", "report",
-        limit=float("inf"))
+    row("start-up to the tray icon, 0 notes (Xpad 0)", median(results[0]), median(results["xpad"]), "ms", "no goal",
+        limit=None)
     row("start-up to the tray icon, 10,000 notes (Xpad 0)", median(results[10000]), median(results["xpad"]), "ms",
-        "report", limit=float("inf"))
+        "no goal", limit=None)
 
 
 def tree_build(bin_folder, runs):
@@ -349,15 +351,15 @@ def tree_build(bin_folder, runs):
         folder = tempfile.mkdtemp()
         paths = make_notes(folder, count)
         ours, cat = [], []
-        timed(["cat"] + paths, stdout=subprocess.DEVNULL)
+        timed(["cat"] + paths)  # the page cache
         for _ in range(runs):
             out = subprocess.run([os.path.join(bin_folder, "bench_tree"), folder, "1"], capture_output=True, text=True,
                                  check=True).stdout
             ours.append(float(out.split()[-1]) / 1000)
             cat.append(timed(["cat"] + paths))
         shutil.rmtree(folder)
-        row("tree build, %d notes (vs cat)" % count, median(ours) * 1000, median(cat) * 1000, "ms", "report",
-            limit=float("inf"))
+        row("tree build, %d notes (vs cat)" % count, median(ours) * 1000, median(cat) * 1000, "ms", "no goal",
+            limit=None)
 
 
 def rtf_layer(bin_folder, runs):
@@ -383,7 +385,7 @@ def rtf_layer(bin_folder, runs):
     for label, mine, theirs in cases:
         ours = [timed(mine) for _ in range(runs)]
         ref = timed(theirs)  # one run: the peer takes long
-        row(label, median(ours), ref, "s", "report", limit=float("inf"))
+        row(label, median(ours), ref, "s", "no goal", limit=None)
     shutil.rmtree(work)
 
 
@@ -391,13 +393,14 @@ def find_rows(bin_folder):
     out = subprocess.run([os.path.join(bin_folder, "bench_find"), "10000", "5"], capture_output=True, text=True,
                          check=True).stdout
     m = re.search(r"find: ([\d.]+) ms\s+grep -ril: ([\d.]+) ms", out)
-    row("find, 10,000 notes (vs grep -ril)", float(m.group(1)), float(m.group(2)), "ms", "report", limit=float("inf"))
+    row("find, 10,000 notes (vs grep -ril)", float(m.group(1)), float(m.group(2)), "ms", "no goal", limit=None)
 
 
 def rtf_growth(bin_folder):
     out = subprocess.run([os.path.join(bin_folder, "bench_rtf"), "--benchmark_filter=readManyFonts|richEditLoadLongWord",
                           "--benchmark_format=json"], capture_output=True, text=True, check=True).stdout
-    times = {b["name"]: b["real_time"] for b in json.loads(out)["benchmarks"]}
+    report, _ = json.JSONDecoder().raw_decode(out[out.index("{"):])
+    times = {b["name"]: b["real_time"] for b in report["benchmarks"]}
     for label, small, large in (("RTF read, 50,000 fonts (vs 5,000)", "readManyFonts/5000", "readManyFonts/50000"),
                                 ("rich edit, 200,000-character word (vs 20,000)", "richEditLoadLongWord/20000",
                                  "richEditLoadLongWord/200000")):
@@ -407,17 +410,15 @@ def rtf_growth(bin_folder):
 
 
 def cipher_rows(bin_folder):
+    # The tool repeats each benchmark itself and prints the console table, medians included.
     out = subprocess.run([os.path.join(bin_folder, "bench_crypto"),
-                          "--benchmark_filter=^(Ours|Libcrypto)(BlowfishCbc/.*/8192|Md5/8192)",
-                          "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
-                          "--benchmark_format=json"], capture_output=True, text=True, check=True).stdout
-    medians = {b["run_name"]: b["real_time"] for b in json.loads(out)["benchmarks"] if b.get("aggregate_name") == "median"}
+                          "--benchmark_filter=^(Ours|Libcrypto)(BlowfishCbc/.*/8192|Md5/8192)"],
+                         capture_output=True, text=True, check=True).stdout
+    medians = {m.group(1): float(m.group(2)) for m in re.finditer(r"^(\S+?)/repeats:\d+_median\s+([\d.]+) ns", out, re.M)}
     for label, name in (("Blowfish-CBC encrypt, 8 KB (vs libcrypto)", "BlowfishCbc/Encrypt/8192"),
                         ("Blowfish-CBC decrypt, 8 KB (vs libcrypto)", "BlowfishCbc/Decrypt/8192"),
                         ("MD5, 8 KB (vs libcrypto)", "Md5/8192")):
-        ours = next(v for k, v in medians.items() if k.startswith("Ours" + name))
-        ref = next(v for k, v in medians.items() if k.startswith("Libcrypto" + name))
-        row(label, ours / 1000, ref / 1000, "us", "<= libcrypto", limit=1.0)
+        row(label, medians["Ours" + name] / 1000, medians["Libcrypto" + name] / 1000, "us", "<= libcrypto")
 
 
 def main():
