@@ -2,7 +2,7 @@
 // The sectioned key file of the settings: "[Section]" lines, then "Key=Value" lines, in
 // Windows-1252. The file is kept as its lines, so that sections, keys, comments and blank lines
 // the program does not use survive a rewrite; section and key names match ignoring the case of
-// a to z, as the program's older settings files expect.
+// a to z, so that a file edited by hand as "[settings]" or "promptforname=" is still read.
 
 #include <QByteArray>
 #include <QList>

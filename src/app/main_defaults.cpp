@@ -14,6 +14,7 @@
 #include "platform/schemebevel.h"
 #include "platform/schemecheckbox.h"
 #include "platform/schemenumberlabel.h"
+#include "platform/schemeshape.h"
 #include "platform/schemeupdown.h"
 
 #include <QComboBox>

@@ -15,6 +15,8 @@
 
 #include <stdexcept>
 
+QStringList NoteFiles;
+
 namespace {
 
 const QList<QByteArray> kBuiltInCategories = {"Work", "Home", "Other"};

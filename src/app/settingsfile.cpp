@@ -135,7 +135,8 @@ void WriteCategoriesFile(const QString& path, const QList<QByteArray>& categorie
     }
     atomicfile::Failure failure = atomicfile::Failure::None;
     if (!atomicfile::write(path, content, nullptr, &failure)) {
-        // The run-time library's input/output error codes.
+        // The numbered input/output errors the message names: 101 for data that did not reach the
+        // disk, 5 for denied access, 3 for a missing folder.
         int code = 101; // disk write error
         if (failure == atomicfile::Failure::Create)
             code = QFileInfo(path).absoluteDir().exists() ? 5 : 3; // access denied, path not found

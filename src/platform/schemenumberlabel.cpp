@@ -28,19 +28,3 @@ void SchemeNumberLabel::paintEvent(QPaintEvent*)
     const QRect inner = schemepaint::drawBevel(painter, rect(), BevelStyle::Lowered, colors());
     drawText(painter, inner, Qt::AlignCenter | Qt::TextSingleLine, m_text);
 }
-
-SchemeShape::SchemeShape(QWidget* parent) : SchemeControl(parent) {}
-
-void SchemeShape::setFillColor(const QColor& color)
-{
-    m_fill = color;
-    update();
-}
-
-void SchemeShape::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), m_fill);
-    painter.setPen(Qt::black);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}

@@ -17,7 +17,8 @@
 
 namespace {
 
-// The run-time library's codes for a folder that cannot be made.
+// The numbered input/output error (InOutError) for a folder that cannot be made: 5 for denied
+// access, 112 for a full disk, 3 for a missing path.
 int inOutErrorCode(int error)
 {
     switch (error) {

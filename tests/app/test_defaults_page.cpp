@@ -8,6 +8,7 @@
 #include "platform/schemebevel.h"
 #include "platform/schemecheckbox.h"
 #include "platform/schemenumberlabel.h"
+#include "platform/schemeshape.h"
 #include "platform/schemetabset.h"
 #include "platform/schemeupdown.h"
 #include "platform/scripteddialogs.h"

@@ -11,6 +11,7 @@
 #include "platform/schemegroupbox.h"
 #include "platform/schemenumberlabel.h"
 #include "platform/schemepanel.h"
+#include "platform/schemeshape.h"
 #include "platform/schemetabset.h"
 #include "platform/schemeupdown.h"
 
