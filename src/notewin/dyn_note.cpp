@@ -310,23 +310,23 @@ void TfNote::RebuildSheet()
         auto* sheet = new TframeSheetRich(m_ui->pMain);
         sheet->setGeometry(m_ui->pMain->rect());
         anchors::anchor(sheet, anchors::Left | anchors::Top | anchors::Right | anchors::Bottom);
-        sheet->ToolbarVisible = Note.Toolbar;
-        sheet->Locked = ReadOnly;
+        sheet->setToolbarVisible(Note.Toolbar);
+        sheet->setLocked(ReadOnly);
         sheet->Init();
         sheet->SetContent(Note.Body.value_or(NoteBody()));
         connect(sheet, &TframeSheetRich::modifiedSet, this, &TfNote::saveCheckDue);
-        TextAttributes font = sheet->Editor->defaultAttributes();
+        TextAttributes font = sheet->editor()->defaultAttributes();
         font.fontName = fontName;
         font.color = Note.FontColor;
         if (Note.FontSize > 0)
             font.size = Note.FontSize;
-        sheet->Editor->setDefaultAttributes(font);
+        sheet->editor()->setDefaultAttributes(font);
         RichSheet = sheet;
         sheet->show();
-        sheet->Editor->setReadOnly(ReadOnly);
+        sheet->editor()->setReadOnly(ReadOnly);
         m_ui->lFormat->setText(QStringLiteral("Formatted Text"));
         if (m_ui->pMain->isVisibleTo(this))
-            sheet->Editor->setFocus();
+            sheet->editor()->setFocus();
         m_ui->bFont->hide();
     } else {
         auto* sheet = new TframeSheetText(m_ui->pMain);
@@ -335,20 +335,20 @@ void TfNote::RebuildSheet()
         sheet->Init();
         sheet->SetLines(Note.Body.value_or(NoteBody()));
         connect(sheet, &TframeSheetText::modifiedSet, this, &TfNote::saveCheckDue);
-        QFont font = sheet->Log->font();
+        QFont font = sheet->log()->font();
         font.setFamily(fontName);
         if (Note.FontSize > 0)
             font.setPointSize(Note.FontSize);
-        sheet->Log->setFont(font);
-        QPalette palette = sheet->Log->palette();
+        sheet->log()->setFont(font);
+        QPalette palette = sheet->log()->palette();
         palette.setColor(QPalette::Text, RichEdit::colorFromRgbValue(Note.FontColor));
-        sheet->Log->setPalette(palette);
-        sheet->Log->setReadOnly(ReadOnly);
+        sheet->log()->setPalette(palette);
+        sheet->log()->setReadOnly(ReadOnly);
         TextSheet = sheet;
         sheet->show();
         m_ui->lFormat->setText(QStringLiteral("Plain Text"));
         if (m_ui->pMain->isVisibleTo(this))
-            sheet->Log->setFocus();
+            sheet->log()->setFocus();
         m_ui->bFont->show();
     }
 }
@@ -356,9 +356,9 @@ void TfNote::RebuildSheet()
 QWidget* TfNote::sheetEditor() const
 {
     if (RichSheet)
-        return RichSheet->Editor;
+        return RichSheet->editor();
     if (TextSheet)
-        return TextSheet->Log;
+        return TextSheet->log();
     return nullptr;
 }
 

@@ -91,7 +91,7 @@ void TfNote::saveCheckDue()
 
 bool TfNote::sheetModified() const
 {
-    return (RichSheet && RichSheet->Modified) || (TextSheet && TextSheet->Modified);
+    return (RichSheet && RichSheet->modified()) || (TextSheet && TextSheet->modified());
 }
 
 void TfNote::noteLockOnDisk(bool encrypted)
@@ -167,9 +167,9 @@ void TfNote::backgroundSaveFailed(const QString& message, bool fileEncrypted, co
 void TfNote::saveNote(bool inBackground)
 {
     if (RichSheet)
-        RichSheet->Modified = false;
+        RichSheet->setModified(false);
     if (TextSheet)
-        TextSheet->Modified = false;
+        TextSheet->setModified(false);
 
     if (RichSheet) {
         NoteBody body;
@@ -190,7 +190,7 @@ void TfNote::saveNote(bool inBackground)
     Note.Height = m_ui->pCaption->height() + m_ui->pMain->tag();
     Note.RolledUp = !m_ui->pMain->isVisibleTo(this);
     if (RichSheet)
-        Note.Toolbar = RichSheet->ToolbarVisible;
+        Note.Toolbar = RichSheet->toolbarVisible();
 
     // A blank plain note is not written: its file keeps the last text that was not.
     if (!ascii::isBlank(NoteBodyText(Note))) {
@@ -343,14 +343,14 @@ void TfNote::bFontClick()
         Note.FontSize = dlgFont.font.pointSize();
 
     // Only name, size and colour are taken, not the styles.
-    QFont memoFont = TextSheet->Log->font();
+    QFont memoFont = TextSheet->log()->font();
     memoFont.setFamily(cp1252::toUnicode(Note.FontName));
     if (Note.FontSize > 0)
         memoFont.setPointSize(Note.FontSize);
-    TextSheet->Log->setFont(memoFont);
-    QPalette palette = TextSheet->Log->palette();
+    TextSheet->log()->setFont(memoFont);
+    QPalette palette = TextSheet->log()->palette();
     palette.setColor(QPalette::Text, RichEdit::colorFromRgbValue(Note.FontColor));
-    TextSheet->Log->setPalette(palette);
+    TextSheet->log()->setPalette(palette);
     SaveNote();
 }
 

@@ -1,5 +1,7 @@
 #include "notewin/frame_sheetRich.h"
 
+#include "forms/frame_sheetRich_form.h"
+
 #include "notewin/frame_sheettext.h"
 
 #include "platform/core/codepage.h"
@@ -8,117 +10,52 @@
 #include "platform/schemeflatbutton.h"
 #include "platform/schemepanel.h"
 
+#include <QAction>
 #include <QMenu>
-#include <QVBoxLayout>
-
-static void initNotewinResources()
-{
-    Q_INIT_RESOURCE(notewin);
-}
 
 namespace {
 
-constexpr int kToolbarHeight = 29;
-constexpr int kHiddenToolbarHeight = 12;
-constexpr int kButtonTop = 4;
-constexpr int kButtonHeight = 21;
-
-QImage toolbarGlyph(const char* name)
-{
-    static const bool loaded = (initNotewinResources(), true);
-    Q_UNUSED(loaded);
-    return QImage(QStringLiteral(":/notewin/%1.xpm").arg(QLatin1String(name))).convertToFormat(QImage::Format_RGB888);
-}
+constexpr int kToolbarHeight = Ui::frameSheetRich::kToolbarHeight;
+constexpr int kHiddenToolbarHeight = Ui::frameSheetRich::kHiddenToolbarHeight;
 
 } // namespace
 
-TframeSheetRich::TframeSheetRich(QWidget* parent) : QFrame(parent)
+TframeSheetRich::TframeSheetRich(QWidget* parent) : QFrame(parent), m_ui(std::make_unique<Ui::frameSheetRich>())
 {
-    setObjectName(QStringLiteral("frameSheetRich"));
-    setFrameShape(QFrame::NoFrame);
-    resize(320, 240);
-
-    pToolbar = new SchemePanel(this);
-    pToolbar->setObjectName(QStringLiteral("pToolbar"));
-    pToolbar->setFixedHeight(kToolbarHeight);
-
-    bArrowShow = addButton("bArrowShow", 0, 21, QStringLiteral("Show Toolbar"), "arrow_show", false);
-    bArrowShow->setGeometry(0, 0, 21, kHiddenToolbarHeight);
-    bArrowHide = addButton("bArrowHide", 5, 12, QStringLiteral("Hide Toolbar"), "arrow_hide", false);
-    bCut = addButton("bCut", 20, 21, QStringLiteral("Cut"), "cut", false);
-    bCopy = addButton("bCopy", 41, 21, QStringLiteral("Copy"), "copy", false);
-    bPaste = addButton("bPaste", 62, 21, QStringLiteral("Paste"), "paste", false);
-    bUndo = addButton("bUndo", 86, 21, QStringLiteral("Undo"), "undo", false);
-    bBold = addButton("bBold", 109, 20, QStringLiteral("Bold"), "bold", true);
-    bItalic = addButton("bItalic", 129, 20, QStringLiteral("Italic"), "italic", true);
-    bUnderline = addButton("bUnderline", 149, 20, QStringLiteral("Underline"), "underline", true);
-    bFont = addButton("bFont", 172, 21, QStringLiteral("Font Settings"), "font", false);
-    bColor = addButton("bColor", 193, 20, QStringLiteral("Font Color"), "color", false);
-    bLeft = addButton("bLeft", 217, 20, QStringLiteral("Align Left"), "left", true);
-    bLeft->setTag(int(RichEdit::Alignment::Left));
-    bLeft->setToggled(true);
-    bCenter = addButton("bCenter", 237, 20, QStringLiteral("Centered"), "center", true);
-    bCenter->setTag(int(RichEdit::Alignment::Center));
-    bRight = addButton("bRight", 257, 20, QStringLiteral("Align Right"), "right", true);
-    bRight->setTag(int(RichEdit::Alignment::Right));
-    bBullets = addButton("bBullets", 281, 20, QStringLiteral("Bullet List"), "bullets", true);
-
-    connect(bArrowShow, &SchemeControl::clicked, this, &TframeSheetRich::bArrowShowClick);
-    connect(bArrowHide, &SchemeControl::clicked, this, &TframeSheetRich::bArrowShowClick);
-    connect(bCut, &SchemeControl::clicked, this, &TframeSheetRich::bCutClick);
-    connect(bCopy, &SchemeControl::clicked, this, &TframeSheetRich::bCopyClick);
-    connect(bPaste, &SchemeControl::clicked, this, &TframeSheetRich::bPasteClick);
-    connect(bUndo, &SchemeControl::clicked, this, &TframeSheetRich::bUndoClick);
-    connect(bBold, &SchemeControl::clicked, this, &TframeSheetRich::bBoldClick);
-    connect(bItalic, &SchemeControl::clicked, this, &TframeSheetRich::bItalicClick);
-    connect(bUnderline, &SchemeControl::clicked, this, &TframeSheetRich::bUnderlineClick);
-    connect(bFont, &SchemeControl::clicked, this, &TframeSheetRich::bFontClick);
-    connect(bColor, &SchemeControl::clicked, this, &TframeSheetRich::bColorClick);
-    for (SchemeFlatButton* button : {bLeft, bCenter, bRight})
+    m_ui->setupUi(this);
+    connect(m_ui->bArrowShow, &SchemeControl::clicked, this, &TframeSheetRich::bArrowShowClick);
+    connect(m_ui->bArrowHide, &SchemeControl::clicked, this, &TframeSheetRich::bArrowShowClick);
+    connect(m_ui->bCut, &SchemeControl::clicked, this, &TframeSheetRich::bCutClick);
+    connect(m_ui->bCopy, &SchemeControl::clicked, this, &TframeSheetRich::bCopyClick);
+    connect(m_ui->bPaste, &SchemeControl::clicked, this, &TframeSheetRich::bPasteClick);
+    connect(m_ui->bUndo, &SchemeControl::clicked, this, &TframeSheetRich::bUndoClick);
+    connect(m_ui->bBold, &SchemeControl::clicked, this, &TframeSheetRich::bBoldClick);
+    connect(m_ui->bItalic, &SchemeControl::clicked, this, &TframeSheetRich::bItalicClick);
+    connect(m_ui->bUnderline, &SchemeControl::clicked, this, &TframeSheetRich::bUnderlineClick);
+    connect(m_ui->bFont, &SchemeControl::clicked, this, &TframeSheetRich::bFontClick);
+    connect(m_ui->bColor, &SchemeControl::clicked, this, &TframeSheetRich::bColorClick);
+    for (SchemeFlatButton* button : {m_ui->bLeft, m_ui->bCenter, m_ui->bRight})
         connect(button, &SchemeControl::clicked, this, [this, button] { bLeftClick(button); });
-    connect(bBullets, &SchemeControl::clicked, this, &TframeSheetRich::bBulletsClick);
-
-    Editor = new RichEdit(this);
-    Editor->setObjectName(QStringLiteral("Editor"));
-    Editor->setFrameShape(QFrame::NoFrame);
-    Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Editor->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(Editor, &RichEdit::contentChanged, this, &TframeSheetRich::EditorChange);
-    connect(Editor, &RichEdit::selectionOrCaretChanged, this, &TframeSheetRich::EditorSelectionChange);
-    connect(Editor, &RichEdit::mousePressed, this, &TframeSheetRich::EditorMouseDown);
-
-    setTabOrder(pToolbar, Editor);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pToolbar);
-    layout->addWidget(Editor);
-
-    pop = new QMenu(this);
-    miCut = pop->addAction(QStringLiteral("Cut"), this, &TframeSheetRich::bCutClick);
-    miCopy = pop->addAction(QStringLiteral("Copy"), this, &TframeSheetRich::bCopyClick);
-    miPaste = pop->addAction(QStringLiteral("Paste"), this, &TframeSheetRich::bPasteClick);
-    pop->addSeparator();
-    miSelect = pop->addAction(QStringLiteral("Select All"), Editor, &RichEdit::selectAll);
+    connect(m_ui->bBullets, &SchemeControl::clicked, this, &TframeSheetRich::bBulletsClick);
+    connect(m_ui->Editor, &RichEdit::contentChanged, this, &TframeSheetRich::EditorChange);
+    connect(m_ui->Editor, &RichEdit::selectionOrCaretChanged, this, &TframeSheetRich::EditorSelectionChange);
+    connect(m_ui->Editor, &RichEdit::mousePressed, this, &TframeSheetRich::EditorMouseDown);
+    connect(m_ui->miCut, &QAction::triggered, this, &TframeSheetRich::bCutClick);
+    connect(m_ui->miCopy, &QAction::triggered, this, &TframeSheetRich::bCopyClick);
+    connect(m_ui->miPaste, &QAction::triggered, this, &TframeSheetRich::bPasteClick);
+    connect(m_ui->miSelect, &QAction::triggered, m_ui->Editor, &RichEdit::selectAll);
 }
 
-SchemeFlatButton* TframeSheetRich::addButton(const char* name, int left, int width, const QString& hint,
-                                             const char* glyph, bool toggle)
+TframeSheetRich::~TframeSheetRich() = default;
+
+RichEdit* TframeSheetRich::editor() const
 {
-    auto* button = new SchemeFlatButton(pToolbar);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(left, kButtonTop, width, kButtonHeight);
-    button->setToolTip(hint);
-    button->setToggleButton(toggle);
-    button->setGlyph(toolbarGlyph(glyph));
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
+    return m_ui->Editor;
 }
 
 QList<SchemeFlatButton*> TframeSheetRich::toolbarButtons() const
 {
-    return pToolbar->findChildren<SchemeFlatButton*>(Qt::FindDirectChildrenOnly);
+    return m_ui->pToolbar->findChildren<SchemeFlatButton*>(Qt::FindDirectChildrenOnly);
 }
 
 void TframeSheetRich::Init()
@@ -130,9 +67,9 @@ void TframeSheetRich::Init()
 void TframeSheetRich::ApplyColors()
 {
     QWidget* host = parentWidget();
-    QPalette palette = Editor->palette();
-    palette.setColor(QPalette::Base, HostEditorBackground(host));
-    Editor->setPalette(palette);
+    QPalette palette = m_ui->Editor->palette();
+    palette.setColor(QPalette::Base, notewin::hostEditorBackground(host));
+    m_ui->Editor->setPalette(palette);
 
     TextAttributes attributes = CurrentAttributes();
     if (host)
@@ -146,43 +83,43 @@ void TframeSheetRich::ApplyToolbar()
 {
     if (Locked) {
         ToolbarVisible = false;
-        pToolbar->hide();
+        m_ui->pToolbar->hide();
         return;
     }
     for (SchemeFlatButton* button : toolbarButtons())
         button->setVisible(ToolbarVisible);
-    bArrowHide->setVisible(ToolbarVisible);
-    bArrowShow->setVisible(!ToolbarVisible);
-    pToolbar->setBevelOuter(ToolbarVisible ? BevelStyle::Raised : BevelStyle::None);
-    pToolbar->setFixedHeight(ToolbarVisible ? kToolbarHeight : kHiddenToolbarHeight);
-    pToolbar->show();
+    m_ui->bArrowHide->setVisible(ToolbarVisible);
+    m_ui->bArrowShow->setVisible(!ToolbarVisible);
+    m_ui->pToolbar->setBevelOuter(ToolbarVisible ? BevelStyle::Raised : BevelStyle::None);
+    m_ui->pToolbar->setFixedHeight(ToolbarVisible ? kToolbarHeight : kHiddenToolbarHeight);
+    m_ui->pToolbar->show();
 }
 
 void TframeSheetRich::GetContent(NoteBody& list, bool asPlainText) const
 {
     if (asPlainText)
-        list = SplitNoteText(cp1252::fromUnicode(Editor->plainText()));
+        list = SplitNoteText(cp1252::fromUnicode(m_ui->Editor->plainText()));
     else
-        list = SplitNoteText(Editor->rtfContent());
+        list = SplitNoteText(m_ui->Editor->rtfContent());
 }
 
 void TframeSheetRich::SetContent(const NoteBody& list)
 {
-    Editor->loadContent(JoinNoteLines(list));
+    m_ui->Editor->loadContent(JoinNoteLines(list));
 }
 
 TextAttributes TframeSheetRich::CurrentAttributes() const
 {
-    return Editor->hasSelectedText() ? Editor->selectionAttributes() : Editor->defaultAttributes();
+    return m_ui->Editor->hasSelectedText() ? m_ui->Editor->selectionAttributes() : m_ui->Editor->defaultAttributes();
 }
 
 void TframeSheetRich::SetCurrentAttributes(const TextAttributes& attributes, TextAttributes::Fields fields)
 {
-    if (Editor->hasSelectedText()) {
-        Editor->setSelectionAttributes(attributes, fields);
+    if (m_ui->Editor->hasSelectedText()) {
+        m_ui->Editor->setSelectionAttributes(attributes, fields);
         return;
     }
-    TextAttributes defaults = Editor->defaultAttributes();
+    TextAttributes defaults = m_ui->Editor->defaultAttributes();
     if (fields & TextAttributes::Bold)
         defaults.bold = attributes.bold;
     if (fields & TextAttributes::Italic)
@@ -199,12 +136,13 @@ void TframeSheetRich::SetCurrentAttributes(const TextAttributes& attributes, Tex
         defaults.color = attributes.color;
     if (fields & TextAttributes::Charset)
         defaults.charset = attributes.charset;
-    Editor->setDefaultAttributes(defaults);
+    m_ui->Editor->setDefaultAttributes(defaults);
 }
 
 void TframeSheetRich::ClearHover()
 {
-    for (SchemeFlatButton* button : {bBold, bItalic, bUnderline, bRight, bLeft, bCenter, bBullets, bCut, bPaste, bCopy})
+    for (SchemeFlatButton* button : {m_ui->bBold, m_ui->bItalic, m_ui->bUnderline, m_ui->bRight, m_ui->bLeft,
+                                     m_ui->bCenter, m_ui->bBullets, m_ui->bCut, m_ui->bPaste, m_ui->bCopy})
         button->drawPlain();
 }
 
@@ -217,31 +155,31 @@ void TframeSheetRich::EditorChange()
 void TframeSheetRich::EditorSelectionChange()
 {
     Updating = true;
-    bLeft->setToggled(false);
-    bCenter->setToggled(false);
-    bRight->setToggled(false);
+    m_ui->bLeft->setToggled(false);
+    m_ui->bCenter->setToggled(false);
+    m_ui->bRight->setToggled(false);
     ClearHover();
 
-    const bool selected = Editor->hasSelectedText();
-    bCopy->setEnabled(selected);
-    bCut->setEnabled(selected);
-    bPaste->setEnabled(true);
+    const bool selected = m_ui->Editor->hasSelectedText();
+    m_ui->bCopy->setEnabled(selected);
+    m_ui->bCut->setEnabled(selected);
+    m_ui->bPaste->setEnabled(true);
 
-    const TextAttributes attributes = Editor->selectionAttributes();
-    bBold->setToggled(attributes.bold);
-    bItalic->setToggled(attributes.italic);
-    bUnderline->setToggled(attributes.underline);
-    bBullets->setToggled(Editor->paragraphBulleted());
+    const TextAttributes attributes = m_ui->Editor->selectionAttributes();
+    m_ui->bBold->setToggled(attributes.bold);
+    m_ui->bItalic->setToggled(attributes.italic);
+    m_ui->bUnderline->setToggled(attributes.underline);
+    m_ui->bBullets->setToggled(m_ui->Editor->paragraphBulleted());
 
-    switch (Editor->paragraphAlignment()) {
+    switch (m_ui->Editor->paragraphAlignment()) {
     case RichEdit::Alignment::Left:
-        bLeft->setToggled(true);
+        m_ui->bLeft->setToggled(true);
         break;
     case RichEdit::Alignment::Right:
-        bRight->setToggled(true);
+        m_ui->bRight->setToggled(true);
         break;
     case RichEdit::Alignment::Center:
-        bCenter->setToggled(true);
+        m_ui->bCenter->setToggled(true);
         break;
     }
     Updating = false;
@@ -263,37 +201,37 @@ void TframeSheetRich::setStyle(TextAttributes::Field field, bool on)
 
 void TframeSheetRich::bBoldClick()
 {
-    setStyle(TextAttributes::Bold, bBold->isToggled());
+    setStyle(TextAttributes::Bold, m_ui->bBold->isToggled());
 }
 
 void TframeSheetRich::bItalicClick()
 {
-    setStyle(TextAttributes::Italic, bItalic->isToggled());
+    setStyle(TextAttributes::Italic, m_ui->bItalic->isToggled());
 }
 
 void TframeSheetRich::bUnderlineClick()
 {
-    setStyle(TextAttributes::Underline, bUnderline->isToggled());
+    setStyle(TextAttributes::Underline, m_ui->bUnderline->isToggled());
 }
 
 void TframeSheetRich::bBulletsClick()
 {
     if (Updating)
         return;
-    Editor->setParagraphBulleted(bBullets->isToggled());
+    m_ui->Editor->setParagraphBulleted(m_ui->bBullets->isToggled());
 }
 
 void TframeSheetRich::bLeftClick(SchemeFlatButton* sender)
 {
     if (Updating)
         return;
-    Editor->setParagraphAlignment(RichEdit::Alignment(sender->tag()));
+    m_ui->Editor->setParagraphAlignment(RichEdit::Alignment(sender->tag()));
     EditorSelectionChange();
 }
 
 void TframeSheetRich::bFontClick()
 {
-    const TextAttributes current = Editor->selectionAttributes();
+    const TextAttributes current = m_ui->Editor->selectionAttributes();
     FontDialogState state;
     state.font = QFont(current.fontName);
     state.font.setPointSize(current.size);
@@ -314,38 +252,38 @@ void TframeSheetRich::bFontClick()
         chosen.color = RichEdit::colorToRgbValue(state.color);
         SetCurrentAttributes(chosen, TextAttributes::All);
     }
-    Editor->setFocus();
+    m_ui->Editor->setFocus();
 }
 
 void TframeSheetRich::bColorClick()
 {
-    QColor color = RichEdit::colorFromRgbValue(Editor->selectionAttributes().color);
+    QColor color = RichEdit::colorFromRgbValue(m_ui->Editor->selectionAttributes().color);
     if (Dialogs::instance().chooseColor(color)) {
         TextAttributes attributes = CurrentAttributes();
         attributes.color = RichEdit::colorToRgbValue(color);
         SetCurrentAttributes(attributes, TextAttributes::Color);
     }
-    Editor->setFocus();
+    m_ui->Editor->setFocus();
 }
 
 void TframeSheetRich::bUndoClick()
 {
-    Editor->undo();
+    m_ui->Editor->undo();
 }
 
 void TframeSheetRich::bCutClick()
 {
-    Editor->cut();
+    m_ui->Editor->cut();
 }
 
 void TframeSheetRich::bCopyClick()
 {
-    Editor->copy();
+    m_ui->Editor->copy();
 }
 
 void TframeSheetRich::bPasteClick()
 {
-    Editor->paste();
+    m_ui->Editor->paste();
 }
 
 void TframeSheetRich::bArrowShowClick()
@@ -360,8 +298,8 @@ void TframeSheetRich::EditorMouseDown(Qt::MouseButton button, const QPoint& glob
 {
     if (button != Qt::RightButton)
         return;
-    const bool selected = Editor->hasSelectedText();
-    miCopy->setEnabled(selected);
-    miCut->setEnabled(selected);
-    pop->popup(globalPosition);
+    const bool selected = m_ui->Editor->hasSelectedText();
+    m_ui->miCopy->setEnabled(selected);
+    m_ui->miCut->setEnabled(selected);
+    m_ui->pop->popup(globalPosition);
 }

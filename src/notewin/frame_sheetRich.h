@@ -6,54 +6,39 @@
 
 #include <QFrame>
 
-class QAction;
-class QMenu;
+#include <memory>
+
 class RichEdit;
 class SchemeFlatButton;
-class SchemePanel;
+
+namespace Ui {
+struct frameSheetRich;
+}
 
 class TframeSheetRich final : public QFrame
 {
     Q_OBJECT
 public:
     explicit TframeSheetRich(QWidget* parent);
+    ~TframeSheetRich() override;
 
+    // The text changed, or the toolbar was shown or hidden, since the window last took the content.
+    bool modified() const { return Modified; }
+    void setModified(bool modified) { Modified = modified; }
+    // Set by the window before Init; read back at every save.
+    bool toolbarVisible() const { return ToolbarVisible; }
+    void setToolbarVisible(bool visible) { ToolbarVisible = visible; }
+    // A read-only note: the toolbar is never shown. Set before Init.
+    bool locked() const { return Locked; }
+    void setLocked(bool locked) { Locked = locked; }
     // True while the toolbar is brought in line with the selection; the formatting handlers then
     // do nothing.
-    bool Updating = false;
-    // The text changed, or the toolbar was shown or hidden, since the window last took the content.
-    bool Modified = false;
-    // Set by the window before Init; read back at every save.
-    bool ToolbarVisible = false;
-    // A read-only note: the toolbar is never shown.
-    bool Locked = false;
+    bool updating() const { return Updating; }
 
-    SchemePanel* pToolbar = nullptr;
-    SchemeFlatButton* bArrowShow = nullptr;
-    SchemeFlatButton* bArrowHide = nullptr;
-    SchemeFlatButton* bCut = nullptr;
-    SchemeFlatButton* bCopy = nullptr;
-    SchemeFlatButton* bPaste = nullptr;
-    SchemeFlatButton* bUndo = nullptr;
-    SchemeFlatButton* bBold = nullptr;
-    SchemeFlatButton* bItalic = nullptr;
-    SchemeFlatButton* bUnderline = nullptr;
-    SchemeFlatButton* bFont = nullptr;
-    SchemeFlatButton* bColor = nullptr;
-    SchemeFlatButton* bLeft = nullptr;
-    SchemeFlatButton* bCenter = nullptr;
-    SchemeFlatButton* bRight = nullptr;
-    SchemeFlatButton* bBullets = nullptr;
-    RichEdit* Editor = nullptr;
-    QMenu* pop = nullptr;
-    QAction* miCut = nullptr;
-    QAction* miCopy = nullptr;
-    QAction* miPaste = nullptr;
-    QAction* miSelect = nullptr;
+    // The rich edit, for the window's default font, read-only state and focus.
+    RichEdit* editor() const;
 
     void Init();
-    void ApplyColors();
-    void ApplyToolbar();
     // The editor's content into lines: its plain text, or its RTF source.
     void GetContent(NoteBody& list, bool asPlainText) const;
     // The lines' text into the editor, as RTF when it is RTF, else as plain text.
@@ -61,10 +46,19 @@ public:
     // The attributes formatting commands change: the selection's when text is selected, else the
     // editor's default attributes.
     TextAttributes CurrentAttributes() const;
+
+Q_SIGNALS:
+    // Modified was set: a save check is due.
+    void modifiedSet();
+
+private:
+    void ApplyColors();
+    void ApplyToolbar();
     void SetCurrentAttributes(const TextAttributes& attributes, TextAttributes::Fields fields);
     void ClearHover();
-
     void EditorSelectionChange();
+    void EditorChange();
+    void EditorMouseDown(Qt::MouseButton button, const QPoint& globalPosition);
 
     void bArrowShowClick();
     void bCutClick();
@@ -79,15 +73,12 @@ public:
     void bLeftClick(SchemeFlatButton* sender);
     void bBulletsClick();
 
-Q_SIGNALS:
-    // Modified was set: a save check is due.
-    void modifiedSet();
-
-private:
-    void EditorChange();
-    void EditorMouseDown(Qt::MouseButton button, const QPoint& globalPosition);
-    SchemeFlatButton* addButton(const char* name, int left, int width, const QString& hint, const char* glyph,
-                                bool toggle);
     void setStyle(TextAttributes::Field field, bool on);
     QList<SchemeFlatButton*> toolbarButtons() const;
+
+    std::unique_ptr<Ui::frameSheetRich> m_ui;
+    bool Updating = false;
+    bool Modified = false;
+    bool ToolbarVisible = false;
+    bool Locked = false;
 };

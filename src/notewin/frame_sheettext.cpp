@@ -1,52 +1,56 @@
 #include "notewin/frame_sheettext.h"
 
+#include "forms/frame_sheettext_form.h"
+
 #include "platform/core/codepage.h"
 #include "platform/schemepanel.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <QVBoxLayout>
 
-QColor HostEditorBackground(const QWidget* host)
+namespace notewin {
+
+QColor hostEditorBackground(const QWidget* host)
 {
     if (const auto* panel = qobject_cast<const SchemeControl*>(host))
         return panel->colors().editorBackground;
     return Qt::black;
 }
 
-TframeSheetText::TframeSheetText(QWidget* parent) : QFrame(parent)
+} // namespace notewin
+
+TframeSheetText::TframeSheetText(QWidget* parent) : QFrame(parent), m_ui(std::make_unique<Ui::frameSheetText>())
 {
-    setObjectName(QStringLiteral("frameSheetText"));
-    setFrameShape(QFrame::NoFrame);
-    Log = new QPlainTextEdit(this);
-    Log->setObjectName(QStringLiteral("Log"));
-    Log->setFrameShape(QFrame::NoFrame);
-    Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Log);
-    connect(Log, &QPlainTextEdit::textChanged, this, &TframeSheetText::LogChange);
+    m_ui->setupUi(this);
+    connect(m_ui->Log, &QPlainTextEdit::textChanged, this, &TframeSheetText::LogChange);
+}
+
+TframeSheetText::~TframeSheetText() = default;
+
+QPlainTextEdit* TframeSheetText::log() const
+{
+    return m_ui->Log;
 }
 
 void TframeSheetText::Init()
 {
     QWidget* host = parentWidget();
-    QPalette palette = Log->palette();
-    palette.setColor(QPalette::Base, HostEditorBackground(host));
+    QPalette palette = m_ui->Log->palette();
+    palette.setColor(QPalette::Base, notewin::hostEditorBackground(host));
     QColor text = Qt::white;
     if (const auto* panel = qobject_cast<const SchemeControl*>(host))
         text = panel->textColor();
     palette.setColor(QPalette::Text, text);
-    Log->setPalette(palette);
+    m_ui->Log->setPalette(palette);
     if (host)
-        Log->setFont(host->font());
+        m_ui->Log->setFont(host->font());
 }
 
 NoteBody TframeSheetText::Lines() const
 {
     // The document's raw text: its plain-text form would turn no-break spaces into blanks. Only the
     // separators between its blocks (and of lines inside one) stand for line breaks.
-    QString text = Log->document()->toRawText();
+    QString text = m_ui->Log->document()->toRawText();
     for (QChar& c : text) {
         if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
             c = QLatin1Char('\n');
@@ -63,7 +67,7 @@ void TframeSheetText::SetLines(const NoteBody& lines)
         text += lines.at(i);
     }
     m_filling = true;
-    Log->setPlainText(cp1252::toUnicode(text));
+    m_ui->Log->setPlainText(cp1252::toUnicode(text));
     m_filling = false;
 }
 

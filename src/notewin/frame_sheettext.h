@@ -5,18 +5,27 @@
 
 #include <QFrame>
 
+#include <memory>
+
 class QPlainTextEdit;
+
+namespace Ui {
+struct frameSheetText;
+}
 
 class TframeSheetText final : public QFrame
 {
     Q_OBJECT
 public:
     explicit TframeSheetText(QWidget* parent);
+    ~TframeSheetText() override;
 
     // The text changed since the window last took it.
-    bool Modified = false;
+    bool modified() const { return Modified; }
+    void setModified(bool modified) { Modified = modified; }
 
-    QPlainTextEdit* Log = nullptr;
+    // The memo, for the window's font, colours, read-only state and focus.
+    QPlainTextEdit* log() const;
 
     // Memo colours and font from the host panel.
     void Init();
@@ -32,9 +41,15 @@ Q_SIGNALS:
 private:
     void LogChange();
 
+    std::unique_ptr<Ui::frameSheetText> m_ui;
+    bool Modified = false;
     bool m_filling = false;
 };
 
+namespace notewin {
+
 // The background the editors take from their host panel: its scheme's editor colour, black for a
 // panel without a scheme.
-QColor HostEditorBackground(const QWidget* host);
+QColor hostEditorBackground(const QWidget* host);
+
+} // namespace notewin

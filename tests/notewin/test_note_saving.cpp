@@ -172,7 +172,7 @@ void TestNoteSaving::typingSavesOnTheEleventhTickWithoutRebuild()
     QCOMPARE(w->checkMilliseconds(), 0);
     QCOMPARE(stored(path).text, QByteArray("hello\r\n"));
     QCOMPARE(m_env->mainWindow.rebuilds, 0);
-    QVERIFY(!textSheet(w)->Modified);
+    QVERIFY(!textSheet(w)->modified());
 
     // Nothing changed since: the next check writes nothing.
     QFile::remove(path);
@@ -280,7 +280,7 @@ void TestNoteSaving::clearedPlainNoteKeepsLastText()
     textLog(w)->selectAll();
     QTest::keyClick(textLog(w), Qt::Key_Delete);
     typeInto(w, QStringLiteral("   "));
-    QVERIFY(textSheet(w)->Modified);
+    QVERIFY(textSheet(w)->modified());
     QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
     QVERIFY(!isOpen(path));
     QCOMPARE(stored(path).text, QByteArray("keep me\r\n"));

@@ -401,9 +401,9 @@ void TestNoteWindow::receivedCategoryIsReadOnly()
     QVERIFY(!component<SchemeButton>(w, "bCategory")->isEnabled());
     QVERIFY(component<SchemeFlatButton>(w, "bLoad")->isHidden());
     QVERIFY(richSheet(w));
-    QVERIFY(richSheet(w)->Locked);
-    QVERIFY(!richSheet(w)->ToolbarVisible);
-    QVERIFY(!richSheet(w)->pToolbar->isVisible());
+    QVERIFY(richSheet(w)->locked());
+    QVERIFY(!richSheet(w)->toolbarVisible());
+    QVERIFY(!component<SchemePanel>(richSheet(w), "pToolbar")->isVisible());
     QVERIFY(richEditor(w)->isReadOnly());
     QVERIFY(component<SchemeFlatButton>(w, "bPin")->isEnabled());
     QVERIFY(component<SchemeFlatButton>(w, "bLock")->isEnabled());
@@ -427,7 +427,7 @@ void TestNoteWindow::sheetFollowsFormat()
     QCOMPARE(textSheet(plain)->geometry(), component<SchemePanel>(plain, "pMain")->rect());
     QCOMPARE(component<SchemeBevelLabel>(plain, "lFormat")->text(), QStringLiteral("Plain Text"));
     QVERIFY(!component<SchemeFlatButton>(plain, "bFont")->isHidden());
-    QVERIFY(!textSheet(plain)->Modified);
+    QVERIFY(!textSheet(plain)->modified());
 
     auto rich = openWindow([](TNoteRecord& n) {
         n.RichText = true;
@@ -437,7 +437,7 @@ void TestNoteWindow::sheetFollowsFormat()
     QVERIFY(richSheet(rich));
     QVERIFY(!textSheet(rich));
     QCOMPARE(richEditor(rich)->plainText(), QStringLiteral("bold text"));
-    QVERIFY(richSheet(rich)->ToolbarVisible);
+    QVERIFY(richSheet(rich)->toolbarVisible());
     QCOMPARE(component<SchemeBevelLabel>(rich, "lFormat")->text(), QStringLiteral("Formatted Text"));
     QVERIFY(component<SchemeFlatButton>(rich, "bFont")->isHidden());
     QCOMPARE(richEditor(rich)->defaultAttributes().fontName, QStringLiteral("Verdana"));

@@ -1,3 +1,5 @@
+#include "notewintestsupport.h"
+
 #include "notewin/frame_sheetRich.h"
 #include "notewin/frame_sheettext.h"
 
@@ -29,8 +31,8 @@ struct HostedRich
         host.resize(320, 240);
         sheet = new TframeSheetRich(&host);
         sheet->setGeometry(host.rect());
-        sheet->ToolbarVisible = toolbar;
-        sheet->Locked = locked;
+        sheet->setToolbarVisible(toolbar);
+        sheet->setLocked(locked);
         sheet->Init();
         host.show();
     }
@@ -38,26 +40,28 @@ struct HostedRich
     // Puts the caret at the middle of the first occurrence of word.
     void caretInto(const QString& word)
     {
-        const int at = sheet->Editor->toPlainText().indexOf(word);
+        const int at = richEditor(sheet)->toPlainText().indexOf(word);
         QVERIFY(at >= 0);
-        QTextCursor cursor = sheet->Editor->textCursor();
+        QTextCursor cursor = richEditor(sheet)->textCursor();
         cursor.setPosition(at + int(word.size()) / 2);
-        sheet->Editor->setTextCursor(cursor);
+        richEditor(sheet)->setTextCursor(cursor);
     }
 
     void select(const QString& word)
     {
-        const int at = sheet->Editor->toPlainText().indexOf(word);
+        const int at = richEditor(sheet)->toPlainText().indexOf(word);
         QVERIFY(at >= 0);
-        QTextCursor cursor = sheet->Editor->textCursor();
+        QTextCursor cursor = richEditor(sheet)->textCursor();
         cursor.setPosition(at);
         cursor.setPosition(at + int(word.size()), QTextCursor::KeepAnchor);
-        sheet->Editor->setTextCursor(cursor);
+        richEditor(sheet)->setTextCursor(cursor);
     }
 
     QList<bool> alignmentToggles() const
     {
-        return {sheet->bLeft->isToggled(), sheet->bCenter->isToggled(), sheet->bRight->isToggled()};
+        return {component<SchemeFlatButton>(sheet, "bLeft")->isToggled(),
+                component<SchemeFlatButton>(sheet, "bCenter")->isToggled(),
+                component<SchemeFlatButton>(sheet, "bRight")->isToggled()};
     }
 };
 
@@ -108,15 +112,15 @@ void TestSheets::toolbarFollowsCaret()
     r.sheet->GetContent(before, false);
     r.caretInto(QStringLiteral("end"));
     r.caretInto(word);
-    QCOMPARE(r.sheet->bBold->isToggled(), bold);
-    QCOMPARE(r.sheet->bItalic->isToggled(), italic);
-    QCOMPARE(r.sheet->bUnderline->isToggled(), underline);
+    QCOMPARE(component<SchemeFlatButton>(r.sheet, "bBold")->isToggled(), bold);
+    QCOMPARE(component<SchemeFlatButton>(r.sheet, "bItalic")->isToggled(), italic);
+    QCOMPARE(component<SchemeFlatButton>(r.sheet, "bUnderline")->isToggled(), underline);
     QCOMPARE(r.alignmentToggles(), (QList<bool>{true, false, false}));
-    QVERIFY(!r.sheet->Updating);
+    QVERIFY(!r.sheet->updating());
     NoteBody after;
     r.sheet->GetContent(after, false);
     QCOMPARE(after, before);
-    QVERIFY(!r.sheet->Modified);
+    QVERIFY(!r.sheet->modified());
 }
 
 void TestSheets::cutAndCopyNeedASelection()
@@ -124,12 +128,12 @@ void TestSheets::cutAndCopyNeedASelection()
     HostedRich r;
     r.sheet->SetContent(SplitNoteText(kStyledRtf));
     r.caretInto(QStringLiteral("bold"));
-    QVERIFY(!r.sheet->bCut->isEnabled());
-    QVERIFY(!r.sheet->bCopy->isEnabled());
-    QVERIFY(r.sheet->bPaste->isEnabled());
+    QVERIFY(!component<SchemeFlatButton>(r.sheet, "bCut")->isEnabled());
+    QVERIFY(!component<SchemeFlatButton>(r.sheet, "bCopy")->isEnabled());
+    QVERIFY(component<SchemeFlatButton>(r.sheet, "bPaste")->isEnabled());
     r.select(QStringLiteral("bold"));
-    QVERIFY(r.sheet->bCut->isEnabled());
-    QVERIFY(r.sheet->bCopy->isEnabled());
+    QVERIFY(component<SchemeFlatButton>(r.sheet, "bCut")->isEnabled());
+    QVERIFY(component<SchemeFlatButton>(r.sheet, "bCopy")->isEnabled());
 }
 
 void TestSheets::boldWithoutSelectionChangesDefaultAttributes()
@@ -137,16 +141,16 @@ void TestSheets::boldWithoutSelectionChangesDefaultAttributes()
     HostedRich r;
     r.sheet->SetContent({QByteArray("hello world")});
     r.caretInto(QStringLiteral("hello"));
-    QVERIFY(!r.sheet->Editor->defaultAttributes().bold);
-    QTest::mouseClick(r.sheet->bBold, Qt::LeftButton);
-    QVERIFY(r.sheet->bBold->isToggled());
-    QVERIFY(r.sheet->Editor->defaultAttributes().bold);
+    QVERIFY(!richEditor(r.sheet)->defaultAttributes().bold);
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bBold"), Qt::LeftButton);
+    QVERIFY(component<SchemeFlatButton>(r.sheet, "bBold")->isToggled());
+    QVERIFY(richEditor(r.sheet)->defaultAttributes().bold);
     QVERIFY(r.sheet->CurrentAttributes().bold);
     // The word under the caret was not singled out.
     r.select(QStringLiteral("hello"));
-    const bool helloBold = r.sheet->Editor->selectionAttributes().bold;
+    const bool helloBold = richEditor(r.sheet)->selectionAttributes().bold;
     r.select(QStringLiteral("world"));
-    QCOMPARE(r.sheet->Editor->selectionAttributes().bold, helloBold);
+    QCOMPARE(richEditor(r.sheet)->selectionAttributes().bold, helloBold);
 }
 
 void TestSheets::boldWithSelectionChangesOnlyTheSelection()
@@ -154,12 +158,12 @@ void TestSheets::boldWithSelectionChangesOnlyTheSelection()
     HostedRich r;
     r.sheet->SetContent({QByteArray("hello world")});
     r.select(QStringLiteral("world"));
-    QTest::mouseClick(r.sheet->bBold, Qt::LeftButton);
-    QVERIFY(r.sheet->Editor->selectionAttributes().bold);
-    QVERIFY(!r.sheet->Editor->defaultAttributes().bold);
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bBold"), Qt::LeftButton);
+    QVERIFY(richEditor(r.sheet)->selectionAttributes().bold);
+    QVERIFY(!richEditor(r.sheet)->defaultAttributes().bold);
     r.select(QStringLiteral("hello"));
-    QVERIFY(!r.sheet->Editor->selectionAttributes().bold);
-    QVERIFY(!r.sheet->bBold->isToggled());
+    QVERIFY(!richEditor(r.sheet)->selectionAttributes().bold);
+    QVERIFY(!component<SchemeFlatButton>(r.sheet, "bBold")->isToggled());
 }
 
 void TestSheets::alignmentButtons()
@@ -170,19 +174,19 @@ void TestSheets::alignmentButtons()
     QCOMPARE(r.alignmentToggles(), (QList<bool>{true, false, false}));
 
     // The toggled button stays toggled when pressed again.
-    QTest::mouseClick(r.sheet->bLeft, Qt::LeftButton);
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bLeft"), Qt::LeftButton);
     QCOMPARE(r.alignmentToggles(), (QList<bool>{true, false, false}));
-    QCOMPARE(r.sheet->Editor->paragraphAlignment(), RichEdit::Alignment::Left);
+    QCOMPARE(richEditor(r.sheet)->paragraphAlignment(), RichEdit::Alignment::Left);
 
-    QTest::mouseClick(r.sheet->bCenter, Qt::LeftButton);
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bCenter"), Qt::LeftButton);
     QCOMPARE(r.alignmentToggles(), (QList<bool>{false, true, false}));
-    QCOMPARE(r.sheet->Editor->paragraphAlignment(), RichEdit::Alignment::Center);
-    QTest::mouseClick(r.sheet->bCenter, Qt::LeftButton);
+    QCOMPARE(richEditor(r.sheet)->paragraphAlignment(), RichEdit::Alignment::Center);
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bCenter"), Qt::LeftButton);
     QCOMPARE(r.alignmentToggles(), (QList<bool>{false, true, false}));
 
-    QTest::mouseClick(r.sheet->bRight, Qt::LeftButton);
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bRight"), Qt::LeftButton);
     QCOMPARE(r.alignmentToggles(), (QList<bool>{false, false, true}));
-    QCOMPARE(r.sheet->Editor->paragraphAlignment(), RichEdit::Alignment::Right);
+    QCOMPARE(richEditor(r.sheet)->paragraphAlignment(), RichEdit::Alignment::Right);
 
     // Only the caret's paragraph changed; the buttons follow the caret into the other one.
     r.caretInto(QStringLiteral("two"));
@@ -196,58 +200,58 @@ void TestSheets::bulletButtonFollowsAndSetsParagraph()
     HostedRich r;
     r.sheet->SetContent({QByteArray("one"), QByteArray("two")});
     r.caretInto(QStringLiteral("two"));
-    QTest::mouseClick(r.sheet->bBullets, Qt::LeftButton);
-    QVERIFY(r.sheet->Editor->paragraphBulleted());
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bBullets"), Qt::LeftButton);
+    QVERIFY(richEditor(r.sheet)->paragraphBulleted());
     r.caretInto(QStringLiteral("one"));
-    QVERIFY(!r.sheet->bBullets->isToggled());
+    QVERIFY(!component<SchemeFlatButton>(r.sheet, "bBullets")->isToggled());
     r.caretInto(QStringLiteral("two"));
-    QVERIFY(r.sheet->bBullets->isToggled());
+    QVERIFY(component<SchemeFlatButton>(r.sheet, "bBullets")->isToggled());
 }
 
 void TestSheets::lockedSheetHasNoToolbar()
 {
     HostedRich r(/*toolbar*/ true, /*locked*/ true);
-    QVERIFY(!r.sheet->ToolbarVisible);
-    QVERIFY(!r.sheet->pToolbar->isVisible());
-    QVERIFY(!r.sheet->bArrowShow->isVisible());
-    QVERIFY(!r.sheet->bArrowHide->isVisible());
-    QCOMPARE(r.sheet->Editor->geometry().top(), 0);
+    QVERIFY(!r.sheet->toolbarVisible());
+    QVERIFY(!component<SchemePanel>(r.sheet, "pToolbar")->isVisible());
+    QVERIFY(!component<SchemeFlatButton>(r.sheet, "bArrowShow")->isVisible());
+    QVERIFY(!component<SchemeFlatButton>(r.sheet, "bArrowHide")->isVisible());
+    QCOMPARE(richEditor(r.sheet)->geometry().top(), 0);
 }
 
 void TestSheets::hidingAndShowingToolbar()
 {
     HostedRich r(/*toolbar*/ true);
-    QCOMPARE(r.sheet->pToolbar->height(), 29);
-    QCOMPARE(r.sheet->pToolbar->bevelOuter(), BevelStyle::Raised);
-    QVERIFY(r.sheet->bBold->isVisible());
-    QVERIFY(r.sheet->bArrowHide->isVisible());
-    QVERIFY(!r.sheet->bArrowShow->isVisible());
+    QCOMPARE(component<SchemePanel>(r.sheet, "pToolbar")->height(), 29);
+    QCOMPARE(component<SchemePanel>(r.sheet, "pToolbar")->bevelOuter(), BevelStyle::Raised);
+    QVERIFY(component<SchemeFlatButton>(r.sheet, "bBold")->isVisible());
+    QVERIFY(component<SchemeFlatButton>(r.sheet, "bArrowHide")->isVisible());
+    QVERIFY(!component<SchemeFlatButton>(r.sheet, "bArrowShow")->isVisible());
 
-    QTest::mouseClick(r.sheet->bArrowHide, Qt::LeftButton);
-    QVERIFY(!r.sheet->ToolbarVisible);
-    QVERIFY(r.sheet->Modified);
-    QCOMPARE(r.sheet->pToolbar->height(), 12);
-    QCOMPARE(r.sheet->pToolbar->bevelOuter(), BevelStyle::None);
-    QVERIFY(r.sheet->bArrowShow->isVisible());
-    QCOMPARE(r.sheet->bArrowShow->geometry(), QRect(0, 0, 21, 12));
-    for (SchemeFlatButton* b : r.sheet->pToolbar->findChildren<SchemeFlatButton*>()) {
-        if (b != r.sheet->bArrowShow)
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bArrowHide"), Qt::LeftButton);
+    QVERIFY(!r.sheet->toolbarVisible());
+    QVERIFY(r.sheet->modified());
+    QCOMPARE(component<SchemePanel>(r.sheet, "pToolbar")->height(), 12);
+    QCOMPARE(component<SchemePanel>(r.sheet, "pToolbar")->bevelOuter(), BevelStyle::None);
+    QVERIFY(component<SchemeFlatButton>(r.sheet, "bArrowShow")->isVisible());
+    QCOMPARE(component<SchemeFlatButton>(r.sheet, "bArrowShow")->geometry(), QRect(0, 0, 21, 12));
+    for (SchemeFlatButton* b : component<SchemePanel>(r.sheet, "pToolbar")->findChildren<SchemeFlatButton*>()) {
+        if (b != component<SchemeFlatButton>(r.sheet, "bArrowShow"))
             QVERIFY2(!b->isVisible(), qPrintable(b->objectName()));
     }
 
-    r.sheet->Modified = false;
-    QTest::mouseClick(r.sheet->bArrowShow, Qt::LeftButton);
-    QVERIFY(r.sheet->ToolbarVisible);
-    QVERIFY(r.sheet->Modified);
-    QCOMPARE(r.sheet->pToolbar->height(), 29);
-    QVERIFY(!r.sheet->bArrowShow->isVisible());
+    r.sheet->setModified(false);
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bArrowShow"), Qt::LeftButton);
+    QVERIFY(r.sheet->toolbarVisible());
+    QVERIFY(r.sheet->modified());
+    QCOMPARE(component<SchemePanel>(r.sheet, "pToolbar")->height(), 29);
+    QVERIFY(!component<SchemeFlatButton>(r.sheet, "bArrowShow")->isVisible());
 }
 
 void TestSheets::plainLinesInThenRtfOut()
 {
     HostedRich r;
     r.sheet->SetContent({QByteArray("a"), QByteArray("b")});
-    QCOMPARE(r.sheet->Editor->plainText(), QStringLiteral("a\nb"));
+    QCOMPARE(richEditor(r.sheet)->plainText(), QStringLiteral("a\nb"));
     NoteBody rtf;
     r.sheet->GetContent(rtf, false);
     QVERIFY(!rtf.isEmpty());
@@ -259,37 +263,37 @@ void TestSheets::plainLinesInThenRtfOut()
     // The RTF read back gives the same two lines.
     HostedRich again;
     again.sheet->SetContent(rtf);
-    QCOMPARE(again.sheet->Editor->plainText(), QStringLiteral("a\nb"));
+    QCOMPARE(richEditor(again.sheet)->plainText(), QStringLiteral("a\nb"));
 }
 
 void TestSheets::editsSetModifiedButFillingDoesNot()
 {
     HostedRich r;
     r.sheet->SetContent({QByteArray("text")});
-    QVERIFY(!r.sheet->Modified);
-    QTest::keyClicks(r.sheet->Editor, QStringLiteral("x"));
-    QVERIFY(r.sheet->Modified);
-    QCOMPARE(r.sheet->Editor->plainText(), QStringLiteral("xtext"));
-    QTest::mouseClick(r.sheet->bUndo, Qt::LeftButton);
-    QCOMPARE(r.sheet->Editor->plainText(), QStringLiteral("text"));
+    QVERIFY(!r.sheet->modified());
+    QTest::keyClicks(richEditor(r.sheet), QStringLiteral("x"));
+    QVERIFY(r.sheet->modified());
+    QCOMPARE(richEditor(r.sheet)->plainText(), QStringLiteral("xtext"));
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bUndo"), Qt::LeftButton);
+    QCOMPARE(richEditor(r.sheet)->plainText(), QStringLiteral("text"));
 }
 
 void TestSheets::rightPressOpensMenuWithCutAndCopyDisabled()
 {
     HostedRich r;
     r.sheet->SetContent({QByteArray("text")});
-    QTest::mousePress(r.sheet->Editor->viewport(), Qt::RightButton, {}, QPoint(5, 5));
-    QVERIFY(r.sheet->pop->isVisible());
-    QVERIFY(!r.sheet->miCut->isEnabled());
-    QVERIFY(!r.sheet->miCopy->isEnabled());
-    QVERIFY(r.sheet->miPaste->isEnabled());
-    QCOMPARE(r.sheet->pop->actions().size(), 5);
-    r.sheet->pop->hide();
+    QTest::mousePress(richEditor(r.sheet)->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QVERIFY(component<QMenu>(r.sheet, "pop")->isVisible());
+    QVERIFY(!component<QAction>(r.sheet, "miCut")->isEnabled());
+    QVERIFY(!component<QAction>(r.sheet, "miCopy")->isEnabled());
+    QVERIFY(component<QAction>(r.sheet, "miPaste")->isEnabled());
+    QCOMPARE(component<QMenu>(r.sheet, "pop")->actions().size(), 5);
+    component<QMenu>(r.sheet, "pop")->hide();
     r.select(QStringLiteral("text"));
-    QTest::mousePress(r.sheet->Editor->viewport(), Qt::RightButton, {}, QPoint(5, 5));
-    QVERIFY(r.sheet->miCut->isEnabled());
-    QVERIFY(r.sheet->miCopy->isEnabled());
-    r.sheet->pop->hide();
+    QTest::mousePress(richEditor(r.sheet)->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QVERIFY(component<QAction>(r.sheet, "miCut")->isEnabled());
+    QVERIFY(component<QAction>(r.sheet, "miCopy")->isEnabled());
+    component<QMenu>(r.sheet, "pop")->hide();
 }
 
 void TestSheets::fontAndColourDialogsChangeTheSelection()
@@ -298,13 +302,13 @@ void TestSheets::fontAndColourDialogsChangeTheSelection()
     HostedRich r;
     r.sheet->SetContent(SplitNoteText(kStyledRtf));
     r.select(QStringLiteral("plain"));
-    const TextAttributes before = r.sheet->Editor->selectionAttributes();
+    const TextAttributes before = richEditor(r.sheet)->selectionAttributes();
 
     dialogs.cancelFont();
-    QTest::mouseClick(r.sheet->bFont, Qt::LeftButton);
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bFont"), Qt::LeftButton);
     dialogs.cancelColor();
-    QTest::mouseClick(r.sheet->bColor, Qt::LeftButton);
-    QCOMPARE(r.sheet->Editor->selectionAttributes(), before);
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bColor"), Qt::LeftButton);
+    QCOMPARE(richEditor(r.sheet)->selectionAttributes(), before);
 
     FontDialogState chosen;
     chosen.font = QFont(QStringLiteral("Courier"));
@@ -313,25 +317,25 @@ void TestSheets::fontAndColourDialogsChangeTheSelection()
     chosen.font.setStrikeOut(true);
     chosen.color = QColor(0, 0, 255);
     dialogs.answerFont(chosen);
-    QTest::mouseClick(r.sheet->bFont, Qt::LeftButton);
-    TextAttributes after = r.sheet->Editor->selectionAttributes();
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bFont"), Qt::LeftButton);
+    TextAttributes after = richEditor(r.sheet)->selectionAttributes();
     QCOMPARE(after.fontName, QStringLiteral("Courier"));
     QCOMPARE(after.size, 14);
     QVERIFY(after.italic);
     QVERIFY(after.strikeOut);
-    QVERIFY(r.sheet->Editor->rtfContent().contains("\\strike plain"));
+    QVERIFY(richEditor(r.sheet)->rtfContent().contains("\\strike plain"));
     QVERIFY(!after.bold);
     QCOMPARE(after.color, std::uint32_t(0xFF0000));
 
     dialogs.answerColor(QColor(0, 128, 0));
-    QTest::mouseClick(r.sheet->bColor, Qt::LeftButton);
-    after = r.sheet->Editor->selectionAttributes();
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bColor"), Qt::LeftButton);
+    after = richEditor(r.sheet)->selectionAttributes();
     QCOMPARE(after.color, std::uint32_t(0x008000));
     QCOMPARE(after.fontName, QStringLiteral("Courier"));
 
     // The rest of the text kept its look.
     r.select(QStringLiteral("end"));
-    QCOMPARE(r.sheet->Editor->selectionAttributes().fontName, before.fontName);
+    QCOMPARE(richEditor(r.sheet)->selectionAttributes().fontName, before.fontName);
     QVERIFY(dialogs.allAnswered());
 }
 
@@ -340,20 +344,20 @@ void TestSheets::clipboardCommands()
     HostedRich r;
     r.sheet->SetContent({QByteArray("hello world")});
     r.select(QStringLiteral("hello "));
-    QTest::mouseClick(r.sheet->bCut, Qt::LeftButton);
-    QCOMPARE(r.sheet->Editor->plainText(), QStringLiteral("world"));
-    QVERIFY(r.sheet->Modified);
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bCut"), Qt::LeftButton);
+    QCOMPARE(richEditor(r.sheet)->plainText(), QStringLiteral("world"));
+    QVERIFY(r.sheet->modified());
     r.caretInto(QStringLiteral("world"));
-    QTest::mouseClick(r.sheet->bPaste, Qt::LeftButton);
-    QCOMPARE(r.sheet->Editor->plainText(), QStringLiteral("wohello rld"));
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bPaste"), Qt::LeftButton);
+    QCOMPARE(richEditor(r.sheet)->plainText(), QStringLiteral("wohello rld"));
 
-    r.sheet->miSelect->trigger();
-    QCOMPARE(r.sheet->Editor->textCursor().selectedText(), QStringLiteral("wohello rld"));
-    r.sheet->miCopy->trigger();
+    component<QAction>(r.sheet, "miSelect")->trigger();
+    QCOMPARE(richEditor(r.sheet)->textCursor().selectedText(), QStringLiteral("wohello rld"));
+    component<QAction>(r.sheet, "miCopy")->trigger();
     r.caretInto(QStringLiteral("rld"));
-    r.sheet->miPaste->trigger();
-    QVERIFY(r.sheet->Editor->plainText().contains(QStringLiteral("wohello rld")));
-    QCOMPARE(r.sheet->Editor->plainText().size(), 2 * QStringLiteral("wohello rld").size());
+    component<QAction>(r.sheet, "miPaste")->trigger();
+    QVERIFY(richEditor(r.sheet)->plainText().contains(QStringLiteral("wohello rld")));
+    QCOMPARE(richEditor(r.sheet)->plainText().size(), 2 * QStringLiteral("wohello rld").size());
 }
 
 void TestSheets::textSheetTakesHostColoursAndKeepsLines()
@@ -363,15 +367,15 @@ void TestSheets::textSheetTakesHostColoursAndKeepsLines()
     host.setTextColor(Qt::white);
     auto* sheet = new TframeSheetText(&host);
     sheet->Init();
-    QCOMPARE(sheet->Log->palette().color(QPalette::Base), host.colors().editorBackground);
-    QCOMPARE(sheet->Log->palette().color(QPalette::Text), QColor(Qt::white));
-    QCOMPARE(sheet->Log->font().family(), QStringLiteral("Verdana"));
+    QCOMPARE(textLog(sheet)->palette().color(QPalette::Base), host.colors().editorBackground);
+    QCOMPARE(textLog(sheet)->palette().color(QPalette::Text), QColor(Qt::white));
+    QCOMPARE(textLog(sheet)->font().family(), QStringLiteral("Verdana"));
     sheet->SetLines({"first", "", "third \xE9"});
-    QVERIFY(!sheet->Modified);
+    QVERIFY(!sheet->modified());
     QCOMPARE(sheet->Lines(), (NoteBody{"first", "", "third \xE9"}));
     host.show();
-    QTest::keyClicks(sheet->Log, QStringLiteral("!"));
-    QVERIFY(sheet->Modified);
+    QTest::keyClicks(textLog(sheet), QStringLiteral("!"));
+    QVERIFY(sheet->modified());
 }
 
 QTEST_MAIN(TestSheets)
