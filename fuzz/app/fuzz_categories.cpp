@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
               file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
     }
     bool exists = false;
-    const QList<QByteArray> names = ReadCategoriesFile(path, &exists);
+    const QList<QByteArray> names = settingsfile::readCategories(path, &exists);
     check(exists);
 
     // Written back and read again: the same names, received categories left out.
@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             listed.append(name);
     }
     const QString copy = folder + QStringLiteral("copy.ini");
-    WriteCategoriesFile(copy, names);
+    settingsfile::writeCategories(copy, names);
     bool copyExists = false;
-    check(ReadCategoriesFile(copy, &copyExists) == listed && copyExists);
+    check(settingsfile::readCategories(copy, &copyExists) == listed && copyExists);
     return 0;
 }

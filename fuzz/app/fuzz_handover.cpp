@@ -3,6 +3,7 @@
 // cut to the receiver's bound. The text then goes through the command interpreter.
 #include "app/commandline.h"
 #include "app/shell.h"
+#include "platform/core/ascii.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(r.texts.front() == expected);
     check(r.server.peerCount() <= shell::HandOverServer::kMaxPeers);
 
-    const Command command = InterpretCommandText(UpperCaseAscii(r.texts.front()));
+    const Command command = commandline::interpret(ascii::toUpper(r.texts.front()));
     if (command.kind == CommandKind::OpenNote)
         check(!command.path.isEmpty());
     return 0;

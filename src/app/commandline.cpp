@@ -4,12 +4,12 @@
 
 #include <QFileInfo>
 
-const char* const kCommandLineHelp = "Command Line Parameters:\r\n"
-                                     "/NEW = Start the program, and create a new note\r\n"
-                                     "/SHOW = Show the program if already running\r\n"
-                                     "/[FILE] = Open note specified by [FILE]";
+const char* const commandline::kHelpText = "Command Line Parameters:\r\n"
+                                           "/NEW = Start the program, and create a new note\r\n"
+                                           "/SHOW = Show the program if already running\r\n"
+                                           "/[FILE] = Open note specified by [FILE]";
 
-Command InterpretCommandText(const QByteArray& text)
+Command commandline::interpret(const QByteArray& text)
 {
     const QByteArray typed = ascii::trimmedBlanks(text);
     const QByteArray word = ascii::toUpper(typed);
@@ -30,7 +30,7 @@ Command InterpretCommandText(const QByteArray& text)
     return command;
 }
 
-QByteArray HandOverText(const QStringList& parameters)
+QByteArray commandline::handOverText(const QStringList& parameters)
 {
     if (parameters.isEmpty())
         return "/SHOW";

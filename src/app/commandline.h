@@ -23,16 +23,20 @@ struct Command
     QString path;
 };
 
+namespace commandline {
+
 // The text of the command-line help box.
-extern const char* const kCommandLineHelp;
+extern const char* const kHelpText;
 
 // Most characters a hand-over carries; a longer text is cut.
 constexpr qsizetype kHandOverMaxLength = 256;
 
 // What a command text (UTF-8) asks for; a text that is no word is a note to open only when a file
 // of that path exists.
-Command InterpretCommandText(const QByteArray& text);
+Command interpret(const QByteArray& text);
 
 // The text a second start hands over: every parameter followed by one blank, or "/SHOW" when there
 // are none; in UTF-8, since file paths may hold any character and both ends are this program.
-QByteArray HandOverText(const QStringList& parameters);
+QByteArray handOverText(const QStringList& parameters);
+
+} // namespace commandline

@@ -197,7 +197,7 @@ void TfMain::LoadSettings()
 {
     ProgramSettings settings = settingsFromControls();
     NoteDefaults defaults;
-    if (!LoadSettingsFile(m_folder.settingsFile(), settings, defaults)) {
+    if (!settingsfile::load(m_folder.settingsFile(), settings, defaults)) {
         m_ui->cbMinimized->setTag(1);
         return;
     }
@@ -209,8 +209,8 @@ void TfMain::SaveSettings()
 {
     if (FLoading)
         return;
-    SaveSettingsFile(m_folder.settingsFile(), settingsFromControls(), NoteDefaults(DefaultNote));
-    WriteCategoriesFile(m_folder.categoriesFile(), CategoryNames(m_ui->tree));
+    settingsfile::save(m_folder.settingsFile(), settingsFromControls(), NoteDefaults(DefaultNote));
+    settingsfile::writeCategories(m_folder.categoriesFile(), CategoryNames(m_ui->tree));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -220,15 +220,15 @@ void TfMain::WMCopyData(const QByteArray& text)
 {
     // Words are compared upper-cased by HandleCommandLine; a path keeps its case. The text is UTF-8
     // (both ends are this program), so that a path keeps every character it holds.
-    HandleCommandLine(QString::fromUtf8(text).left(kHandOverMaxLength).toUtf8());
+    HandleCommandLine(QString::fromUtf8(text).left(commandline::kHandOverMaxLength).toUtf8());
 }
 
 void TfMain::HandleCommandLine(const QByteArray& text)
 {
-    const Command command = InterpretCommandText(text);
+    const Command command = commandline::interpret(text);
     switch (command.kind) {
     case CommandKind::Help:
-        Dialogs::instance().information(QString::fromLatin1(kCommandLineHelp));
+        Dialogs::instance().information(QString::fromLatin1(commandline::kHelpText));
         break;
     case CommandKind::Show:
         ShowProgram();

@@ -133,7 +133,7 @@ void BuildNotesTree(const ProgramFolder& folder, QTreeWidget* tree, const QList<
     TNoteRecord& rec = note.rec();
 
     bool listed = false;
-    QList<QByteArray> categories = ReadCategoriesFile(folder.categoriesFile(), &listed);
+    QList<QByteArray> categories = settingsfile::readCategories(folder.categoriesFile(), &listed);
     if (!listed)
         categories = kBuiltInCategories;
     categories.append(kReceivedCategory);
@@ -157,7 +157,7 @@ void BuildNotesTree(const ProgramFolder& folder, QTreeWidget* tree, const QList<
 
         // The category as categories.ini lists it, or a name with a line break would get a root
         // of its own at every build, and a line more in the file.
-        const QByteArray category = CategoryLine(rec.Category);
+        const QByteArray category = settingsfile::categoryLine(rec.Category);
         QTreeWidgetItem* root = nullptr;
         for (int r = 0; r < tree->topLevelItemCount() && !root; ++r) {
             if (NodeName(tree->topLevelItem(r)) == category)

@@ -89,7 +89,7 @@ int ProgramMain(int argc, char** argv)
         }
         // A start that cannot hand its command over must not end as if it had.
         if (another) {
-            if (SendToRunningInstance(HandOverText(parameters)))
+            if (SendToRunningInstance(commandline::handOverText(parameters)))
                 return 0;
             std::fprintf(stderr, "quillory: another instance is running but cannot be reached\n");
             return 1;
@@ -102,7 +102,7 @@ int ProgramMain(int argc, char** argv)
         case ProgramFolderLock::Acquired:
             break;
         case ProgramFolderLock::HeldElsewhere:
-            if (!holder.isEmpty() && SendToInstanceIn(holder, HandOverText(parameters)))
+            if (!holder.isEmpty() && SendToInstanceIn(holder, commandline::handOverText(parameters)))
                 return 0;
             std::fprintf(stderr, "quillory: another instance uses the program folder %s and cannot be reached\n",
                          programFolder.folder().toLocal8Bit().constData());

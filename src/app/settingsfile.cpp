@@ -54,7 +54,7 @@ void NoteDefaults::applyTo(TNoteRecord& rec) const
     rec.Encrypted = encrypted;
 }
 
-bool LoadSettingsFile(const QString& path, ProgramSettings& settings, NoteDefaults& defaults)
+bool settingsfile::load(const QString& path, ProgramSettings& settings, NoteDefaults& defaults)
 {
     if (!QFileInfo::exists(path))
         return false;
@@ -86,7 +86,7 @@ bool LoadSettingsFile(const QString& path, ProgramSettings& settings, NoteDefaul
     return true;
 }
 
-void SaveSettingsFile(const QString& path, const ProgramSettings& settings, const NoteDefaults& defaults)
+void settingsfile::save(const QString& path, const ProgramSettings& settings, const NoteDefaults& defaults)
 {
     // Only a file read whole is rewritten: what could not be read would be lost with the rewrite.
     KeyFile file;
@@ -117,20 +117,20 @@ void SaveSettingsFile(const QString& path, const ProgramSettings& settings, cons
         throw ESettingsWrite(utf8(QStringLiteral("Unable to write to %1").arg(path)));
 }
 
-QByteArray CategoryLine(QByteArrayView name)
+QByteArray settingsfile::categoryLine(QByteArrayView name)
 {
     QByteArray line = name.toByteArray();
     return line.replace('\r', ' ').replace('\n', ' ');
 }
 
-void WriteCategoriesFile(const QString& path, const QList<QByteArray>& categories)
+void settingsfile::writeCategories(const QString& path, const QList<QByteArray>& categories)
 {
     QByteArray content;
     for (const QByteArray& name : categories) {
         if (IsReceivedCategory(name))
             continue;
         // A category named in a note file may hold a line break, which would split it in two here.
-        content += CategoryLine(name);
+        content += settingsfile::categoryLine(name);
         content += "\r\n";
     }
     atomicfile::Failure failure = atomicfile::Failure::None;
@@ -144,7 +144,7 @@ void WriteCategoriesFile(const QString& path, const QList<QByteArray>& categorie
     }
 }
 
-QList<QByteArray> ReadCategoriesFile(const QString& path, bool* exists)
+QList<QByteArray> settingsfile::readCategories(const QString& path, bool* exists)
 {
     QList<QByteArray> names;
     *exists = false;

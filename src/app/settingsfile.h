@@ -52,25 +52,29 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+namespace settingsfile {
+
 // Reads the file at path into settings and defaults, each key taking its own default when it is
 // missing or not a number. False, with both left unchanged, when no file exists at path.
-bool LoadSettingsFile(const QString& path, ProgramSettings& settings, NoteDefaults& defaults);
+bool load(const QString& path, ProgramSettings& settings, NoteDefaults& defaults);
 
 // Writes every key of both sections into the file at path, keeping what else it holds.
 // Throws ESettingsWrite naming the file when it cannot be written.
-void SaveSettingsFile(const QString& path, const ProgramSettings& settings, const NoteDefaults& defaults);
+void save(const QString& path, const ProgramSettings& settings, const NoteDefaults& defaults);
 
 // Rewrites categories.ini: one line per name that is not a received category, each ended by CR LF.
 // Throws ESettingsWrite with the input/output error ("I/O error <code>": 3 for a missing folder, 5
 // for denied access, 101 for data that did not reach the disk) when the file cannot be written.
-void WriteCategoriesFile(const QString& path, const QList<QByteArray>& categories);
+void writeCategories(const QString& path, const QList<QByteArray>& categories);
 
 // A category name as categories.ini can hold it, one line: a line break in a category taken from a
 // note file becomes a blank. The tree compares a note's category in this form, so that the name it
 // lists is the one it finds again at the next build.
-QByteArray CategoryLine(QByteArrayView name);
+QByteArray categoryLine(QByteArrayView name);
 
 // The category names of categories.ini by its reading rules; exists is false (and the list empty)
 // when there is no such file. Throws ESettingsWrite's sibling std::runtime_error when the file
 // exists but cannot be read.
-QList<QByteArray> ReadCategoriesFile(const QString& path, bool* exists);
+QList<QByteArray> readCategories(const QString& path, bool* exists);
+
+} // namespace settingsfile

@@ -34,7 +34,7 @@ TEST(CommandLine, WordsAreTrimmedAndUpperCased)
         {"/\xe9", CommandKind::Nothing},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(InterpretCommandText(c.text).kind, c.kind) << c.text;
+        EXPECT_EQ(commandline::interpret(c.text).kind, c.kind) << c.text;
 }
 
 TEST(CommandLine, NotePathsKeepTheirCase)
@@ -47,23 +47,25 @@ TEST(CommandLine, NotePathsKeepTheirCase)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
 
-    const Command found = InterpretCommandText(QFile::encodeName(path) + ' ');
+    const Command found = commandline::interpret(QFile::encodeName(path) + ' ');
     EXPECT_EQ(found.kind, CommandKind::OpenNote);
     EXPECT_EQ(found.path, path);
     // Upper-cased, the path names no file on this file system.
-    EXPECT_EQ(InterpretCommandText(ascii::toUpper(QFile::encodeName(path))).kind, CommandKind::Nothing);
+    EXPECT_EQ(commandline::interpret(ascii::toUpper(QFile::encodeName(path))).kind, CommandKind::Nothing);
     // A folder is no note file.
-    EXPECT_EQ(InterpretCommandText(QFile::encodeName(folder)).kind, CommandKind::Nothing);
+    EXPECT_EQ(commandline::interpret(QFile::encodeName(folder)).kind, CommandKind::Nothing);
     // Two parameters handed over as one text name no file.
-    EXPECT_EQ(InterpretCommandText(HandOverText({path, path})).kind, CommandKind::Nothing);
+    EXPECT_EQ(commandline::interpret(commandline::handOverText({path, path})).kind, CommandKind::Nothing);
 }
 
 TEST(CommandLine, HandOverTextEndsEveryParameterWithABlank)
 {
-    EXPECT_EQ(HandOverText({}), QByteArray("/SHOW"));
-    EXPECT_EQ(HandOverText({QStringLiteral("a.note"), QStringLiteral("b.note")}), QByteArray("a.note b.note "));
+    EXPECT_EQ(commandline::handOverText({}), QByteArray("/SHOW"));
+    EXPECT_EQ(commandline::handOverText({QStringLiteral("a.note"), QStringLiteral("b.note")}),
+              QByteArray("a.note b.note "));
     // UTF-8, so that a path keeps characters that Windows-1252 lacks.
-    EXPECT_EQ(HandOverText({QStringLiteral("/tmp/caf\u00e9 x.note")}), QByteArray("/tmp/caf\xc3\xa9 x.note "));
+    EXPECT_EQ(commandline::handOverText({QStringLiteral("/tmp/caf\u00e9 x.note")}),
+              QByteArray("/tmp/caf\xc3\xa9 x.note "));
 }
 
 TEST(CommandLine, APathOfAnyCharactersNamesItsFile)
@@ -75,7 +77,7 @@ TEST(CommandLine, APathOfAnyCharactersNamesItsFile)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    const Command found = InterpretCommandText(HandOverText({path}));
+    const Command found = commandline::interpret(commandline::handOverText({path}));
     EXPECT_EQ(found.kind, CommandKind::OpenNote);
     EXPECT_EQ(found.path, path);
 }
@@ -90,7 +92,7 @@ TEST(CommandLine, AnExistingNoteNamedRelativelyIsHandedOverByItsFullPath)
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     const QByteArray text =
-        HandOverText({QStringLiteral("Notes/a.note"), QStringLiteral("/NEW"), QStringLiteral("b.note")});
+        commandline::handOverText({QStringLiteral("Notes/a.note"), QStringLiteral("/NEW"), QStringLiteral("b.note")});
     QDir::setCurrent(previous);
     EXPECT_EQ(text, QFile::encodeName(QFileInfo(note).absoluteFilePath()) + " /NEW b.note ");
 }

@@ -113,7 +113,7 @@ private Q_SLOTS:
         auto w = makeWindow();
         dialogs.answer(MessageAnswer::Ok);
         w->WMCopyData("  /help ");
-        QCOMPARE(dialogs.messageTexts(), QStringList{QString::fromLatin1(kCommandLineHelp)});
+        QCOMPARE(dialogs.messageTexts(), QStringList{QString::fromLatin1(commandline::kHelpText)});
         QCOMPARE(dialogs.shown()[0].messageKind, MessageKind::Information);
         QCOMPARE(dialogs.shown()[0].buttons, MessageButtons::Ok);
 
@@ -271,7 +271,7 @@ private Q_SLOTS:
         writeAll(path, "x");
         ScriptedDialogs dialogs;
         auto w = makeWindow(path);
-        w->WMCopyData(HandOverText({path}));
+        w->WMCopyData(commandline::handOverText({path}));
         QCOMPARE(m_notes.calls, (QStringList{QStringLiteral("open ") + path, QStringLiteral("open ") + path}));
         QVERIFY(dialogs.shown().isEmpty());
     }

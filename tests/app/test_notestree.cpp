@@ -184,7 +184,7 @@ private Q_SLOTS:
         QTreeWidget tree;
         for (int i = 0; i < 3; ++i) {
             BuildNotesTree(*m_folder, &tree, &m_images, nullptr,
-                           [&] { WriteCategoriesFile(m_folder->categoriesFile(), CategoryNames(&tree)); });
+                           [&] { settingsfile::writeCategories(m_folder->categoriesFile(), CategoryNames(&tree)); });
             QFile file(m_folder->categoriesFile());
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("Work\r\nHome\r\nOther\r\nTwo  lines\r\nTwo lines\r\n"));

@@ -37,7 +37,7 @@ TEST_F(SettingsFile, AMissingFileChangesNothing)
     settings.leftClick = 2;
     NoteDefaults defaults;
     defaults.fontColor = 123;
-    EXPECT_FALSE(LoadSettingsFile(path("quillory.ini"), settings, defaults));
+    EXPECT_FALSE(settingsfile::load(path("quillory.ini"), settings, defaults));
     EXPECT_EQ(settings.leftClick, 2);
     EXPECT_EQ(defaults.fontColor, 123);
 }
@@ -49,7 +49,7 @@ TEST_F(SettingsFile, MissingKeysTakeTheirOwnDefaults)
     ProgramSettings settings;
     NoteDefaults defaults;
     defaults.toolbar = false;
-    ASSERT_TRUE(LoadSettingsFile(path("quillory.ini"), settings, defaults));
+    ASSERT_TRUE(settingsfile::load(path("quillory.ini"), settings, defaults));
     EXPECT_TRUE(settings.promptForName);
     EXPECT_FALSE(settings.startMinimized);
     EXPECT_EQ(settings.leftClick, 0);
@@ -76,7 +76,7 @@ TEST_F(SettingsFile, MalformedValues)
                                        longName + "\r\nFontName=  Courier New  \r\n");
     ProgramSettings settings;
     NoteDefaults defaults;
-    ASSERT_TRUE(LoadSettingsFile(path("quillory.ini"), settings, defaults));
+    ASSERT_TRUE(settingsfile::load(path("quillory.ini"), settings, defaults));
     EXPECT_EQ(settings.leftClick, -1);
     EXPECT_EQ(settings.middleClick, -1);
     EXPECT_EQ(settings.rightClick, 2);
@@ -88,13 +88,13 @@ TEST_F(SettingsFile, MalformedValues)
     EXPECT_EQ(defaults.category, longName.left(255));
     EXPECT_EQ(defaults.fontName, QByteArray("Courier New"));
 
-    SaveSettingsFile(path("quillory.ini"), settings, defaults);
+    settingsfile::save(path("quillory.ini"), settings, defaults);
     EXPECT_TRUE(readAll(path("quillory.ini")).contains("LeftClick=-1\r\n"));
 }
 
 TEST_F(SettingsFile, WritesEveryKeyInOrder)
 {
-    SaveSettingsFile(path("quillory.ini"), ProgramSettings(), NoteDefaults());
+    settingsfile::save(path("quillory.ini"), ProgramSettings(), NoteDefaults());
     EXPECT_EQ(readAll(path("quillory.ini")),
               QByteArray("[Settings]\r\nPromptForName=1\r\nStartMinimized=1\r\nLeftClick=0\r\nMiddleClick=1\r\n"
                          "RightClick=2\r\nDoubleClick=1\r\nRegister=0\r\n\r\n[Defaults]\r\nNoteName=Other\r\n"
@@ -109,8 +109,8 @@ TEST_F(SettingsFile, KeysAndSectionsOfOthersSurvive)
     settings.startMinimized = false;
     NoteDefaults defaults;
     defaults.fontColor = -1;
-    SaveSettingsFile(path("quillory.ini"), settings, defaults);
-    SaveSettingsFile(path("quillory.ini"), settings, defaults);
+    settingsfile::save(path("quillory.ini"), settings, defaults);
+    settingsfile::save(path("quillory.ini"), settings, defaults);
     const QByteArray text = readAll(path("quillory.ini"));
     EXPECT_TRUE(text.startsWith("; by hand\r\n[Settings]\r\nMine=1\r\nStartMinimized=0\r\nPromptForName=1\r\n"))
         << text.constData();
@@ -123,12 +123,12 @@ TEST_F(SettingsFile, AnUnwritableFileIsAnErrorNamingIt)
 {
     const QString target = path("missing/quillory.ini");
     try {
-        SaveSettingsFile(target, ProgramSettings(), NoteDefaults());
+        settingsfile::save(target, ProgramSettings(), NoteDefaults());
         FAIL() << "no error";
     } catch (const ESettingsWrite& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to ") + target);
     }
-    EXPECT_THROW(WriteCategoriesFile(path("missing/categories.ini"), {"Work"}), ESettingsWrite);
+    EXPECT_THROW(settingsfile::writeCategories(path("missing/categories.ini"), {"Work"}), ESettingsWrite);
 }
 
 // categories.ini that cannot be written raises the input/output error, as its reader's does.
@@ -136,7 +136,7 @@ TEST_F(SettingsFile, AnUnwritableCategoriesFileIsAnInputOutputError)
 {
     const auto messageOf = [](const QString& target) {
         try {
-            WriteCategoriesFile(target, {"Work"});
+            settingsfile::writeCategories(target, {"Work"});
         } catch (const ESettingsWrite& error) {
             return std::string(error.what());
         }
@@ -149,25 +149,26 @@ TEST_F(SettingsFile, AnUnwritableCategoriesFileIsAnInputOutputError)
 
 TEST_F(SettingsFile, CategoriesFileListsAllButReceivedCategories)
 {
-    WriteCategoriesFile(path("categories.ini"), {"Work", "[Received] ", "Home ", "Old] ", "Other]", "Two\r\nlines"});
+    settingsfile::writeCategories(path("categories.ini"),
+                                  {"Work", "[Received] ", "Home ", "Old] ", "Other]", "Two\r\nlines"});
     EXPECT_EQ(readAll(path("categories.ini")), QByteArray("Work\r\nHome \r\nOther]\r\nTwo  lines\r\n"));
-    WriteCategoriesFile(path("categories.ini"), {"[Received] "});
+    settingsfile::writeCategories(path("categories.ini"), {"[Received] "});
     EXPECT_EQ(readAll(path("categories.ini")), QByteArray());
 }
 
 TEST_F(SettingsFile, CategoriesFileReadingRules)
 {
     bool exists = true;
-    EXPECT_TRUE(ReadCategoriesFile(path("categories.ini"), &exists).isEmpty());
+    EXPECT_TRUE(settingsfile::readCategories(path("categories.ini"), &exists).isEmpty());
     EXPECT_FALSE(exists);
 
     writeAll(path("categories.ini"), "Work\r\n Work\r\nWork \r\n\r\n \t \r\n\x01\r\nHome\rJobs\nLast");
     const QList<QByteArray> expected = {"Work", " Work", "Work ", "Home", "Jobs", "Last"};
-    EXPECT_EQ(ReadCategoriesFile(path("categories.ini"), &exists), expected);
+    EXPECT_EQ(settingsfile::readCategories(path("categories.ini"), &exists), expected);
     EXPECT_TRUE(exists);
 
     writeAll(path("categories.ini"), "\r\n  \r\n");
-    EXPECT_TRUE(ReadCategoriesFile(path("categories.ini"), &exists).isEmpty());
+    EXPECT_TRUE(settingsfile::readCategories(path("categories.ini"), &exists).isEmpty());
     EXPECT_TRUE(exists);
 }
 
@@ -175,7 +176,7 @@ TEST_F(SettingsFile, AnUnreadableCategoriesFileIsAnError)
 {
     ASSERT_TRUE(QDir().mkpath(path("categories.ini")));
     bool exists = false;
-    EXPECT_THROW(ReadCategoriesFile(path("categories.ini"), &exists), std::runtime_error);
+    EXPECT_THROW(settingsfile::readCategories(path("categories.ini"), &exists), std::runtime_error);
 }
 
 } // namespace
@@ -212,14 +213,14 @@ TEST_F(SettingsFile, AFifoInPlaceOfEitherFileIsUnreadableAndBlocksNothing)
         settings.leftClick = 2;
         NoteDefaults defaults;
         // Unreadable: every key takes its default.
-        EXPECT_TRUE(LoadSettingsFile(path("quillory.ini"), settings, defaults));
+        EXPECT_TRUE(settingsfile::load(path("quillory.ini"), settings, defaults));
         EXPECT_EQ(settings.leftClick, 0);
         EXPECT_EQ(defaults.fontColor, 0xFFFFFF);
         bool exists = false;
-        EXPECT_THROW(ReadCategoriesFile(path("categories.ini"), &exists), std::runtime_error);
+        EXPECT_THROW(settingsfile::readCategories(path("categories.ini"), &exists), std::runtime_error);
         EXPECT_TRUE(exists);
         // Nothing is written over what could not be read.
-        EXPECT_THROW(SaveSettingsFile(path("quillory.ini"), settings, defaults), ESettingsWrite);
+        EXPECT_THROW(settingsfile::save(path("quillory.ini"), settings, defaults), ESettingsWrite);
     });
     EXPECT_TRUE(QFileInfo(path("quillory.ini")).isFile() == false);
 }
@@ -232,7 +233,7 @@ TEST_F(SettingsFile, AFileTooLargeToReadWholeIsNotCutByARewrite)
     big += "Tail=kept\r\n";
     writeAll(path("quillory.ini"), big);
     try {
-        SaveSettingsFile(path("quillory.ini"), ProgramSettings(), NoteDefaults());
+        settingsfile::save(path("quillory.ini"), ProgramSettings(), NoteDefaults());
         ADD_FAILURE() << "the file was rewritten";
     } catch (const ESettingsWrite& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to ") + path("quillory.ini"));
@@ -243,8 +244,8 @@ TEST_F(SettingsFile, AFileTooLargeToReadWholeIsNotCutByARewrite)
 TEST_F(SettingsFile, BothFilesAreWrittenForTheUserAlone)
 {
     const mode_t old = ::umask(022);
-    SaveSettingsFile(path("quillory.ini"), ProgramSettings(), NoteDefaults());
-    WriteCategoriesFile(path("categories.ini"), {"Work"});
+    settingsfile::save(path("quillory.ini"), ProgramSettings(), NoteDefaults());
+    settingsfile::writeCategories(path("categories.ini"), {"Work"});
     ::umask(old);
     for (const char* name : {"quillory.ini", "categories.ini"}) {
         struct stat st
@@ -303,8 +304,8 @@ TEST_F(FullDisk, EarlierFilesSurviveAndTheErrorNamesTheFile)
     rec.Body = NoteBody{"the text before"};
     const QString note = notes() + QStringLiteral("/21010100000001.note");
     WriteNoteFile(rec, note);
-    SaveSettingsFile(file("quillory.ini"), ProgramSettings(), NoteDefaults());
-    WriteCategoriesFile(file("categories.ini"), {"Work", "Home"});
+    settingsfile::save(file("quillory.ini"), ProgramSettings(), NoteDefaults());
+    settingsfile::writeCategories(file("categories.ini"), {"Work", "Home"});
     const QByteArray noteBefore = readAll(note);
     const QByteArray settingsBefore = readAll(file("quillory.ini"));
     const QByteArray categoriesBefore = readAll(file("categories.ini"));
@@ -315,14 +316,14 @@ TEST_F(FullDisk, EarlierFilesSurviveAndTheErrorNamesTheFile)
     NoteDefaults defaults;
     defaults.fontName = QByteArray(8000, 'F');
     try {
-        SaveSettingsFile(file("quillory.ini"), ProgramSettings(), defaults);
+        settingsfile::save(file("quillory.ini"), ProgramSettings(), defaults);
         ADD_FAILURE() << "the settings file was written on a full disk";
     } catch (const ESettingsWrite& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to ") + file("quillory.ini"));
     }
     QList<QByteArray> many(2000, QByteArray("a category of some length"));
     try {
-        WriteCategoriesFile(file("categories.ini"), many);
+        settingsfile::writeCategories(file("categories.ini"), many);
         ADD_FAILURE() << "categories.ini was written on a full disk";
     } catch (const ESettingsWrite& error) {
         // The run-time library's input/output error of a write that did not reach the disk.
