@@ -134,7 +134,7 @@ int ProgramMain(int argc, char** argv)
     TfMain window(ProgramFolder::ofApplication(), notes, first);
     // The windows' last changes are saved before the application's end closes them, unsaved.
     QObject::connect(&window, &TfMain::closed, &app, [&app] {
-        SaveOpenNoteWindows();
+        notewin::saveOpenNoteWindows();
         app.quit();
     });
     // Logout, shutdown, Ctrl+C and the end of the desktop session end the program as Exit does.

@@ -20,7 +20,7 @@ constexpr int kCaptionHeight = 21;
 
 SchemeButton* makeButton(const QString& name, const QString& text, QWidget* parent, int left)
 {
-    SchemeButton* button = makeDialogButton(text, parent);
+    SchemeButton* button = notewin::makeDialogButton(text, parent);
     button->setObjectName(name);
     button->setGeometry(left, 176, 83, 23);
     anchors::anchor(button, anchors::Right | anchors::Bottom);
@@ -36,7 +36,7 @@ void Ui::dlgCategory::setupUi(QDialog* form)
     form->setFont(formfont::verdana());
     form->resize(kWidth, kHeight);
 
-    pCaption = makeDialogCaption(QStringLiteral("Change Category ..."), form);
+    pCaption = notewin::makeDialogCaption(QStringLiteral("Change Category ..."), form);
     pCaption->setObjectName(QStringLiteral("pCaption"));
 
     pMain = new SchemePanel(form);

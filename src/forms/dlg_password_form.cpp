@@ -49,7 +49,7 @@ void Ui::dlgPassword::setupUi(QDialog* form)
     form->setFont(formfont::verdana());
     form->resize(kWidth, kDesignedHeight);
 
-    pCaption = makeDialogCaption(QStringLiteral("Password..."), form);
+    pCaption = notewin::makeDialogCaption(QStringLiteral("Password..."), form);
     pCaption->setObjectName(QStringLiteral("pCaption"));
 
     pMain = new SchemePanel(form);
@@ -73,9 +73,9 @@ void Ui::dlgPassword::setupUi(QDialog* form)
     lWarn->setFont(warnFont);
     lWarn->setTextColor(Qt::red);
 
-    bCancel = makeDialogButton(QStringLiteral("Cancel"), pMain);
+    bCancel = notewin::makeDialogButton(QStringLiteral("Cancel"), pMain);
     bCancel->setObjectName(QStringLiteral("bCancel"));
-    bOK = makeDialogButton(QStringLiteral("OK"), pMain);
+    bOK = notewin::makeDialogButton(QStringLiteral("OK"), pMain);
     bOK->setObjectName(QStringLiteral("bOK"));
 
     QWidget::setTabOrder(ePass1, ePass2);

@@ -22,7 +22,7 @@ constexpr int kCaptionHeight = 21;
 
 SchemeButton* statusButton(const QString& name, const QString& text, QWidget* parent, const QRect& geometry)
 {
-    auto* button = makeDialogButton(text, parent);
+    auto* button = notewin::makeDialogButton(text, parent);
     button->setObjectName(name);
     button->setGeometry(geometry);
     return button;
@@ -46,7 +46,7 @@ void Ui::dlgTransfer::setupUi(QDialog* dialog)
     dialog->setFont(formfont::verdana());
     dialog->resize(kWidth, kHeight);
 
-    pCaption = makeDialogCaption(QStringLiteral("Transfer Note..."), dialog);
+    pCaption = notewin::makeDialogCaption(QStringLiteral("Transfer Note..."), dialog);
     pCaption->setObjectName(QStringLiteral("pCaption"));
     pCaption->setGeometry(0, 0, kWidth, kCaptionHeight);
 

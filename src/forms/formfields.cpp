@@ -23,7 +23,7 @@ void dialogFrame(QDialog* form, const QString& name, const QString& caption, int
     form->setFont(formfont::verdana());
     form->resize(width, height);
 
-    pCaption = makeDialogCaption(caption, form);
+    pCaption = notewin::makeDialogCaption(caption, form);
     pCaption->setObjectName(QStringLiteral("pCaption"));
     pCaption->setGeometry(0, 0, width, kCaptionHeight);
     anchors::anchor(pCaption, anchors::Left | anchors::Top | anchors::Right);
@@ -36,7 +36,7 @@ void dialogFrame(QDialog* form, const QString& name, const QString& caption, int
 
 SchemeButton* button(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
 {
-    SchemeButton* b = makeDialogButton(text, parent);
+    SchemeButton* b = notewin::makeDialogButton(text, parent);
     b->setObjectName(name);
     b->setGeometry(geometry);
     return b;

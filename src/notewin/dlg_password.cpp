@@ -195,10 +195,10 @@ QByteArray AskPassword(bool confirm)
     dialog.setEntryOnly(!confirm);
     if (dialog.exec() != QDialog::Accepted)
         return QByteArray();
-    return PasswordBytes(dialog.password());
+    return notewin::passwordBytes(dialog.password());
 }
 
-QByteArray PasswordBytes(const QString& password)
+QByteArray notewin::passwordBytes(const QString& password)
 {
     // Stored notes were locked with the code page's bytes; a character it lacks would become '?'
     // and let in any other password of that length.

@@ -51,10 +51,14 @@ private:
     bool EntryOnly = true;
 };
 
-// Asks for a password; confirm asks for it twice. The password's bytes (PasswordBytes), or empty
+// Asks for a password; confirm asks for it twice. The password's bytes (passwordBytes), or empty
 // when the user gave none.
 QByteArray AskPassword(bool confirm);
 
+namespace notewin {
+
 // The bytes a password keys the cipher with: Windows-1252 when every character has a byte there,
 // else UTF-8, so that passwords of characters outside the code page keep every character.
-QByteArray PasswordBytes(const QString& password);
+QByteArray passwordBytes(const QString& password);
+
+} // namespace notewin

@@ -441,7 +441,7 @@ void TfNote::bLockMouseUp(Qt::MouseButton button, QPoint pos)
 
 void TfNote::bLockClick()
 {
-    BusyStretch busy(*this);
+    notewin::BusyStretch busy(*this);
     if (Note.Encrypted) {
         Password = AskPassword(true);
         if (closed())

@@ -21,6 +21,11 @@ namespace Ui {
 struct fNote;
 }
 
+namespace notewin {
+class BusyStretch;
+class NoSaveStretch;
+} // namespace notewin
+
 class TfNote final : public QWidget
 {
     Q_OBJECT
@@ -59,7 +64,7 @@ public:
     // The program's window that was active at the last tick, or null for another application's.
     QWidget* lastActiveWindow() const { return LastActiveWindow; }
 
-    // Lays the window out from Note (the argument is false at every call).
+    // Lays the window out from Note; an open options panel stays open only with keepOptions.
     void LoadFromNote(bool keepOptions);
     void lCaptionDblClick();
 
@@ -69,11 +74,11 @@ public:
     // The 100 ms tick: a save check on every eleventh tick, then the on-top re-assertion. A failed
     // save leaves the timer stopped.
     void tCheckTimer();
-    // Milliseconds the timer has added up since its last save check (the timer's tag).
+    // Milliseconds the timer has added up since its last save check.
     int checkMilliseconds() const { return m_checkTag; }
     // The save check once more, at program end, before the window is freed: what changed since the
     // last check is saved. Store errors propagate.
-    void FinalSaveCheck();
+    void finalSaveCheck();
 
     // The commands. Store and conversion errors propagate to the caller (the button handlers pass
     // them to the error box).
@@ -175,8 +180,10 @@ private:
     FontDialogState dlgFont;
 
     NoteHandle m_handle = 0;
-    bool m_shownOnce = false;   // the caption label's tag
-    bool m_writingName = false; // the name edit's tag
+    // The first show has set up the options panel and the roll-up from the note.
+    bool m_shownOnce = false;
+    // The window itself is filling the name edit: the change is not the user's.
+    bool m_writingName = false;
     bool m_lockClickFollows = false;
     // A background save of the timer failed: the timer is stopped for good, and writes that were
     // queued before the failure was known are not told again.
@@ -192,9 +199,11 @@ private:
     // the window can be closed from elsewhere. The window is then freed only once it returns.
     int m_busy = 0;
     bool m_freeWhenIdle = false;
-    friend class NoSaveStretch;
-    friend class BusyStretch;
+    friend class notewin::NoSaveStretch;
+    friend class notewin::BusyStretch;
 };
+
+namespace notewin {
 
 // While one lives, a close of the window does not free it; the last one to end frees a closed window.
 class BusyStretch final
@@ -212,6 +221,8 @@ public:
 private:
     TfNote& m_window;
 };
+
+} // namespace notewin
 
 // A flat button's glyph from GlyphTable: its tag, plus one when it is a toggled toggle button.
 void LoadButtonGlyph(SchemeFlatButton* button);

@@ -33,6 +33,8 @@
 
 // Saving, the window's timer, closing and the commands of the options panel.
 
+namespace notewin {
+
 // While one lives, the window's timer runs no save check.
 class NoSaveStretch final
 {
@@ -45,6 +47,11 @@ public:
 private:
     TfNote& m_window;
 };
+
+} // namespace notewin
+
+using notewin::BusyStretch;
+using notewin::NoSaveStretch;
 
 namespace {
 
@@ -125,7 +132,7 @@ bool TfNote::hasUnsavedChanges() const
     return sheetModified() || Modified || lockDiffersFromFile() || geometryDiffersFromNote();
 }
 
-void TfNote::FinalSaveCheck()
+void TfNote::finalSaveCheck()
 {
     if (m_noSave == 0 && hasUnsavedChanges())
         SaveNote();

@@ -4,7 +4,7 @@
 #include "platform/schemebutton.h"
 #include "platform/schemepanel.h"
 
-SchemePanel* makeDialogCaption(const QString& caption, QWidget* dialog)
+SchemePanel* notewin::makeDialogCaption(const QString& caption, QWidget* dialog)
 {
     auto* panel = new SchemePanel(dialog);
     panel->setCaption(caption);
@@ -13,7 +13,7 @@ SchemePanel* makeDialogCaption(const QString& caption, QWidget* dialog)
     return panel;
 }
 
-SchemeButton* makeDialogButton(const QString& text, QWidget* parent)
+SchemeButton* notewin::makeDialogButton(const QString& text, QWidget* parent)
 {
     auto* button = new SchemeButton(text, parent);
     button->setFont(formfont::msSansSerif(formfont::Size::points(8), true));

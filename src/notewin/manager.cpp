@@ -96,7 +96,7 @@ void FinalizeNoteLists()
     OpenNotes.clear();
 }
 
-void SaveOpenNoteWindows()
+void notewin::saveOpenNoteWindows()
 {
     // Saves still being written finish first, and a failed one is told while its window is there.
     notewrites::finish();
@@ -106,7 +106,7 @@ void SaveOpenNoteWindows()
         TfNote* w = NoteWindowFromHandle(entry.mid(entry.lastIndexOf(QLatin1Char(',')) + 1).toULongLong());
         if (!w)
             continue;
-        showingErrors([w] { w->FinalSaveCheck(); });
+        showingErrors([w] { w->finalSaveCheck(); });
     }
 }
 
@@ -188,7 +188,7 @@ void OpenNoteWindow(const QString& typedPath, const QString& category, bool exis
     {
         // Laying out lets pending events run, a close from elsewhere among them: the window must
         // outlive the layout, and a window closed meanwhile is not shown.
-        BusyStretch busy(*note);
+        notewin::BusyStretch busy(*note);
         note->LoadFromNote(false);
     }
     if (note->closed())

@@ -47,10 +47,14 @@ using NoteHandle = std::uint64_t;
 // to the notes tree builder, which fills it.)
 void InitNoteLists();
 void FinalizeNoteLists();
+namespace notewin {
+
 // At program end, before the windows go: each open note window runs its save check once more, so
 // that what changed since its last check is not lost. A save that fails is shown in an error box;
 // the other windows go on.
-void SaveOpenNoteWindows();
+void saveOpenNoteWindows();
+
+} // namespace notewin
 
 void RegisterOpenNote(const QString& entry);
 bool FindOpenNote(const QString& path, NoteHandle& handle);

@@ -128,9 +128,9 @@ void TestLockedNotes::passwordOutsideTheCodePageKeepsItsCharacters()
 {
     const QString cyrillic = QStringLiteral("\u043f\u0430\u0440\u043e\u043b\u044c");
     const QString greek = QStringLiteral("\u03b1\u03b2\u03b3\u03b4\u03b5\u03b6");
-    QCOMPARE(PasswordBytes(cyrillic), cyrillic.toUtf8());
+    QCOMPARE(notewin::passwordBytes(cyrillic), cyrillic.toUtf8());
     // A password that the code page holds keeps its bytes, which stored notes were locked with.
-    QCOMPARE(PasswordBytes(QStringLiteral("caf\u00e9\u20ac")), QByteArray("caf\xe9\x80"));
+    QCOMPARE(notewin::passwordBytes(QStringLiteral("caf\u00e9\u20ac")), QByteArray("caf\xe9\x80"));
 
     NewNote(QString());
     TfNote* w = NoteWindowEnvironment::openWindows().first();

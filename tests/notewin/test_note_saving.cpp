@@ -1029,10 +1029,10 @@ void TestNoteSaving::finalSaveCheckWritesWhatChanged()
     const QString path = w->note().FileName;
     tickToCheck(w);
     typeInto(w, QStringLiteral("last second"));
-    w->FinalSaveCheck();
+    w->finalSaveCheck();
     QCOMPARE(stored(path).text, QByteArray("last second\r\n"));
     QFile::remove(path);
-    w->FinalSaveCheck();
+    w->finalSaveCheck();
     QVERIFY(!QFile::exists(path));
 }
 
