@@ -11,6 +11,7 @@
 #include "platform/rtf/richedit.h"
 
 #include "store/misc.h"
+#include "support/testfiles.h"
 
 #include <QApplication>
 #include <QFile>

@@ -17,19 +17,6 @@
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
 const QByteArray kRtfHead = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 "
                             "Verdana;}}\r\n"
                             "{\\colortbl ;\\red0\\green0\\blue0;}\r\n";
@@ -124,9 +111,9 @@ void TestNoteExport::lastFilterDecidesFormAndExtension()
 
     QCOMPARE(m_boxes->shown().first().filterIndex, startFilter);
     QCOMPARE(filesIn(m_out), QStringList{written});
-    const QByteArray data = fileBytes(m_out + written);
+    const QByteArray data = readAll(m_out + written);
     if (written.endsWith(QLatin1String(".note")))
-        QCOMPARE(data, fileBytes(note));
+        QCOMPARE(data, readAll(note));
     else
         QVERIFY2(data.startsWith(head), data.constData());
 }
@@ -136,12 +123,12 @@ void TestNoteExport::plainNoteRtfEscapesAndEndsLinesWithPar()
     const QString note = plainNote({"a\\b", "{x}", "z"});
     m_boxes->answerFile(m_out + QStringLiteral("p.rtf"));
     ExportNoteFile(note, noteexport::kRtfForm);
-    QCOMPARE(fileBytes(m_out + QStringLiteral("p.rtf")), kRtfHead +
-                                                             "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs16 a\\\\b\\par\r\n"
-                                                             "\\{x\\}\\par\r\n"
-                                                             "z\r\n"
-                                                             "\\cf0\\f1\\fs20\\par\r\n"
-                                                             "}\r\n");
+    QCOMPARE(readAll(m_out + QStringLiteral("p.rtf")), kRtfHead +
+                                                           "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs16 a\\\\b\\par\r\n"
+                                                           "\\{x\\}\\par\r\n"
+                                                           "z\r\n"
+                                                           "\\cf0\\f1\\fs20\\par\r\n"
+                                                           "}\r\n");
 }
 
 void TestNoteExport::emptyPlainNoteGivesTheBareTemplate()
@@ -149,7 +136,7 @@ void TestNoteExport::emptyPlainNoteGivesTheBareTemplate()
     const QString note = plainNote({});
     m_boxes->answerFile(m_out + QStringLiteral("e.rtf"));
     ExportNoteFile(note, noteexport::kRtfForm);
-    QCOMPARE(fileBytes(m_out + QStringLiteral("e.rtf")),
+    QCOMPARE(readAll(m_out + QStringLiteral("e.rtf")),
              kRtfHead + "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs16 \\cf0\\f1\\fs20\\par\r\n"
                         "}\r\n");
 }
@@ -165,8 +152,8 @@ void TestNoteExport::richNoteGoesAsItsStoredSource()
     ExportNoteFile(note, noteexport::kRtfForm);
     m_boxes->answerFile(m_out + QStringLiteral("r"), noteexport::kTextForm);
     ExportNoteFile(note, noteexport::kTextForm);
-    QCOMPARE(fileBytes(m_out + QStringLiteral("r.rtf")), JoinNoteLines(source));
-    QCOMPARE(fileBytes(m_out + QStringLiteral("r.txt")), JoinNoteLines(source));
+    QCOMPARE(readAll(m_out + QStringLiteral("r.rtf")), JoinNoteLines(source));
+    QCOMPARE(readAll(m_out + QStringLiteral("r.txt")), JoinNoteLines(source));
 }
 
 void TestNoteExport::encryptedNoteGoesAsItsDigits()
@@ -185,11 +172,11 @@ void TestNoteExport::encryptedNoteGoesAsItsDigits()
 
     m_boxes->answerFile(m_out + QStringLiteral("l.txt"));
     ExportNoteFile(note, noteexport::kTextForm);
-    QCOMPARE(fileBytes(m_out + QStringLiteral("l.txt")), digits + "\r\n");
+    QCOMPARE(readAll(m_out + QStringLiteral("l.txt")), digits + "\r\n");
 
     m_boxes->answerFile(m_out + QStringLiteral("l.rtf"));
     ExportNoteFile(note, noteexport::kRtfForm);
-    QCOMPARE(fileBytes(m_out + QStringLiteral("l.rtf")),
+    QCOMPARE(readAll(m_out + QStringLiteral("l.rtf")),
              kRtfHead + "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs16 " + digits + "\r\n\\cf0\\f1\\fs20\\par\r\n}\r\n");
 }
 
@@ -198,7 +185,7 @@ void TestNoteExport::plainTextIsWrittenAsUtf8()
     const QString note = plainNote({"caf\xe9 \x80", "\xa0"});
     m_boxes->answerFile(m_out + QStringLiteral("u.txt"));
     ExportNoteFile(note, noteexport::kTextForm);
-    QCOMPARE(fileBytes(m_out + QStringLiteral("u.txt")), QByteArray("caf\xc3\xa9 \xe2\x82\xac\r\n\xc2\xa0\r\n"));
+    QCOMPARE(readAll(m_out + QStringLiteral("u.txt")), QByteArray("caf\xc3\xa9 \xe2\x82\xac\r\n\xc2\xa0\r\n"));
 }
 
 void TestNoteExport::noteFormCopiesTheFileByteForByte()
@@ -206,36 +193,36 @@ void TestNoteExport::noteFormCopiesTheFileByteForByte()
     const QString note = plainNote({"one", "two"});
     m_boxes->answerFile(m_out + QStringLiteral("copy"));
     ExportNoteFile(note, noteexport::kNoteForm);
-    QCOMPARE(fileBytes(m_out + QStringLiteral("copy.note")), fileBytes(note));
+    QCOMPARE(readAll(m_out + QStringLiteral("copy.note")), readAll(note));
 }
 
 void TestNoteExport::noToOverwriteWritesNothing()
 {
     const QString note = plainNote({"new"});
-    writeBytes(m_out + QStringLiteral("old.txt"), "old content");
+    writeAll(m_out + QStringLiteral("old.txt"), "old content");
     m_boxes->answerFile(m_out + QStringLiteral("old.rtf"), noteexport::kTextForm);
     m_boxes->answer(MessageAnswer::No);
     ExportNoteFile(note, noteexport::kRtfForm);
     QCOMPARE(m_boxes->messageTexts(),
              QStringList{QStringLiteral("File ") + m_out + QStringLiteral("old.txt already exists. Overwrite?")});
     QCOMPARE(m_boxes->shown().last().buttons, MessageButtons::YesNo);
-    QCOMPARE(fileBytes(m_out + QStringLiteral("old.txt")), QByteArray("old content"));
+    QCOMPARE(readAll(m_out + QStringLiteral("old.txt")), QByteArray("old content"));
 
     m_boxes->answerFile(m_out + QStringLiteral("old.txt"));
     m_boxes->answer(MessageAnswer::Closed);
     ExportNoteFile(note, noteexport::kTextForm);
-    QCOMPARE(fileBytes(m_out + QStringLiteral("old.txt")), QByteArray("old content"));
+    QCOMPARE(readAll(m_out + QStringLiteral("old.txt")), QByteArray("old content"));
     QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("old.txt")});
 }
 
 void TestNoteExport::yesToOverwriteReplaces()
 {
     const QString note = plainNote({"new"});
-    writeBytes(m_out + QStringLiteral("old.txt"), "old content that is longer");
+    writeAll(m_out + QStringLiteral("old.txt"), "old content that is longer");
     m_boxes->answerFile(m_out + QStringLiteral("old.txt"));
     m_boxes->answer(MessageAnswer::Yes);
     ExportNoteFile(note, noteexport::kTextForm);
-    QCOMPARE(fileBytes(m_out + QStringLiteral("old.txt")), QByteArray("new\r\n"));
+    QCOMPARE(readAll(m_out + QStringLiteral("old.txt")), QByteArray("new\r\n"));
 }
 
 void TestNoteExport::cancelWritesNothing()
@@ -304,7 +291,7 @@ void TestNoteExport::htmlFormConvertsAndLeavesNoTemporary()
     m_boxes->answerFile(m_out + QStringLiteral("page"));
     ExportNoteFile(note, noteexport::kHtmlForm);
     QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("page.htm")});
-    const QByteArray page = fileBytes(m_out + QStringLiteral("page.htm"));
+    const QByteArray page = readAll(m_out + QStringLiteral("page.htm"));
     QVERIFY2(page.startsWith("<HTML>\r\n"), page.constData());
     // The converter names the page after the file it read: the temporary one.
     QVERIFY2(page.contains(QFile::encodeName(m_out + QStringLiteral("page.htm.TEMP"))), page.constData());
@@ -324,7 +311,7 @@ void TestNoteExport::noteWindowExportButtonStartsAtNoteForm()
     m_boxes->answerFile(m_out + QStringLiteral("w"));
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(m_boxes->shown().first().filterIndex, noteexport::kNoteForm);
-    QCOMPARE(fileBytes(m_out + QStringLiteral("w.note")), fileBytes(note));
+    QCOMPARE(readAll(m_out + QStringLiteral("w.note")), readAll(note));
 
     // A failure reaches the error box instead of escaping the click.
     QVERIFY(QFile::remove(note));

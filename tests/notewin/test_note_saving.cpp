@@ -87,12 +87,6 @@ StoredNote stored(const QString& path)
     return note;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void typeInto(TfNote* w, const QString& text)
 {
     QTest::keyClicks(w->sheetEditor(), text);
@@ -290,14 +284,14 @@ void TestNoteSaving::closeFromElsewhereDoesNotSave()
 {
     const QString path =
         m_env->writeNote(QStringLiteral("kept.note"), [](TNoteRecord& n) { n.Body = NoteBody{"as stored"}; });
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = readAll(path);
     OpenNoteWindow(path, QString(), true);
     TfNote* w = lastOpened();
     typeInto(w, QStringLiteral("unsaved "));
     component<QLineEdit>(w, "eName")->setText(QStringLiteral("unsaved name"));
     CloseNoteWindow(path, 0);
     QVERIFY(!isOpen(path));
-    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(readAll(path), before);
     // The tree is rebuilt for the name change that never reached the file.
     QCOMPARE(m_env->mainWindow.rebuilds, 1);
 }
@@ -765,7 +759,7 @@ void TestNoteSaving::failedTimerSaveStopsTimerAndXKeepsWindow()
     const QString path = w->note().FileName;
     typeInto(w, QStringLiteral("first"));
     tick(w, 11);
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = readAll(path);
     QVERIFY(!before.isEmpty());
     component<QLineEdit>(w, "eName")->setText(QStringLiteral("renamed"));
     typeInto(w, QStringLiteral(" second"));
@@ -780,7 +774,7 @@ void TestNoteSaving::failedTimerSaveStopsTimerAndXKeepsWindow()
         QTest::qWait(300);
         QVERIFY(!component<DemandTimer>(w, "tCheck")->isActive());
         QCOMPARE(m_boxes->shown().size(), 1);
-        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(readAll(path), before);
         QVERIFY(w->modified());
         QCOMPARE(w->note().Name, QByteArray("renamed"));
         QCOMPARE(m_env->mainWindow.rebuilds, 0);
@@ -792,7 +786,7 @@ void TestNoteSaving::failedTimerSaveStopsTimerAndXKeepsWindow()
                  QStringList({QStringLiteral("Stream write error"), QStringLiteral("Stream write error")}));
         QVERIFY(isOpen(path));
         QVERIFY(!w->closedByUser());
-        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(readAll(path), before);
         QCOMPARE(QDir(NotesFolder()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
     }
     // Once writing works again, X saves and closes.
@@ -842,7 +836,7 @@ void TestNoteSaving::readOnlyFolderFailsSave()
     const QString path = w->note().FileName;
     typeInto(w, QStringLiteral("first"));
     tick(w, 11);
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = readAll(path);
     QFile::setPermissions(NotesFolder(), QFile::ReadOwner | QFile::ExeOwner);
     typeInto(w, QStringLiteral(" more"));
     m_boxes->answer(MessageAnswer::Ok);
@@ -851,7 +845,7 @@ void TestNoteSaving::readOnlyFolderFailsSave()
     QCOMPARE(m_boxes->shown().size(), 1);
     QVERIFY(m_boxes->shown().first().text.startsWith(QStringLiteral("Cannot create file")));
     QVERIFY(isOpen(path));
-    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(readAll(path), before);
 }
 
 // The password dialog of a load runs its own event loop; a delete of the note from elsewhere then
@@ -973,7 +967,7 @@ void TestNoteSaving::movedNoteIsSavedAtTheNextCheck()
     TfNote* w = lastOpened();
     tickToCheck(w);
     tick(w, 11);
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = readAll(path);
     QCOMPARE(stored(path).rec.Left, 10); // laid out where it was stored: nothing to write
 
     if (how == QLatin1String("move"))
@@ -983,7 +977,7 @@ void TestNoteSaving::movedNoteIsSavedAtTheNextCheck()
     else
         QTest::mousePress(component<SchemeBevelLabel>(w, "lCaption"), Qt::RightButton);
     tick(w, 10);
-    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(readAll(path), before);
     tick(w);
     const StoredNote note = stored(path);
     const QRect expected = how == QLatin1String("move")     ? QRect(200, 150, 300, 300)
