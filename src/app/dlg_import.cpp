@@ -48,7 +48,7 @@ void TdlgImport::FormCreate(const QTreeWidget* tree)
 {
     windowbehaviour::centerOnPrimaryScreen(this);
     windowbehaviour::setSkipTaskbar(this, true);
-    for (const QByteArray& name : CategoryNames(tree)) {
+    for (const QByteArray& name : notestree::categoryNames(tree)) {
         if (!IsReceivedCategory(name))
             m_ui->cbCategory->addItem(cp1252::toUnicode(name));
     }

@@ -113,7 +113,7 @@ QByteArray iconPng(const QString& iconPath)
     if (!iconPath.isEmpty())
         picture.load(iconPath);
     if (picture.isNull())
-        picture = ApplicationIcon().pixmap(kIconSize, kIconSize).toImage();
+        picture = icons::applicationIcon().pixmap(kIconSize, kIconSize).toImage();
     if (picture.size() != QSize(kIconSize, kIconSize))
         picture = picture.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray png;

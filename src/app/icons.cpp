@@ -12,7 +12,7 @@ static void initResources()
     (void)done;
 }
 
-QList<QIcon> LoadImageList()
+QList<QIcon> icons::imageList()
 {
     initResources();
     QList<QIcon> images;
@@ -21,7 +21,7 @@ QList<QIcon> LoadImageList()
     return images;
 }
 
-QIcon ApplicationIcon()
+QIcon icons::applicationIcon()
 {
     initResources();
     QIcon icon;

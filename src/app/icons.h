@@ -4,7 +4,11 @@
 #include <QIcon>
 #include <QList>
 
+namespace icons {
+
 // The 14 images of ilIcons, indexes 0 to 13 (see the image namespace of notestree.h).
-QList<QIcon> LoadImageList();
+QList<QIcon> imageList();
 // The application's icon, also the tray icon.
-QIcon ApplicationIcon();
+QIcon applicationIcon();
+
+} // namespace icons

@@ -70,7 +70,7 @@ void TfMain::bindDefaultsEvents()
 void TfMain::tsDefaultsShow()
 {
     m_ui->cbCategory->clear();
-    for (const QByteArray& name : CategoryNames(m_ui->tree)) {
+    for (const QByteArray& name : notestree::categoryNames(m_ui->tree)) {
         if (!IsReceivedCategory(name))
             m_ui->cbCategory->addItem(cp1252::toUnicode(name));
     }

@@ -80,12 +80,12 @@ QTreeWidgetItem* TfMain::selectedNode() const
 void TfMain::UpdateTreeMenus()
 {
     const QTreeWidgetItem* node = selectedNode();
-    const bool editableCategory = isCategoryNode(node) && !IsReceivedCategory(NodeName(node));
+    const bool editableCategory = isCategoryNode(node) && !IsReceivedCategory(notestree::nodeName(node));
     m_ui->miDelete->setEnabled(editableCategory);
     m_ui->miRename->setEnabled(editableCategory);
     m_ui->miRen->setEnabled(isNoteNode(node));
     m_ui->miExport->menuAction()->setEnabled(isNoteNode(node));
-    m_ui->miNoteCat->setEnabled(!(isNoteNode(node) && IsReceivedCategory(NodeName(node->parent()))));
+    m_ui->miNoteCat->setEnabled(!(isNoteNode(node) && IsReceivedCategory(notestree::nodeName(node->parent()))));
 }
 
 void TfMain::treeChange()
@@ -128,11 +128,11 @@ void TfMain::bSectionClick()
     const QByteArray name = trimmedName(answer);
     if (name.isEmpty())
         return;
-    if (CategoryNames(m_ui->tree).contains(name)) {
+    if (notestree::categoryNames(m_ui->tree).contains(name)) {
         Dialogs::instance().error(QStringLiteral("Category name already exists"));
         return;
     }
-    AddCategoryNode(m_ui->tree, name, image::kCategory, &m_ui->ilIcons);
+    notestree::addCategoryNode(m_ui->tree, name, image::kCategory, &m_ui->ilIcons);
     // At once, so that the next build, which starts from categories.ini, keeps the empty category.
     SaveSettings();
     UpdateTreeMenus();
@@ -177,7 +177,7 @@ void TfMain::bRenameClick()
 
     // The category's own entry takes the new name too (or goes, when another category has it), so
     // an empty category is renamed and the old name does not stay behind empty.
-    if (CategoryNames(m_ui->tree).contains(name) && NodeName(node) != name)
+    if (notestree::categoryNames(m_ui->tree).contains(name) && notestree::nodeName(node) != name)
         delete node;
     else
         node->setText(0, cp1252::toUnicode(name));
@@ -204,7 +204,7 @@ void TfMain::bNewClick()
         m_notes.newNote(QStringLiteral("Default"));
         return;
     }
-    const QByteArray category = NodeName(node);
+    const QByteArray category = notestree::nodeName(node);
     // A note of the received category opens read-only and could never be written: such a note goes
     // to the default category instead.
     m_notes.newNote(IsReceivedCategory(category) ? QString() : cp1252::toUnicode(category));
@@ -241,7 +241,7 @@ void TfMain::bImportClick()
     TdlgImport dialog(m_ui->tree);
     const QTreeWidgetItem* node = selectedNode();
     if (isCategoryNode(node))
-        dialog.Category = NodeName(node);
+        dialog.Category = notestree::nodeName(node);
     else if (m_ui->cbCategory->currentIndex() >= 0)
         dialog.Category = cp1252::fromUnicode(m_ui->cbCategory->currentText());
     if (dialog.exec() != QDialog::Accepted)

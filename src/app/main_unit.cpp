@@ -108,8 +108,8 @@ void TfMain::FormCreate(const QString& firstParameter)
     m_ui->pCaption->setCaption(QStringLiteral(" Quillory version 1.0"));
     m_ui->bExit->setText(QStringLiteral("Exit Quillory"));
     m_ui->tray->setHint(windowTitle());
-    m_ui->tray->setIcon(ApplicationIcon());
-    setWindowIcon(ApplicationIcon());
+    m_ui->tray->setIcon(icons::applicationIcon());
+    setWindowIcon(icons::applicationIcon());
     showPage(AboutPage);
     m_ui->lURL->setText(QStringLiteral("<a href=\"%1\" style=\"color: white;\">%1</a>")
                             .arg(QString::fromLatin1(MakerWebAddress).toHtmlEscaped()));
@@ -122,7 +122,7 @@ void TfMain::FormCreate(const QString& firstParameter)
     FLoading = false;
 
     m_ui->miOpen->setText(QStringLiteral("Open Quillory"));
-    m_ui->ilIcons.append(ApplicationIcon());
+    m_ui->ilIcons.append(icons::applicationIcon());
     m_ui->miOpen->setIcon(m_ui->ilIcons.at(image::kApplication));
     m_ui->miNew->setIcon(m_ui->ilIcons.at(image::kPlainNote));
     m_ui->miNote->setIcon(m_ui->ilIcons.at(image::kOpenNote));
@@ -210,7 +210,7 @@ void TfMain::SaveSettings()
     if (FLoading)
         return;
     settingsfile::save(m_folder.settingsFile(), settingsFromControls(), NoteDefaults(DefaultNote));
-    settingsfile::writeCategories(m_folder.categoriesFile(), CategoryNames(m_ui->tree));
+    settingsfile::writeCategories(m_folder.categoriesFile(), notestree::categoryNames(m_ui->tree));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -318,7 +318,7 @@ void TfMain::miNewClick()
 
 void TfMain::OpenNoteMenuClick(QAction* sender)
 {
-    showingErrors([this, sender] { m_notes.openNoteWindow(NoteFilePathOfMenuItem(sender)); });
+    showingErrors([this, sender] { m_notes.openNoteWindow(notestree::noteFilePathOfMenuItem(sender)); });
 }
 
 void TfMain::NewNoteInCategoryClick(QAction* sender)
@@ -355,7 +355,7 @@ QList<QByteArray> TfMain::categoryNames() const
 {
     QList<QByteArray> names;
     for (int i = 0; i < m_ui->tree->topLevelItemCount(); ++i)
-        names.append(NodeName(m_ui->tree->topLevelItem(i)));
+        names.append(notestree::nodeName(m_ui->tree->topLevelItem(i)));
     return names;
 }
 

@@ -65,7 +65,7 @@ void refillOpenNoteMenu(QTreeWidget* tree, const QList<QIcon>* images, const Tra
         const QTreeWidgetItem* root = tree->topLevelItem(r);
         // By the name: a root made for an unlisted received category shows 0 in the tree, 3 here.
         const QIcon icon =
-            iconOf(images, IsReceivedCategory(NodeName(root)) ? image::kReceivedCategory : image::kCategory);
+            iconOf(images, IsReceivedCategory(notestree::nodeName(root)) ? image::kReceivedCategory : image::kCategory);
         if (root->childCount() == 0) {
             menus.openNote->addAction(icon, menuCaption(root->text(0)));
             continue;
@@ -94,11 +94,11 @@ void refillNewNoteMenu(QTreeWidget* tree, const QList<QIcon>* images, const Tray
     }
     for (int r = 0; r < tree->topLevelItemCount(); ++r) {
         const QTreeWidgetItem* root = tree->topLevelItem(r);
-        if (IsReceivedCategory(NodeName(root)))
+        if (IsReceivedCategory(notestree::nodeName(root)))
             continue;
         QAction* item = menus.newNote->addAction(iconOf(images, image::kCategory), menuCaption(root->text(0)));
         // The category as the item names it now, whatever later builds of the tree do.
-        item->setData(NodeName(root));
+        item->setData(notestree::nodeName(root));
         if (menus.newNoteInCategoryClicked) {
             auto handler = menus.newNoteInCategoryClicked;
             QObject::connect(item, &QAction::triggered, item, [handler, item] { handler(item); });
@@ -108,7 +108,8 @@ void refillNewNoteMenu(QTreeWidget* tree, const QList<QIcon>* images, const Tray
 
 } // namespace
 
-QTreeWidgetItem* AddCategoryNode(QTreeWidget* tree, const QByteArray& name, int imageIndex, const QList<QIcon>* images)
+QTreeWidgetItem* notestree::addCategoryNode(QTreeWidget* tree, const QByteArray& name, int imageIndex,
+                                            const QList<QIcon>* images)
 {
     auto* root = new QTreeWidgetItem(tree);
     root->setText(0, cp1252::toUnicode(name));
@@ -117,7 +118,7 @@ QTreeWidgetItem* AddCategoryNode(QTreeWidget* tree, const QByteArray& name, int 
     return root;
 }
 
-QByteArray NodeName(const QTreeWidgetItem* node)
+QByteArray notestree::nodeName(const QTreeWidgetItem* node)
 {
     return node ? cp1252::fromUnicode(node->text(0)) : QByteArray();
 }
@@ -138,7 +139,8 @@ void BuildNotesTree(const ProgramFolder& folder, QTreeWidget* tree, const QList<
         categories = kBuiltInCategories;
     categories.append(kReceivedCategory);
     for (const QByteArray& name : categories)
-        AddCategoryNode(tree, name, IsReceivedCategory(name) ? image::kReceivedCategory : image::kCategory, images);
+        notestree::addCategoryNode(tree, name, IsReceivedCategory(name) ? image::kReceivedCategory : image::kCategory,
+                                   images);
 
     // Sorted by name, which is by creation time for the program's own file names.
     const QDir notes(folder.notesFolder());
@@ -160,17 +162,17 @@ void BuildNotesTree(const ProgramFolder& folder, QTreeWidget* tree, const QList<
         const QByteArray category = settingsfile::categoryLine(rec.Category);
         QTreeWidgetItem* root = nullptr;
         for (int r = 0; r < tree->topLevelItemCount() && !root; ++r) {
-            if (NodeName(tree->topLevelItem(r)) == category)
+            if (notestree::nodeName(tree->topLevelItem(r)) == category)
                 root = tree->topLevelItem(r);
         }
         if (!root)
-            root = AddCategoryNode(tree, category, image::kCategory, images);
+            root = notestree::addCategoryNode(tree, category, image::kCategory, images);
 
         auto* note = new QTreeWidgetItem(root);
         note->setText(0, cp1252::toUnicode(rec.Name));
         NoteFiles.append(QFileInfo(rec.FileName).fileName());
         note->setData(0, treerole::kNoteIndex, int(NoteFiles.size() - 1));
-        const int imageIndex = noteImage(NodeName(root), rec);
+        const int imageIndex = noteImage(notestree::nodeName(root), rec);
         note->setData(0, treerole::kImage, imageIndex);
         note->setIcon(0, iconOf(images, imageIndex));
     }
@@ -192,7 +194,7 @@ QString NoteFilePath(int index)
     return NotesFolder() + NoteFiles[index];
 }
 
-QString NoteFilePathOfMenuItem(const QAction* item)
+QString notestree::noteFilePathOfMenuItem(const QAction* item)
 {
     return item->data().toString();
 }
@@ -204,10 +206,10 @@ QString NoteFilePathOfNode(const QTreeWidgetItem* node)
     return NoteFilePath(node->data(0, treerole::kNoteIndex).toInt());
 }
 
-QList<QByteArray> CategoryNames(const QTreeWidget* tree)
+QList<QByteArray> notestree::categoryNames(const QTreeWidget* tree)
 {
     QList<QByteArray> names;
     for (int r = 0; r < tree->topLevelItemCount(); ++r)
-        names.append(NodeName(tree->topLevelItem(r)));
+        names.append(notestree::nodeName(tree->topLevelItem(r)));
     return names;
 }

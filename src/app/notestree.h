@@ -48,9 +48,6 @@ constexpr int kNoteIndex = Qt::UserRole;
 constexpr int kImage = Qt::UserRole + 1;
 } // namespace treerole
 
-// The category text of a node as Windows-1252 bytes (node texts are shown as Unicode).
-QByteArray NodeName(const QTreeWidgetItem* node);
-
 // The tray's two note submenus and what their generated items do.
 struct TrayNoteMenus
 {
@@ -69,14 +66,19 @@ void BuildNotesTree(const ProgramFolder& folder, QTreeWidget* tree, const QList<
 
 // The notes folder + NoteFiles[index]; throws std::out_of_range "List index out of bounds (<index>)".
 QString NoteFilePath(int index);
-// The path of the note file an "Open Note" item was built for (it holds the path, which stays
-// right when a tree-only build reorders NoteFiles).
-QString NoteFilePathOfMenuItem(const QAction* item);
 // NoteFilePath of a note node's index; empty for no node or a category.
 QString NoteFilePathOfNode(const QTreeWidgetItem* node);
 
-// Appends a category root named name with image imageIndex of images (none without images).
-QTreeWidgetItem* AddCategoryNode(QTreeWidget* tree, const QByteArray& name, int imageIndex, const QList<QIcon>* images);
+namespace notestree {
 
+// The category text of a node as Windows-1252 bytes (node texts are shown as Unicode).
+QByteArray nodeName(const QTreeWidgetItem* node);
+// The path of the note file an "Open Note" item was built for (it holds the path, which stays
+// right when a tree-only build reorders NoteFiles).
+QString noteFilePathOfMenuItem(const QAction* item);
+// Appends a category root named name with image imageIndex of images (none without images).
+QTreeWidgetItem* addCategoryNode(QTreeWidget* tree, const QByteArray& name, int imageIndex, const QList<QIcon>* images);
 // The names of the tree's roots, in tree order.
-QList<QByteArray> CategoryNames(const QTreeWidget* tree);
+QList<QByteArray> categoryNames(const QTreeWidget* tree);
+
+} // namespace notestree

@@ -150,7 +150,7 @@ int ProgramMain(int argc, char** argv)
 
     shell::HandOverServer receiver([&window](const QByteArray& text) { window.WMCopyData(text); });
     QString error;
-    const QString folder = shell::RuntimeFolder(&error);
+    const QString folder = shell::runtimeFolder(&error);
     if (folder.isEmpty() || !receiver.listen(folder, &error))
         std::fprintf(stderr, "quillory: later starts cannot reach this one: %s\n", error.toLocal8Bit().constData());
 

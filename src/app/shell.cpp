@@ -62,7 +62,7 @@ QString checkedPrivateFolder(const QString& folder, QString* errorText)
 
 } // namespace
 
-QString RuntimeFolder(QString* errorText)
+QString runtimeFolder(QString* errorText)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty()) {
@@ -139,7 +139,7 @@ QString ProgramFolderLockPath(const QString& programFolder)
     return QDir(programFolder).filePath(QStringLiteral(".quillory.lock"));
 }
 
-QString RuntimeFolderOfHolder(const QString& programFolder)
+QString runtimeFolderOfHolder(const QString& programFolder)
 {
     // Read without following a link, and only from a file of this user: a folder that others may
     // write must not point a second start at somebody else's socket.
@@ -332,7 +332,7 @@ bool IsAnotherInstanceRunning()
 {
     static shell::InstanceLock lock;
     QString error;
-    const QString folder = shell::RuntimeFolder(&error);
+    const QString folder = shell::runtimeFolder(&error);
     if (folder.isEmpty())
         throw std::runtime_error(error.toStdString());
     switch (lock.acquire(folder, &error)) {
@@ -349,7 +349,7 @@ bool IsAnotherInstanceRunning()
 bool SendToRunningInstance(const QByteArray& text)
 {
     QString error;
-    const QString folder = shell::RuntimeFolder(&error);
+    const QString folder = shell::runtimeFolder(&error);
     if (folder.isEmpty())
         return false;
     return SendToInstanceIn(folder, text);
@@ -376,7 +376,7 @@ ProgramFolderLock LockProgramFolder(const QString& programFolder, QString* holde
     switch (lock.acquireFile(shell::ProgramFolderLockPath(programFolder), errorText)) {
     case shell::InstanceLock::Result::Acquired: {
         QString error;
-        const QString folder = shell::RuntimeFolder(&error);
+        const QString folder = shell::runtimeFolder(&error);
         lock.record(QFile::encodeName(folder));
         return ProgramFolderLock::Acquired;
     }
@@ -385,7 +385,7 @@ ProgramFolderLock LockProgramFolder(const QString& programFolder, QString* holde
         for (int attempt = 0; attempt < 10 && holderRuntimeFolder->isEmpty(); ++attempt) {
             if (attempt > 0)
                 QThread::msleep(shell::kReachRetryMs);
-            *holderRuntimeFolder = shell::RuntimeFolderOfHolder(programFolder);
+            *holderRuntimeFolder = shell::runtimeFolderOfHolder(programFolder);
         }
         return ProgramFolderLock::HeldElsewhere;
     case shell::InstanceLock::Result::Failed:

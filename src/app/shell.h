@@ -18,7 +18,7 @@ namespace shell {
 
 // The user's runtime folder (XDG_RUNTIME_DIR), checked: a real folder, not a symbolic link, owned
 // by this user and closed to everybody else. Empty, with the reason in errorText, when it fails.
-QString RuntimeFolder(QString* errorText);
+QString runtimeFolder(QString* errorText);
 
 // The name of the lock file and of the socket inside the runtime folder.
 QString LockPath(const QString& folder);
@@ -52,9 +52,9 @@ private:
 // The lock that keeps a second instance off one program folder, whatever runtime folder it sees:
 // a file of this user, 0600, in the program folder, saying the holder's runtime folder.
 QString ProgramFolderLockPath(const QString& programFolder);
-// The runtime folder that the lock of programFolder names, checked like RuntimeFolder; empty when
+// The runtime folder that the lock of programFolder names, checked like runtimeFolder; empty when
 // the file names none that this user can trust.
-QString RuntimeFolderOfHolder(const QString& programFolder);
+QString runtimeFolderOfHolder(const QString& programFolder);
 
 // Hands text over: sends it with its terminating NUL and waits up to timeoutMs for the receiver's
 // acknowledgement. False when no receiver was found (nothing is sent then); acknowledged tells

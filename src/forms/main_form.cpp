@@ -151,7 +151,7 @@ QAction* menuItem(QMenu* menu, const QString& caption, const QList<QIcon>& icons
 
 void Ui::fMain::setupUi(QWidget* form)
 {
-    ilIcons = LoadImageList();
+    ilIcons = icons::imageList();
     form->setFixedSize(kClientWidth, kClientHeight);
     form->setFont(formfont::verdana(Size::pixels(11)));
     form->setToolTipDuration(-1);

@@ -72,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(component<QStackedWidget>(*w, "pcTabs")->currentIndex(), int(TfMain::AboutPage));
         QCOMPARE(component<SchemeTabSet>(*w, "tsTabs")->selectedIndex(), int(TfMain::AboutPage));
         // The menus' image list and the application's icon.
-        QCOMPARE(LoadImageList().size() + 1, 15);
+        QCOMPARE(icons::imageList().size() + 1, 15);
         QVERIFY(!component<QAction>(*w, "miOpen")->icon().isNull());
         QCOMPARE(component<QAction>(*w, "miOpen")->text(), QStringLiteral("Open Quillory"));
         QCOMPARE(component<SchemeCheckBox>(*w, "cbMinimized")->tag(), 1);

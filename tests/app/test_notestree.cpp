@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(NoteFilePathOfNode(jobs), QString());
         QCOMPARE(NoteFilePathOfNode(nullptr), QString());
         QCOMPARE(NoteFilePathOfNode(jobs->child(1)), m_folder->notesFolder() + QStringLiteral("21010100000005.note"));
-        QCOMPARE(CategoryNames(&tree),
+        QCOMPARE(notestree::categoryNames(&tree),
                  (QList<QByteArray>{"Work", "Work ", "Home", "[Received] ", "Jobs", QByteArray()}));
     }
 
@@ -183,8 +183,9 @@ private Q_SLOTS:
         addNote(QStringLiteral("21010100000002.note"), "Also split", "Two\nlines");
         QTreeWidget tree;
         for (int i = 0; i < 3; ++i) {
-            BuildNotesTree(*m_folder, &tree, &m_images, nullptr,
-                           [&] { settingsfile::writeCategories(m_folder->categoriesFile(), CategoryNames(&tree)); });
+            BuildNotesTree(*m_folder, &tree, &m_images, nullptr, [&] {
+                settingsfile::writeCategories(m_folder->categoriesFile(), notestree::categoryNames(&tree));
+            });
             QFile file(m_folder->categoriesFile());
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("Work\r\nHome\r\nOther\r\nTwo  lines\r\nTwo lines\r\n"));
@@ -264,7 +265,7 @@ private Q_SLOTS:
         TrayNoteMenus menus;
         menus.openNote = &openNote;
         menus.newNote = &newNote;
-        menus.openNoteClicked = [&](QAction* item) { opened.append(NoteFilePathOfMenuItem(item)); };
+        menus.openNoteClicked = [&](QAction* item) { opened.append(notestree::noteFilePathOfMenuItem(item)); };
         menus.newNoteInCategoryClicked = [&](QAction* item) { created.append(item->data().toByteArray()); };
 
         QTreeWidget tree;
@@ -279,7 +280,7 @@ private Q_SLOTS:
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes[0]->text(), QStringLiteral("Plan && budget"));
         const QString gift = m_folder->notesFolder() + QStringLiteral("21010100000002.note");
-        QCOMPARE(NoteFilePathOfMenuItem(roots[3]->menu()->actions()[0]), gift);
+        QCOMPARE(notestree::noteFilePathOfMenuItem(roots[3]->menu()->actions()[0]), gift);
         notes[0]->trigger();
         QCOMPARE(opened, QList<QString>{m_folder->notesFolder() + QStringLiteral("21010100000001.note")});
 

@@ -221,7 +221,7 @@ TEST_F(PrivateFolder, TheRuntimeFolderMustBeClosedToOthers)
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder()));
     QString error;
-    EXPECT_EQ(QDir(shell::RuntimeFolder(&error)).canonicalPath(), QDir(folder()).canonicalPath())
+    EXPECT_EQ(QDir(shell::runtimeFolder(&error)).canonicalPath(), QDir(folder()).canonicalPath())
         << error.toStdString();
     qputenv("XDG_RUNTIME_DIR", saved);
 }
@@ -350,7 +350,7 @@ TEST_F(PrivateFolder, TheProgramFolderLockLeadsASecondStartToTheFirst)
 
     // A lock that names a folder others can reach is not trusted.
     ::chmod(QFile::encodeName(folder()).constData(), 0755);
-    EXPECT_TRUE(shell::RuntimeFolderOfHolder(program.path()).isEmpty());
+    EXPECT_TRUE(shell::runtimeFolderOfHolder(program.path()).isEmpty());
     ::chmod(QFile::encodeName(folder()).constData(), 0700);
     qputenv("XDG_RUNTIME_DIR", saved);
 }
