@@ -37,14 +37,6 @@ const char* const kSkippedGroups[] = {
     "listoverridetable", "listtable", "pict",         "pntext",    "revtbl",  "sp",        "template",
 };
 
-bool isSkippedGroup(const std::string& word)
-{
-    for (const char* name : kSkippedGroups)
-        if (word == name)
-            return true;
-    return false;
-}
-
 // How deep style references may nest inside the definitions put in front by other references.
 constexpr int kMaxStyleNesting = 32;
 
@@ -293,7 +285,7 @@ void Conversion::readControlWord(size_t& i, format& F)
         i = 0;
         return;
     }
-    if (isSkippedGroup(word)) {
+    if (isOneOf(word, kSkippedGroups)) {
         TakeRestOfLine(after, lb, input_);
         SkipGroup(lb, input_);
         if (word == "pict")

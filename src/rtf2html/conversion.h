@@ -13,6 +13,15 @@
 
 namespace rtf2html {
 
+// Whether word is one of the names of a word list.
+template <size_t N> bool isOneOf(const std::string& word, const char* const (&names)[N])
+{
+    for (const char* name : names)
+        if (word == name)
+            return true;
+    return false;
+}
+
 struct ss
 {
     std::string Name;

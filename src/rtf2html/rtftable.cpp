@@ -19,14 +19,6 @@ const char* const kTableSkippedGroups[] = {
     "listtable", "pict",         "pntxtb",    "pntxta", "revtbl",    "sp",       "template",
 };
 
-bool isTableSkippedGroup(const std::string& word)
-{
-    for (const char* name : kTableSkippedGroups)
-        if (word == name)
-            return true;
-    return false;
-}
-
 bool isWordChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
@@ -206,7 +198,7 @@ void Conversion::ConvertTable()
                 next = lb.size();
             }
 
-            if (isTableSkippedGroup(word)) {
+            if (isOneOf(word, kTableSkippedGroups)) {
                 k = skipGroup(endedLine && !lookingAhead ? 0 : j);
                 if (word == "pict")
                     putOut(RenderText("&pict;", F));
