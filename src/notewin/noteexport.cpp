@@ -1,7 +1,6 @@
 #include "notewin/noteexport.h"
 
 #include "notewin/manager.h"
-#include "platform/core/atomicfile.h"
 #include "platform/core/codepage.h"
 #include "platform/dialogs.h"
 #include "rtf2html/r2hconv.h"
@@ -32,30 +31,10 @@ QString formExtension(int filterIndex)
     }
 }
 
-// Replaces the file at path with data; a failure leaves it as it was and throws the store's error.
-void replaceFile(const QString& path, const QByteArray& data)
-{
-    QString reason;
-    atomicfile::Failure failure = atomicfile::Failure::None;
-    if (atomicfile::write(path, data, &reason, &failure))
-        return;
-    if (failure == atomicfile::Failure::Create)
-        throw FileCreateError(path, reason);
-    throw StreamWriteError();
-}
-
 // Writes text as lines: split at CR LF, a lone CR and a lone LF, each line ended by CR LF.
 void writeLines(const QString& path, const QByteArray& text)
 {
-    replaceFile(path, JoinNoteLines(SplitNoteText(text)));
-}
-
-QByteArray readWholeFile(const QString& path)
-{
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw FileOpenError(path, file.exists() ? file.errorString() : QStringLiteral("No such file or directory"));
-    return file.readAll();
+    ReplaceFileContent(path, JoinNoteLines(SplitNoteText(text)));
 }
 
 QByteArray escapedRtfText(const QByteArray& line)
@@ -131,7 +110,7 @@ void ExportNoteFile(const QString& Path, int FilterIndex)
         return;
 
     if (form == kNoteForm) {
-        replaceFile(target, readWholeFile(Path));
+        ReplaceFileContent(target, ReadNoteFileBytes(Path));
         return;
     }
 

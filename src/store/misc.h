@@ -140,6 +140,12 @@ void InitNoteRecord(const TNoteRecord& defaults, TNoteRecord& rec);
 // A file that is not a regular file or is larger than kMaxNoteFileBytes counts as unreadable.
 void ReadNoteFile(TNoteRecord& rec, const QString& path);
 constexpr qint64 kMaxNoteFileBytes = qint64(256) << 20;
+// The bytes of the note file at path as ReadNoteFile reads them (once queued background writes have
+// landed); throws FileOpenError when it cannot be read.
+QByteArray ReadNoteFileBytes(const QString& path);
+// Replaces the content of the file at path atomically, with WriteNoteFile's errors (FileCreateError,
+// StreamWriteError); its folder must exist.
+void ReplaceFileContent(const QString& path, const QByteArray& data);
 // Writes rec as the note file at path. The body is encrypted when rec.Encrypted is set and password
 // is not empty; otherwise the body text goes as it is (a locked note's stored digits line included).
 // Creates the file's folder when missing (one level only: InOutError otherwise). The file is

@@ -49,7 +49,7 @@ void makeFolderOf(const QString& path)
 
 } // namespace
 
-void ReadNoteFile(TNoteRecord& rec, const QString& path)
+QByteArray ReadNoteFileBytes(const QString& path)
 {
     notewrites::waitForAll();
     // Only a regular file is read, and only one that fits in memory with room to spare: a FIFO
@@ -58,7 +58,12 @@ void ReadNoteFile(TNoteRecord& rec, const QString& path)
     QString reason;
     if (regularfile::read(path, kMaxNoteFileBytes, &data, &reason) != regularfile::Status::Ok)
         throw FileOpenError(path, reason);
+    return data;
+}
 
+void ReadNoteFile(TNoteRecord& rec, const QString& path)
+{
+    const QByteArray data = ReadNoteFileBytes(path);
     const bool wasLive = rec.hasBody();
     notefileformat::decodeHeader(data, rec);
     const QByteArrayView body =
@@ -86,9 +91,8 @@ QByteArray EncodeNoteFile(const TNoteRecord& rec, const QByteArray& password)
     return data;
 }
 
-void WriteNoteFileData(const QString& path, const QByteArray& data)
+void ReplaceFileContent(const QString& path, const QByteArray& data)
 {
-    makeFolderOf(path);
     QString message;
     atomicfile::Failure failure = atomicfile::Failure::None;
     if (!atomicfile::write(path, data, &message, &failure)) {
@@ -96,6 +100,12 @@ void WriteNoteFileData(const QString& path, const QByteArray& data)
             throw FileCreateError(path, message);
         throw StreamWriteError();
     }
+}
+
+void WriteNoteFileData(const QString& path, const QByteArray& data)
+{
+    makeFolderOf(path);
+    ReplaceFileContent(path, data);
 }
 
 void WriteNoteFile(const TNoteRecord& rec, const QString& path, const QByteArray& password)
