@@ -47,6 +47,16 @@ void writeRtf(benchmark::State& state)
         benchmark::DoNotOptimize(rtf::write(document));
 }
 
+// The part of a write that stays on the editor's thread when a note is saved in the background.
+void snapshotRtf(benchmark::State& state)
+{
+    QTextDocument document;
+    rtf::read(corpusFile(kFiles[state.range(0)]), document);
+    state.SetLabel(kFiles[state.range(0)]);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rtf::snapshot(document));
+}
+
 void richEditLoad(benchmark::State& state)
 {
     const QByteArray bytes = corpusFile(kFiles[state.range(0)]);
@@ -128,6 +138,7 @@ void richEditLoadLongWord(benchmark::State& state)
 
 BENCHMARK(readRtf)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(writeRtf)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(snapshotRtf)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(richEditLoad)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(richEditSave)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainTextOfNote)->Arg(10 * 1024)->Arg(100 * 1024)->Unit(benchmark::kMicrosecond);

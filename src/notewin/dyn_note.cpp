@@ -142,6 +142,7 @@ void TfNote::createComponents()
 
 void TfNote::readNoteFile(const QString& path)
 {
+    dropPendingBody();
     ReadNoteFile(Note, path);
 }
 
@@ -165,6 +166,7 @@ bool TfNote::unlockNote()
     if (password.isEmpty())
         return false;
     Password = password;
+    settleBody();
     const std::optional<QByteArray> text =
         DecryptNoteBody(NoteBodyText(Note), password, DamagedDigits::AsWrongPassword);
     if (!text) {
@@ -304,6 +306,8 @@ void TfNote::destroySheet()
 
 void TfNote::RebuildSheet()
 {
+    // Whatever put the body in place has settled a pending one first, or it would come in later.
+    Q_ASSERT(!m_pendingBody.valid());
     destroySheet();
     const QString fontName = cp1252::toUnicode(Note.FontName);
     if (Note.RichText) {

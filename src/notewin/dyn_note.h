@@ -11,7 +11,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 
 class SchemeFlatButton;
 class TframeSheetRich;
@@ -19,6 +21,10 @@ class TframeSheetText;
 
 namespace Ui {
 struct fNote;
+}
+
+namespace rtf {
+struct DocumentSnapshot;
 }
 
 namespace notewin {
@@ -146,7 +152,16 @@ private:
     // SaveNote, with the file written in the background when the save needs nothing after the write
     // (no tree to rebuild); a failure is then told when the write ends.
     void saveNote(bool inBackground);
-    void writeNote(const TNoteRecord& rec, const QByteArray& password, bool inBackground);
+    // With fromRichSheet, a background write takes the rich sheet's content in slices and makes the
+    // body from it on the writing thread.
+    void writeNote(const TNoteRecord& rec, const QByteArray& password, bool inBackground, bool fromRichSheet = false);
+    void writeRichNoteLater(TNoteRecord header, const QByteArray& password,
+                            std::shared_ptr<const rtf::DocumentSnapshot> content,
+                            const std::function<void(const QString&)>& onFailure);
+    // Note.Body takes the body of the last background save of the rich sheet, once it is made.
+    void settleBody();
+    // A save that takes the body itself, or a new body, makes a background one's body of no use.
+    void dropPendingBody();
     void backgroundSaveFailed(const QString& message, bool fileEncrypted, const QByteArray& filePassword);
     // What the save check writes: typed text, a command's change, a lock switched on or off or a new
     // password, and the window moved, resized or rolled since the record last took its geometry.
@@ -192,6 +207,10 @@ private:
     // The lock state and password the note file was last written (or read) with.
     bool m_fileEncrypted = false;
     QByteArray m_filePassword;
+    // The body a background save of the rich sheet is making on the writing thread (nullopt when
+    // that failed); Note.Body still holds the one before. Taken by settleBody before a command
+    // reads Note.Body, dropped with the content still being taken by dropPendingBody.
+    std::shared_future<std::optional<NoteBody>> m_pendingBody;
     // Above 0 while a command has put a new body into Note and the sheet is not yet rebuilt from it:
     // no save check may take the old editor's content then.
     int m_noSave = 0;

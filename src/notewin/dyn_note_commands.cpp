@@ -13,6 +13,7 @@
 #include "platform/core/demandtimer.h"
 #include "platform/dialogs.h"
 #include "platform/rtf/richedit.h"
+#include "platform/rtf/rtfwriter.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
 #include "platform/schemeflatbutton.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <future>
 
 // Saving, the window's timer, closing and the commands of the options panel.
 
@@ -39,7 +41,12 @@ namespace notewin {
 class NoSaveStretch final
 {
 public:
-    explicit NoSaveStretch(TfNote& window) : m_window(window) { ++m_window.m_noSave; }
+    // The body the command puts in place replaces one a background save is still making.
+    explicit NoSaveStretch(TfNote& window) : m_window(window)
+    {
+        ++m_window.m_noSave;
+        m_window.dropPendingBody();
+    }
     ~NoSaveStretch() { --m_window.m_noSave; }
     NoSaveStretch(const NoSaveStretch&) = delete;
     NoSaveStretch& operator=(const NoSaveStretch&) = delete;
@@ -143,19 +150,73 @@ void TfNote::SaveNote()
     saveNote(false);
 }
 
-void TfNote::writeNote(const TNoteRecord& rec, const QByteArray& password, bool inBackground)
+void TfNote::writeNote(const TNoteRecord& rec, const QByteArray& password, bool inBackground, bool fromRichSheet)
 {
     if (!inBackground) {
         WriteNoteFile(rec, rec.FileName, password);
         return;
     }
-    // The bytes (the encrypted body too) are made here; only they go to the writing thread.
     const bool fileEncrypted = m_fileEncrypted;
     const QByteArray filePassword = m_filePassword;
-    notewrites::writeLater(rec.FileName, EncodeNoteFile(rec, password), this,
-                           [this, fileEncrypted, filePassword](const QString& message) {
-                               backgroundSaveFailed(message, fileEncrypted, filePassword);
-                           });
+    auto onFailure = [this, fileEncrypted, filePassword](const QString& message) {
+        backgroundSaveFailed(message, fileEncrypted, filePassword);
+    };
+    if (!fromRichSheet) {
+        notewrites::writeLater(rec.FileName, EncodeNoteFile(rec, password), this, onFailure);
+        return;
+    }
+    // Turning a large note into RTF takes longer than a keystroke may wait: the editor's content is
+    // taken in slices between the events, then the writing thread makes the RTF (and encrypts it).
+    TNoteRecord header = rec;
+    header.Body.reset();
+    RichSheet->editor()->takeRtfSnapshotInSlices(
+        [this, header = std::move(header), password, onFailure](std::shared_ptr<const rtf::DocumentSnapshot> content) {
+            writeRichNoteLater(header, password, std::move(content), onFailure);
+        });
+}
+
+void TfNote::writeRichNoteLater(TNoteRecord header, const QByteArray& password,
+                                std::shared_ptr<const rtf::DocumentSnapshot> content,
+                                const std::function<void(const QString&)>& onFailure)
+{
+    auto body = std::make_shared<std::promise<std::optional<NoteBody>>>();
+    m_pendingBody = body->get_future().share();
+    const QString path = header.FileName;
+    notewrites::writeLater(
+        path,
+        [header = std::move(header), password, content = std::move(content), body]() mutable {
+            NoteBody lines;
+            try {
+                lines = SplitNoteText(rtf::write(*content));
+            } catch (...) {
+                body->set_value(std::nullopt);
+                throw;
+            }
+            body->set_value(lines);
+            header.Body = std::move(lines);
+            return EncodeNoteFile(header, password);
+        },
+        this, onFailure);
+}
+
+void TfNote::settleBody()
+{
+    // A save whose content is still being taken is queued first.
+    if (RichSheet)
+        RichSheet->editor()->finishRtfSnapshot();
+    if (!m_pendingBody.valid())
+        return;
+    const std::optional<NoteBody>& made = m_pendingBody.get();
+    if (made && Note.hasBody())
+        Note.Body = *made;
+    m_pendingBody = {};
+}
+
+void TfNote::dropPendingBody()
+{
+    if (RichSheet)
+        RichSheet->editor()->cancelRtfSnapshot();
+    m_pendingBody = {};
 }
 
 void TfNote::backgroundSaveFailed(const QString& message, bool fileEncrypted, const QByteArray& filePassword)
@@ -178,15 +239,23 @@ void TfNote::saveNote(bool inBackground)
     if (TextSheet)
         TextSheet->setModified(false);
 
-    if (RichSheet) {
-        NoteBody body;
-        RichSheet->GetContent(body, false);
-        Note.Body = std::move(body);
-    } else if (TextSheet) {
-        Note.Body = TextSheet->Lines();
+    // With the tree to rebuild, the file must be written first.
+    const bool background = inBackground && !Modified;
+    // In the background the rich sheet's content is taken in slices and its RTF made on the writing
+    // thread; Note.Body takes it from there (settleBody).
+    const bool fromRichSheet = RichSheet && background;
+    if (!fromRichSheet) {
+        dropPendingBody();
+        if (RichSheet) {
+            NoteBody body;
+            RichSheet->GetContent(body, false);
+            Note.Body = std::move(body);
+        } else if (TextSheet) {
+            Note.Body = TextSheet->Lines();
+        }
+        if (!Note.hasBody() || Note.Body->isEmpty())
+            return;
     }
-    if (!Note.hasBody() || Note.Body->isEmpty())
-        return;
 
     Note.Left = x();
     Note.Top = y();
@@ -199,19 +268,18 @@ void TfNote::saveNote(bool inBackground)
     if (RichSheet)
         Note.Toolbar = RichSheet->toolbarVisible();
 
-    // A blank plain note is not written: its file keeps the last text that was not.
-    if (!ascii::isBlank(NoteBodyText(Note))) {
-        // With the tree to rebuild, the file must be written first.
-        const bool background = inBackground && !Modified;
+    // A blank plain note is not written: its file keeps the last text that was not. RTF is never
+    // blank.
+    if (RichSheet || !ascii::isBlank(NoteBodyText(Note))) {
         if (Note.Encrypted && Password.isEmpty()) {
             // A lock still waiting for its password (the save check runs during the dialog) holds
             // plain text: a file marked locked over plain text could never be opened again.
             TNoteRecord unlocked = Note;
             unlocked.Encrypted = false;
-            writeNote(unlocked, QByteArray(), background);
+            writeNote(unlocked, QByteArray(), background, fromRichSheet);
             noteLockOnDisk(false);
         } else {
-            writeNote(Note, Password, background);
+            writeNote(Note, Password, background, fromRichSheet);
             noteLockOnDisk(Note.Encrypted);
         }
     }
@@ -284,6 +352,7 @@ void TfNote::closeEvent(QCloseEvent* event)
             return;
         }
     }
+    dropPendingBody();
     destroySheet();
     UnregisterOpenNote(Note.FileName, Modified);
     FreeNoteRecord(Note);
@@ -377,6 +446,7 @@ void TfNote::bCategoryClick()
 
 void TfNote::bLoadClick()
 {
+    settleBody();
     if (!ascii::isBlank(NoteBodyText(Note)) &&
         Dialogs::instance().confirm(
             QStringLiteral("Warning: Loading a note will discard the current note. Proceed?")) == MessageAnswer::No)

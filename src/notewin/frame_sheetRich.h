@@ -35,7 +35,8 @@ public:
     // do nothing.
     bool updating() const { return Updating; }
 
-    // The rich edit, for the window's default font, read-only state and focus.
+    // The rich edit, for the window's default font, read-only state and focus, and for a save that
+    // takes its content as RTF in slices (SplitNoteText(rtf::write(...)) are GetContent's lines).
     RichEdit* editor() const;
 
     void Init();

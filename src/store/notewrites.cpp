@@ -20,6 +20,7 @@ struct Job
     quint64 id = 0;
     QString path;
     QByteArray data;
+    std::function<QByteArray()> make; // when set, makes data on the writing thread
 };
 
 struct Failure
@@ -50,7 +51,8 @@ public:
         delete m_dispatcher;
     }
 
-    void enqueue(const QString& path, QByteArray data, QObject* context, std::function<void(const QString&)> onFailure)
+    void enqueue(const QString& path, QByteArray data, std::function<QByteArray()> make, QObject* context,
+                 std::function<void(const QString&)> onFailure)
     {
         if (!m_dispatcher)
             m_dispatcher = new QObject;
@@ -58,7 +60,7 @@ public:
         m_reporters[id] = Reporter{context, std::move(onFailure)};
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_jobs.push_back(Job{id, path, std::move(data)});
+            m_jobs.push_back(Job{id, path, std::move(data), std::move(make)});
             ++m_unfinished;
             if (!m_thread.joinable())
                 m_thread = std::thread([this] { run(); });
@@ -111,17 +113,21 @@ private:
             lock.unlock();
             QString message;
             try {
+                if (job.make)
+                    job.data = job.make();
                 WriteNoteFileData(job.path, job.data);
             } catch (const std::exception& error) {
                 message = QString::fromUtf8(error.what());
             } catch (...) {
                 message = QStringLiteral("Stream write error");
             }
-            job.data.clear();
+            const quint64 id = job.id;
+            // what make holds (a password, a copy of the note) goes before the write counts as done
+            job = Job();
             lock.lock();
             if (!message.isEmpty())
-                m_failures.push_back(Failure{job.id, message});
-            m_finished.push_back(job.id);
+                m_failures.push_back(Failure{id, message});
+            m_finished.push_back(id);
             --m_unfinished;
             m_done.notify_all();
             QMetaObject::invokeMethod(
@@ -156,7 +162,13 @@ Writer& writer()
 void notewrites::writeLater(const QString& path, QByteArray data, QObject* context,
                             std::function<void(const QString&)> onFailure)
 {
-    writer().enqueue(path, std::move(data), context, std::move(onFailure));
+    writer().enqueue(path, std::move(data), nullptr, context, std::move(onFailure));
+}
+
+void notewrites::writeLater(const QString& path, std::function<QByteArray()> make, QObject* context,
+                            std::function<void(const QString&)> onFailure)
+{
+    writer().enqueue(path, QByteArray(), std::move(make), context, std::move(onFailure));
 }
 
 void notewrites::waitForAll()

@@ -1,9 +1,9 @@
 #pragma once
 // Note files written on a thread of their own, so that a window saving as the user types is not held
-// up by the disk: the bytes are made by the caller (the password never leaves its thread), then
-// written, flushed and renamed over the note file in the background, one write after the other in
-// the order they were queued. The store's own reads and writes of note files wait for the queued
-// writes first, so they never see or overtake an older one.
+// up by the disk or by turning a large note into bytes: the bytes are handed in, or made on the
+// writing thread by a function handed in, then written, flushed and renamed over the note file in the
+// background, one write after the other in the order they were queued. The store's own reads and
+// writes of note files wait for the queued writes first, so they never see or overtake an older one.
 
 #include <QByteArray>
 #include <QString>
@@ -19,6 +19,10 @@ namespace notewrites {
 // onFailure gets the error's message on this thread, from its event loop (or from finish()); not
 // when context is gone by then.
 void writeLater(const QString& path, QByteArray data, QObject* context, std::function<void(const QString&)> onFailure);
+// The same with the data made by make on the writing thread, just before the write, after the
+// writes queued earlier. What make throws fails the write as a failed write does.
+void writeLater(const QString& path, std::function<QByteArray()> make, QObject* context,
+                std::function<void(const QString&)> onFailure);
 
 // Until every queued write is on disk (or failed).
 void waitForAll();

@@ -147,6 +147,9 @@ private Q_SLOTS:
     void movedNoteIsSavedAtTheNextCheck();
     void plainSaveKeepsEveryByte();
     void finalSaveCheckWritesWhatChanged();
+    void richTimerSaveWritesTheRtfOfThatMoment_data();
+    void richTimerSaveWritesTheRtfOfThatMoment();
+    void richBodyMadeInTheBackgroundReachesTheNote();
 
 private:
     std::unique_ptr<NoteWindowEnvironment> m_env;
@@ -1028,6 +1031,83 @@ void TestNoteSaving::finalSaveCheckWritesWhatChanged()
     QFile::remove(path);
     w->finalSaveCheck();
     QVERIFY(!QFile::exists(path));
+}
+
+void TestNoteSaving::richTimerSaveWritesTheRtfOfThatMoment_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("plain file") << QString();
+    QTest::newRow("locked") << QStringLiteral("pw");
+}
+
+// The save check of a rich note takes the editor's content at once and makes its RTF (and the
+// encrypted body) while the user may type on: the file holds the text of that moment.
+void TestNoteSaving::richTimerSaveWritesTheRtfOfThatMoment()
+{
+    QFETCH(QString, password);
+    TfNote* w = newNote(true);
+    const QString path = w->note().FileName;
+    if (!password.isEmpty()) {
+        answerPasswordDialog(password, password);
+        QTest::mouseClick(component<SchemeFlatButton>(w, "bLock"), Qt::LeftButton);
+    }
+    tickToCheck(w);
+    typeInto(w, QStringLiteral("saved {text}"));
+    tick(w, 10);
+    const QByteArray expected = JoinNoteLines(SplitNoteText(richEditor(w)->rtfContent()));
+    w->tCheckTimer();
+    component<DemandTimer>(w, "tCheck")->stop();
+    typeInto(w, QStringLiteral(" typed after"));
+    notewrites::waitForAll();
+
+    const StoredNote note = stored(path);
+    QCOMPARE(note.rec.Encrypted, !password.isEmpty());
+    QCOMPARE(note.rec.RichText, true);
+    const QByteArray body =
+        password.isEmpty()
+            ? note.text
+            : DecryptNoteBody(note.text, password.toLatin1(), DamagedDigits::AsWrongPassword).value_or("");
+    QCOMPARE(body, expected);
+    QVERIFY(body.contains("saved \\{text\\}\\par"));
+    QCOMPARE(m_env->mainWindow.rebuilds, 0);
+
+    // What was typed after it goes with the next check.
+    tick(w, 11);
+    QVERIFY(stored(path).text != note.text);
+    QVERIFY(!richSheet(w)->modified());
+}
+
+// The body made on the writing thread becomes the note's: a command that reads it sees the text of
+// the last save, and one that replaces it is not undone by a save still under way.
+void TestNoteSaving::richBodyMadeInTheBackgroundReachesTheNote()
+{
+    TfNote* w = newNote(true);
+    const QString path = w->note().FileName;
+    tickToCheck(w);
+    typeInto(w, QStringLiteral("first"));
+    tick(w, 11);
+    QVERIFY(QFile::exists(path));
+    // The new note had no text; now Load asks before discarding it.
+    m_boxes->answer(MessageAnswer::No);
+    w->bLoadClick();
+    QCOMPARE(m_boxes->messageTexts(),
+             QStringList{QStringLiteral("Warning: Loading a note will discard the current note. Proceed?")});
+
+    // A background save, then plain text before its body came back: the plain text stays the note's.
+    typeInto(w, QStringLiteral(" second"));
+    tick(w, 11);
+    m_boxes->answer(MessageAnswer::Yes);
+    w->bFormatClick();
+    QCOMPARE(textLog(w)->toPlainText(), QStringLiteral("first second"));
+    tick(w, 11);
+    StoredNote note = stored(path);
+    QCOMPARE(note.rec.RichText, false);
+    QCOMPARE(note.text, QByteArray("first second\r\n"));
+    m_boxes->answer(MessageAnswer::No);
+    w->bLoadClick();
+    QCOMPARE(textLog(w)->toPlainText(), QStringLiteral("first second"));
+    w->bFormatClick();
+    QCOMPARE(richEditor(w)->plainText(), QStringLiteral("first second"));
 }
 
 QTEST_MAIN(TestNoteSaving)

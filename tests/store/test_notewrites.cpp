@@ -6,6 +6,8 @@
 #include <QObject>
 
 #include <memory>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -63,6 +65,35 @@ TEST_F(NoteWrites, FinishWaitsAndTellsFailuresOfLiveContextsOnly)
     // Told once only.
     notewrites::finish();
     EXPECT_EQ(told.size(), 1);
+}
+
+TEST_F(NoteWrites, DataMadeOnTheWritingThreadComesAfterEarlierWrites)
+{
+    const QString path = notesFolder() + QStringLiteral("made.note");
+    notewrites::writeLater(path, bulk('1'), nullptr, {});
+    std::thread::id madeOn;
+    QByteArray seenBefore;
+    notewrites::writeLater(path,
+                           [&] {
+                               madeOn = std::this_thread::get_id();
+                               seenBefore = readBytes(path).left(4);
+                               return QByteArray("made");
+                           },
+                           nullptr, {});
+    notewrites::waitForAll();
+    EXPECT_EQ(readBytes(path), QByteArray("made"));
+    EXPECT_EQ(seenBefore, QByteArray("1111"));
+    EXPECT_NE(madeOn, std::this_thread::get_id());
+
+    // What the maker throws is the write's failure; the file stays as it was.
+    QObject context;
+    QStringList told;
+    notewrites::writeLater(
+        path, []() -> QByteArray { throw std::runtime_error("cannot make it"); }, &context,
+        [&](const QString& m) { told << m; });
+    notewrites::finish();
+    EXPECT_EQ(told, QStringList{QStringLiteral("cannot make it")});
+    EXPECT_EQ(readBytes(path), QByteArray("made"));
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextList>
+#include <QTimer>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -64,6 +66,11 @@ void insertFragment(QTextCursor& cursor, const QTextDocumentFragment& fragment, 
     cursor.endEditBlock();
 }
 
+// How long one slice of a snapshot taken in slices walks the document, and how often it may start
+// again before the rest is taken in one go.
+constexpr auto kSnapshotSlice = std::chrono::microseconds(700);
+constexpr int kSnapshotStartsInSlices = 4;
+
 } // namespace
 
 RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent), m_defaultColor(Qt::black)
@@ -76,6 +83,8 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent), m_defaultColor(Qt::blac
     connect(this, &QTextEdit::selectionChanged, this, &RichEdit::selectionOrCaretChanged);
 }
 
+RichEdit::~RichEdit() = default;
+
 void RichEdit::documentContentsChanged()
 {
     if (!m_loading)
@@ -86,6 +95,7 @@ bool RichEdit::loadContent(QByteArrayView bytes)
 {
     // A fresh document is filled while no layout watches it; handed over whole, the editor lays it out
     // lazily, screen by screen, instead of all of it at once.
+    cancelRtfSnapshot();
     m_loading = true;
     auto* fresh = new QTextDocument(this);
     const QPointer<QTextDocument> old = document(); // the editor deletes the one it made itself
@@ -141,10 +151,83 @@ void RichEdit::documentContentsChange(int position, int, int charsAdded)
 
 QByteArray RichEdit::rtfContent() const
 {
+    return rtf::write(*rtfSnapshot());
+}
+
+rtf::WriteOptions RichEdit::writeOptions() const
+{
     rtf::WriteOptions options;
     options.defaultColor = m_defaultColor;
     options.defaultCharset = m_defaultCharset;
-    return rtf::write(*document(), options);
+    return options;
+}
+
+std::shared_ptr<const rtf::DocumentSnapshot> RichEdit::rtfSnapshot() const
+{
+    return rtf::snapshot(*document(), writeOptions());
+}
+
+struct RichEdit::SnapshotInSlices
+{
+    std::function<void(std::shared_ptr<const rtf::DocumentSnapshot>)> done;
+    std::unique_ptr<rtf::SnapshotTaking> taking; // none: to be started (again) by the next slice
+    int starts = 0;
+    bool allAtOnce = false;
+    QTimer nextSlice;
+    QMetaObject::Connection watch;
+
+    ~SnapshotInSlices() { QObject::disconnect(watch); }
+};
+
+void RichEdit::takeRtfSnapshotInSlices(std::function<void(std::shared_ptr<const rtf::DocumentSnapshot>)> done)
+{
+    auto slices = std::make_unique<SnapshotInSlices>();
+    slices->done = std::move(done);
+    slices->nextSlice.setSingleShot(true);
+    slices->nextSlice.setInterval(0);
+    connect(&slices->nextSlice, &QTimer::timeout, this, &RichEdit::takeSnapshotSlice);
+    // the walk is only good while the document stays as it was
+    slices->watch = connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (m_snapshotInSlices)
+            m_snapshotInSlices->taking.reset();
+    });
+    m_snapshotInSlices = std::move(slices);
+    takeSnapshotSlice();
+}
+
+void RichEdit::takeSnapshotSlice()
+{
+    SnapshotInSlices& slices = *m_snapshotInSlices;
+    if (!slices.taking) {
+        slices.taking = std::make_unique<rtf::SnapshotTaking>(*document(), writeOptions());
+        // typed into faster than a walk takes: the rest goes in one, once
+        if (++slices.starts > kSnapshotStartsInSlices)
+            slices.allAtOnce = true;
+    }
+    const auto deadline = slices.allAtOnce ? std::chrono::steady_clock::time_point::max()
+                                           : std::chrono::steady_clock::now() + kSnapshotSlice;
+    if (!slices.taking->takeUntil(deadline)) {
+        slices.nextSlice.start();
+        return;
+    }
+    std::shared_ptr<const rtf::DocumentSnapshot> snapshot = slices.taking->snapshot();
+    const auto done = std::move(slices.done);
+    m_snapshotInSlices.reset();
+    done(std::move(snapshot));
+}
+
+void RichEdit::cancelRtfSnapshot()
+{
+    m_snapshotInSlices.reset();
+}
+
+bool RichEdit::finishRtfSnapshot()
+{
+    if (!m_snapshotInSlices)
+        return false;
+    m_snapshotInSlices->allAtOnce = true;
+    takeSnapshotSlice();
+    return true;
 }
 
 QString RichEdit::plainText() const
@@ -239,6 +322,8 @@ void RichEdit::setDefaultAttributes(const TextAttributes& a)
     document()->setDefaultFont(font);
     m_defaultColor = colorFromRgbValue(a.color);
     m_defaultCharset = a.charset;
+    if (m_snapshotInSlices)
+        m_snapshotInSlices->taking.reset();
     QPalette p = palette();
     p.setColor(QPalette::Text, m_defaultColor);
     setPalette(p);

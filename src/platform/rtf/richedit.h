@@ -18,6 +18,13 @@
 #include <QTextEdit>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace rtf {
+struct DocumentSnapshot;
+struct WriteOptions;
+} // namespace rtf
 
 class RichEdit final : public QTextEdit
 {
@@ -33,12 +40,24 @@ public:
     };
 
     explicit RichEdit(QWidget* parent = nullptr);
+    ~RichEdit() override;
 
     // Replaces the content: RTF when bytes are RTF, else Windows-1252 plain text split at CR LF, CR
     // and LF (one final line break dropped). True when read as RTF. Clears undo and the modified flag.
     bool loadContent(QByteArrayView bytes);
     // The whole content as RTF bytes (Windows-1252, CR LF line ends); never empty.
     QByteArray rtfContent() const;
+    // What rtfContent() is made from, taken now; rtf::write(*snapshot) may run on any thread.
+    std::shared_ptr<const rtf::DocumentSnapshot> rtfSnapshot() const;
+    // Takes rtfSnapshot() in slices of a millisecond or less, the events that came in handled in
+    // between, so that a large content does not hold the editor up; a change of the content or of
+    // the default attributes in the meantime starts it again (after a few starts, the rest is taken
+    // in one go). done gets the snapshot, called from the event loop, or from finishRtfSnapshot. A
+    // new call, a load or cancelRtfSnapshot drops the one under way, without calling its done.
+    void takeRtfSnapshotInSlices(std::function<void(std::shared_ptr<const rtf::DocumentSnapshot>)> done);
+    void cancelRtfSnapshot();
+    // Takes the rest of the one under way at once; false when none was.
+    bool finishRtfSnapshot();
     // The text: paragraphs and line breaks as '\n', no bullet texts.
     QString plainText() const;
 
@@ -84,6 +103,11 @@ private:
     void documentContentsChanged();
     void documentContentsChange(int position, int charsRemoved, int charsAdded);
 
+    rtf::WriteOptions writeOptions() const;
+    void takeSnapshotSlice();
+
+    struct SnapshotInSlices;
+    std::unique_ptr<SnapshotInSlices> m_snapshotInSlices;
     QColor m_defaultColor;
     int m_defaultCharset = 1;
     bool m_loading = false;

@@ -12,6 +12,7 @@
 #include <QTextList>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -55,13 +56,46 @@ struct Piece
     int length;
 };
 
-// A block and its pieces, in m_pieces[first, end).
-struct BlockPieces
+// What a block format makes of a paragraph; blocks share formats, so each is worked out once.
+struct ParagraphLook
 {
-    QTextBlock block;
+    char alignment = 0; // 'c', 'r', 'j', or 0 for left
+    bool inList = false;
+    QTextListFormat::Style listStyle = QTextListFormat::ListStyleUndefined;
+    int listIndent = 1;
+    int firstIndent = 0; // twips; these two only outside a list
+    int leftIndent = 0;
+    int rightIndent = 0;
+};
+
+// A block: its look, its number in its list, and its pieces, in pieces[first, end).
+struct Paragraph
+{
+    int look;
+    int itemNumber;      // from 1; in a list only
+    QByteArray itemText; // Windows-1252; numbered lists only
     size_t first;
     size_t end;
 };
+
+} // namespace
+
+// Everything the body and the tables are written from: plain data that owns or shares (read-only)
+// all it holds, so it may be written out on any thread.
+struct DocumentSnapshot
+{
+    QString text; // the document's text; pieces index into it
+    std::vector<Piece> pieces;
+    std::vector<ParagraphLook> looks;
+    std::vector<Paragraph> paragraphs;
+    std::vector<FontKey> fonts;
+    std::vector<QRgb> colors;
+    std::vector<std::optional<RunFormat>> runs; // by character format index
+    bool hasNestedBullets = false;
+    int symbolFont = 0;
+};
+
+namespace {
 
 bool isNumberedStyle(QTextListFormat::Style style)
 {
@@ -85,30 +119,111 @@ bool isWindows1252Charset(int charset)
     return codePage == 0 || codePage == 1252;
 }
 
-class Writer
+} // namespace
+
+// One walk over the document's blocks and fragments, on the document's thread: the tables (fonts and
+// colours in the order of first use), each block's look and its fragments with their text. It may be
+// walked in steps while the document stays as it is.
+class Collector
 {
 public:
-    Writer(const QTextDocument& document, const WriteOptions& options)
-        : m_doc(document), m_options(options), m_defaultFont(document.defaultFont())
+    Collector(const QTextDocument& document, const WriteOptions& options)
+        : m_doc(document), m_options(options), m_defaultFont(document.defaultFont()),
+          m_s(std::make_shared<DocumentSnapshot>()), m_block(document.begin())
     {
-        m_out.reserve(static_cast<size_t>(document.characterCount()) * 5 / 4 + 512);
     }
 
-    // One walk over the document's blocks and fragments gathers the tables (fonts and colours in the
-    // order of first use) and where each fragment's text lies; the body is then written from that
-    // and from one copy of the document's text, without going through the document again.
-    QByteArray write()
+    // Walks on until the end of the document (true) or, checked every few fragments, the deadline.
+    bool collect(std::chrono::steady_clock::time_point deadline)
     {
-        collectTables();
-        writeHeader();
-        m_text = m_doc.toRawText();
-        for (const BlockPieces& block : m_blocks)
-            writeBlock(block);
-        m_out += "}\r\n";
-        return QByteArray(m_out.data(), static_cast<qsizetype>(m_out.size()));
+        int sinceCheck = 0;
+        while (m_block.isValid()) {
+            if (!m_inBlock)
+                startParagraph();
+            for (; !m_fragment.atEnd(); ++m_fragment) {
+                if (++sinceCheck == kFragmentsPerClockCheck) {
+                    sinceCheck = 0;
+                    if (std::chrono::steady_clock::now() >= deadline)
+                        return false;
+                }
+                const QTextFragment fragment = m_fragment.fragment();
+                if (!fragment.isValid())
+                    continue;
+                const int formatIndex = fragment.charFormatIndex();
+                runFormatOf(formatIndex, fragment);
+                const int start = static_cast<int>(m_s->text.size());
+                m_s->text += fragment.text();
+                m_s->pieces.push_back(Piece{formatIndex, start, static_cast<int>(m_s->text.size()) - start});
+            }
+            m_paragraph.end = m_s->pieces.size();
+            m_s->paragraphs.push_back(std::move(m_paragraph));
+            m_inBlock = false;
+            m_block = m_block.next();
+        }
+        if (m_s->fonts.empty())
+            fontIndex(fontKeyOf(QTextCharFormat()));
+        if (m_hasBullets)
+            m_s->symbolFont = fontIndex(FontKey{QStringLiteral("Symbol"), kSymbolCharset});
+        return true;
     }
+
+    std::shared_ptr<const DocumentSnapshot> snapshot() const { return m_s; }
 
 private:
+    static constexpr int kFragmentsPerClockCheck = 32;
+
+    void startParagraph()
+    {
+        const int lookIndex = lookOf(m_block);
+        const ParagraphLook& look = m_s->looks[static_cast<size_t>(lookIndex)];
+        m_paragraph = Paragraph{lookIndex, 0, QByteArray(), m_s->pieces.size(), 0};
+        if (look.inList) {
+            m_hasBullets = true;
+            if (!isNumberedStyle(look.listStyle) && look.listIndent > 1)
+                m_s->hasNestedBullets = true;
+            const QTextList* list = m_listOfFormat[static_cast<size_t>(m_block.blockFormatIndex())];
+            // QTextList::itemNumber searches the list's blocks: counted here in document order instead
+            m_paragraph.itemNumber = ++m_itemsSoFar[list];
+            if (isNumberedStyle(look.listStyle))
+                m_paragraph.itemText = cp1252::fromUnicode(list->itemText(m_block));
+        }
+        m_fragment = m_block.begin();
+        m_inBlock = true;
+    }
+
+    int lookOf(const QTextBlock& block)
+    {
+        const auto formatIndex = static_cast<size_t>(block.blockFormatIndex());
+        if (formatIndex >= m_lookOfFormat.size()) {
+            m_lookOfFormat.resize(formatIndex + 1, -1);
+            m_listOfFormat.resize(formatIndex + 1, nullptr);
+        }
+        int& index = m_lookOfFormat[formatIndex];
+        if (index >= 0)
+            return index;
+        const QTextBlockFormat bf = block.blockFormat();
+        ParagraphLook look;
+        const Qt::Alignment align = bf.alignment() & Qt::AlignHorizontal_Mask;
+        look.alignment = (align & Qt::AlignHCenter)   ? 'c'
+                         : (align & Qt::AlignRight)   ? 'r'
+                         : (align & Qt::AlignJustify) ? 'j'
+                                                      : 0;
+        // the list a block belongs to is named by its format
+        if (const QTextList* list = qobject_cast<const QTextList*>(m_doc.objectForFormat(bf))) {
+            look.inList = true;
+            look.listStyle = list->format().style();
+            look.listIndent = std::max(1, list->format().indent());
+            m_listOfFormat[formatIndex] = list;
+        } else {
+            look.firstIndent = static_cast<int>(std::lround(bf.textIndent() * kTwipsPerPixel));
+            look.leftIndent = static_cast<int>(std::lround(bf.leftMargin() * kTwipsPerPixel));
+        }
+        look.rightIndent = static_cast<int>(std::lround(bf.rightMargin() * kTwipsPerPixel));
+        index = static_cast<int>(m_s->looks.size());
+        m_s->looks.push_back(look);
+        return index;
+    }
+
     FontKey fontKeyOf(const QTextCharFormat& f) const
     {
         QString name = f.fontFamilies().toStringList().value(0);
@@ -124,9 +239,9 @@ private:
         const auto it = m_fontIndex.constFind(k);
         if (it != m_fontIndex.constEnd())
             return it.value();
-        m_fontIndex.insert(k, static_cast<int>(m_fonts.size()));
-        m_fonts.push_back(key);
-        return static_cast<int>(m_fonts.size()) - 1;
+        m_fontIndex.insert(k, static_cast<int>(m_s->fonts.size()));
+        m_s->fonts.push_back(key);
+        return static_cast<int>(m_s->fonts.size()) - 1;
     }
 
     int colorIndex(const QColor& color)
@@ -137,9 +252,9 @@ private:
         const auto it = m_colorIndex.constFind(rgb);
         if (it != m_colorIndex.constEnd())
             return it.value();
-        m_colors.push_back(rgb);
-        m_colorIndex.insert(rgb, static_cast<int>(m_colors.size()));
-        return static_cast<int>(m_colors.size());
+        m_s->colors.push_back(rgb);
+        m_colorIndex.insert(rgb, static_cast<int>(m_s->colors.size()));
+        return static_cast<int>(m_s->colors.size());
     }
 
     QColor foregroundOf(const QTextCharFormat& f) const
@@ -160,7 +275,7 @@ private:
     {
         RunFormat r;
         r.font = fontIndex(fontKeyOf(f));
-        r.hexBytes = isWindows1252Charset(m_fonts[static_cast<size_t>(r.font)].charset);
+        r.hexBytes = isWindows1252Charset(m_s->fonts[static_cast<size_t>(r.font)].charset);
         double points = f.fontPointSize();
         if (points <= 0)
             points = m_defaultFont.pointSizeF();
@@ -188,41 +303,52 @@ private:
     }
 
     // Formats are shared by many fragments: each is worked out once.
-    const RunFormat& runFormatOf(const QTextFragment& fragment)
+    void runFormatOf(int index, const QTextFragment& fragment)
     {
-        const int index = fragment.charFormatIndex();
-        if (index >= static_cast<int>(m_runCache.size()))
-            m_runCache.resize(static_cast<size_t>(index) + 1);
-        auto& cached = m_runCache[static_cast<size_t>(index)];
+        if (index >= static_cast<int>(m_s->runs.size()))
+            m_s->runs.resize(static_cast<size_t>(index) + 1);
+        auto& cached = m_s->runs[static_cast<size_t>(index)];
         if (!cached)
             cached = runFormatOf(fragment.charFormat());
-        return *cached;
     }
 
-    void collectTables()
+    const QTextDocument& m_doc;
+    const WriteOptions m_options;
+    const QFont m_defaultFont;
+    std::shared_ptr<DocumentSnapshot> m_s;
+    QTextBlock m_block; // the next block to walk, or the one being walked
+    bool m_inBlock = false;
+    QTextBlock::iterator m_fragment;
+    Paragraph m_paragraph{0, 0, QByteArray(), 0, 0};
+    bool m_hasBullets = false;
+    QHash<QPair<QString, int>, int> m_fontIndex;
+    QHash<QRgb, int> m_colorIndex;
+    std::vector<int> m_lookOfFormat;              // by block format index
+    std::vector<const QTextList*> m_listOfFormat; // by block format index
+    QHash<const QTextList*, int> m_itemsSoFar;
+};
+
+namespace {
+
+// Writes the RTF of a snapshot; touches no document.
+class Writer
+{
+public:
+    explicit Writer(const DocumentSnapshot& snapshot) : m_s(snapshot)
     {
-        for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
-            if (const QTextList* list = block.textList()) {
-                m_hasBullets = true;
-                if (!isNumberedStyle(list->format().style()) && list->format().indent() > 1)
-                    m_hasNestedBullets = true;
-            }
-            const size_t first = m_pieces.size();
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                if (!fragment.isValid())
-                    continue;
-                runFormatOf(fragment);
-                m_pieces.push_back(Piece{fragment.charFormatIndex(), fragment.position(), fragment.length()});
-            }
-            m_blocks.push_back(BlockPieces{block, first, m_pieces.size()});
-        }
-        if (m_fonts.empty())
-            fontIndex(fontKeyOf(QTextCharFormat()));
-        if (m_hasBullets)
-            m_symbolFont = fontIndex(FontKey{QStringLiteral("Symbol"), kSymbolCharset});
+        m_out.reserve(static_cast<size_t>(snapshot.text.size()) * 5 / 4 + 512);
     }
 
+    QByteArray write()
+    {
+        writeHeader();
+        for (const Paragraph& paragraph : m_s.paragraphs)
+            writeParagraph(paragraph);
+        m_out += "}\r\n";
+        return QByteArray(m_out.data(), static_cast<qsizetype>(m_out.size()));
+    }
+
+private:
     void word(std::string_view w)
     {
         m_out += w;
@@ -265,25 +391,25 @@ private:
     void writeHeader()
     {
         m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl";
-        for (size_t i = 0; i < m_fonts.size(); ++i) {
+        for (size_t i = 0; i < m_s.fonts.size(); ++i) {
             m_out += "{\\f";
             number(static_cast<int>(i));
             m_out += "\\fnil\\fcharset";
-            number(m_fonts[i].charset);
+            number(m_s.fonts[i].charset);
             m_out += ' ';
-            m_hexBytes = isWindows1252Charset(m_fonts[i].charset);
+            m_hexBytes = isWindows1252Charset(m_s.fonts[i].charset);
             m_needSpace = false;
             // A control character in a font name would come out as a control word (\tab) that the font
             // table does not read back as part of the name; no real font name holds one.
-            QString name = m_fonts[i].name;
+            QString name = m_s.fonts[i].name;
             name.removeIf([](QChar c) { return c.unicode() < 0x20; });
             writeText(name);
             m_out += ";}";
         }
         m_out += "}\r\n";
-        if (!m_colors.empty()) {
+        if (!m_s.colors.empty()) {
             m_out += "{\\colortbl ;";
-            for (QRgb rgb : m_colors) {
+            for (QRgb rgb : m_s.colors) {
                 m_out += "\\red";
                 number(qRed(rgb));
                 m_out += "\\green";
@@ -294,7 +420,7 @@ private:
             }
             m_out += "}\r\n";
         }
-        if (m_hasNestedBullets)
+        if (m_s.hasNestedBullets)
             writeBulletListTable();
         m_out += "\\viewkind4\\uc1";
         m_needSpace = true;
@@ -318,22 +444,20 @@ private:
                  ";}\\listid1}}\r\n{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\r\n";
     }
 
-    void writeListHead(const QTextBlock& block, const QTextList& list)
+    void writeListHead(const Paragraph& paragraph, const ParagraphLook& look)
     {
-        const QTextListFormat::Style style = list.format().style();
-        const int indent = std::max(1, list.format().indent());
-        const int number = list.itemNumber(block) + 1;
+        const int indent = look.listIndent;
         const auto numbered = [&](const char* kind, const char* after) {
             m_out += "{\\pntext ";
-            escapedBytes(cp1252::fromUnicode(list.itemText(block)));
+            escapedBytes(paragraph.itemText);
             m_out += "\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart";
-            this->number(number);
+            number(paragraph.itemNumber);
             m_out += kind;
             m_out += "{\\pntxta ";
             m_out += after;
             m_out += "}}";
         };
-        switch (style) {
+        switch (look.listStyle) {
         case QTextListFormat::ListDecimal:
             numbered("\\pndec", ".");
             break;
@@ -350,16 +474,16 @@ private:
             numbered("\\pnucrm", ".");
             break;
         default:
-            if (m_hasNestedBullets) {
+            if (m_s.hasNestedBullets) {
                 // before the \pn groups, or pandoc does not see the list at that level
                 word("\\ls", 1);
                 if (indent > 1)
                     word("\\ilvl", indent - 1);
             }
             m_out += "{\\pntext\\f";
-            this->number(m_symbolFont);
+            number(m_s.symbolFont);
             m_out += "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf";
-            this->number(m_symbolFont);
+            number(m_s.symbolFont);
             m_out += "\\pnindent0{\\pntxtb\\'b7}}";
             break;
         }
@@ -370,35 +494,33 @@ private:
         word("\\li", 720 * indent);
     }
 
-    void writeBlock(const BlockPieces& pieces)
+    void writeParagraph(const Paragraph& paragraph)
     {
-        const QTextBlock& block = pieces.block;
-        const QTextBlockFormat bf = block.blockFormat();
+        const ParagraphLook& look = m_s.looks[static_cast<size_t>(paragraph.look)];
         word("\\pard");
-        const Qt::Alignment align = bf.alignment() & Qt::AlignHorizontal_Mask;
-        if (align & Qt::AlignHCenter)
+        if (look.alignment == 'c')
             word("\\qc");
-        else if (align & Qt::AlignRight)
+        else if (look.alignment == 'r')
             word("\\qr");
-        else if (align & Qt::AlignJustify)
+        else if (look.alignment == 'j')
             word("\\qj");
-        if (const QTextList* list = block.textList()) {
-            writeListHead(block, *list);
+        if (look.inList) {
+            writeListHead(paragraph, look);
         } else {
-            if (const int fi = static_cast<int>(std::lround(bf.textIndent() * kTwipsPerPixel)))
-                word("\\fi", fi);
-            if (const int li = static_cast<int>(std::lround(bf.leftMargin() * kTwipsPerPixel)))
-                word("\\li", li);
+            if (look.firstIndent)
+                word("\\fi", look.firstIndent);
+            if (look.leftIndent)
+                word("\\li", look.leftIndent);
         }
-        if (const int ri = static_cast<int>(std::lround(bf.rightMargin() * kTwipsPerPixel)))
-            word("\\ri", ri);
-        for (size_t i = pieces.first; i < pieces.end; ++i) {
-            const Piece& piece = m_pieces[i];
-            const RunFormat& format = *m_runCache[static_cast<size_t>(piece.formatIndex)];
+        if (look.rightIndent)
+            word("\\ri", look.rightIndent);
+        for (size_t i = paragraph.first; i < paragraph.end; ++i) {
+            const Piece& piece = m_s.pieces[i];
+            const RunFormat& format = *m_s.runs[static_cast<size_t>(piece.formatIndex)];
             writeFormat(format);
             // \'hh means a byte of the font's code page: only a Windows-1252 font may have them
             m_hexBytes = format.hexBytes;
-            writeText(QStringView(m_text).sliced(piece.start, piece.length));
+            writeText(QStringView(m_s.text).sliced(piece.start, piece.length));
         }
         m_out += "\\par\r\n";
         m_needSpace = false;
@@ -498,21 +620,8 @@ private:
         }
     }
 
-    const QTextDocument& m_doc;
-    const WriteOptions& m_options;
-    const QFont m_defaultFont;
+    const DocumentSnapshot& m_s;
     std::string m_out;
-    QString m_text; // the document's text; pieces index into it
-    std::vector<Piece> m_pieces;
-    std::vector<BlockPieces> m_blocks;
-    std::vector<FontKey> m_fonts;
-    QHash<QPair<QString, int>, int> m_fontIndex;
-    std::vector<QRgb> m_colors;
-    QHash<QRgb, int> m_colorIndex;
-    bool m_hasBullets = false;
-    bool m_hasNestedBullets = false;
-    int m_symbolFont = 0;
-    std::vector<std::optional<RunFormat>> m_runCache;
     RunFormat m_written;
     bool m_needSpace = false;
     bool m_hexBytes = true;
@@ -520,9 +629,40 @@ private:
 
 } // namespace
 
+std::shared_ptr<const DocumentSnapshot> snapshot(const QTextDocument& document, const WriteOptions& options)
+{
+    Collector collector(document, options);
+    collector.collect(std::chrono::steady_clock::time_point::max());
+    return collector.snapshot();
+}
+
+SnapshotTaking::SnapshotTaking(const QTextDocument& document, const WriteOptions& options)
+    : m_collector(std::make_unique<Collector>(document, options))
+{
+}
+
+SnapshotTaking::~SnapshotTaking() = default;
+
+bool SnapshotTaking::takeUntil(std::chrono::steady_clock::time_point deadline)
+{
+    if (!m_done)
+        m_done = m_collector->collect(deadline);
+    return m_done;
+}
+
+std::shared_ptr<const DocumentSnapshot> SnapshotTaking::snapshot() const
+{
+    return m_done ? m_collector->snapshot() : nullptr;
+}
+
+QByteArray write(const DocumentSnapshot& snapshot)
+{
+    return Writer(snapshot).write();
+}
+
 QByteArray write(const QTextDocument& document, const WriteOptions& options)
 {
-    return Writer(document, options).write();
+    return write(*snapshot(document, options));
 }
 
 } // namespace rtf

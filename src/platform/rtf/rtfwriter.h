@@ -13,6 +13,9 @@
 #include <QColor>
 #include <QString>
 
+#include <chrono>
+#include <memory>
+
 class QTextDocument;
 
 namespace rtf {
@@ -26,5 +29,36 @@ struct WriteOptions
 };
 
 QByteArray write(const QTextDocument& document, const WriteOptions& options = {});
+
+// What the writer takes of a document, copied out of it. A document belongs to its thread and goes on
+// changing; a snapshot is taken there (one walk over its blocks and fragments, no RTF yet) and may
+// then be written on any thread, as often as needed.
+struct DocumentSnapshot;
+std::shared_ptr<const DocumentSnapshot> snapshot(const QTextDocument& document, const WriteOptions& options = {});
+// The same RTF as write(document) of the document the snapshot was taken of, at that time.
+QByteArray write(const DocumentSnapshot& snapshot);
+
+class Collector;
+
+// A snapshot taken in steps, so that a large document need not hold its thread up: each step walks
+// on until its deadline. Between steps the document must not change (a change means starting
+// afresh); the snapshot is that of the document when the last step ends.
+class SnapshotTaking
+{
+public:
+    SnapshotTaking(const QTextDocument& document, const WriteOptions& options);
+    ~SnapshotTaking();
+    SnapshotTaking(const SnapshotTaking&) = delete;
+    SnapshotTaking& operator=(const SnapshotTaking&) = delete;
+
+    // True once the whole document is taken.
+    bool takeUntil(std::chrono::steady_clock::time_point deadline);
+    // Once taken, the snapshot; null before.
+    std::shared_ptr<const DocumentSnapshot> snapshot() const;
+
+private:
+    std::unique_ptr<Collector> m_collector;
+    bool m_done = false;
+};
 
 } // namespace rtf

@@ -1,6 +1,7 @@
 // The rich edit control, headless.
 
 #include "platform/rtf/richedit.h"
+#include "platform/rtf/rtfwriter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -477,6 +478,67 @@ private Q_SLOTS:
         edit.paste();
         QCOMPARE(edit.wordWrapMode(), QTextOption::WordWrap);
         QCOMPARE(edit.plainText().size(), 5 + longWord.size());
+    }
+
+    // A note far larger than one slice takes: each step walks less than a millisecond of it.
+    void snapshotInSlicesFollowsTheContentUntilDone()
+    {
+        QByteArray big = "{\\rtf1\\ansi ";
+        for (int i = 0; i < 60000; ++i)
+            big += "\\pard w\\b b\\b0\\par\r\n";
+        big += "}";
+        RichEdit edit;
+        edit.loadContent(big);
+        std::shared_ptr<const rtf::DocumentSnapshot> taken;
+        int calls = 0;
+        const auto take = [&] {
+            taken.reset();
+            calls = 0;
+            edit.takeRtfSnapshotInSlices([&](std::shared_ptr<const rtf::DocumentSnapshot> snapshot) {
+                taken = std::move(snapshot);
+                ++calls;
+            });
+        };
+
+        // a change while it is taken is in it; so are new default attributes
+        take();
+        QCOMPARE(calls, 0);
+        QApplication::processEvents();
+        QTextCursor(edit.document()).insertText(QStringLiteral("changed "));
+        QTRY_COMPARE(calls, 1);
+        QCOMPARE(rtf::write(*taken), edit.rtfContent());
+        QVERIFY(rtf::write(*taken).contains("changed w"));
+        take();
+        QApplication::processEvents();
+        TextAttributes defaults = edit.defaultAttributes();
+        defaults.fontName = QStringLiteral("Courier New");
+        edit.setDefaultAttributes(defaults);
+        QTRY_COMPARE(calls, 1);
+        QVERIFY(rtf::write(*taken).startsWith(
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset1 Courier New;}"));
+
+        // changed between every two slices, it is taken in one go after a few starts
+        take();
+        for (int i = 0; i < 20 && calls == 0; ++i) {
+            QTextCursor(edit.document()).insertText(QStringLiteral("x"));
+            QApplication::processEvents();
+        }
+        QCOMPARE(calls, 1);
+        QCOMPARE(rtf::write(*taken), edit.rtfContent());
+
+        // finished at once, or dropped by a cancel or a load
+        take();
+        QVERIFY(edit.finishRtfSnapshot());
+        QCOMPARE(calls, 1);
+        QCOMPARE(rtf::write(*taken), edit.rtfContent());
+        QVERIFY(!edit.finishRtfSnapshot());
+        take();
+        edit.cancelRtfSnapshot();
+        QTest::qWait(100);
+        take();
+        edit.loadContent(kSample);
+        QTest::qWait(100);
+        QCOMPARE(calls, 0);
     }
 
     void largeNotesLoadAndSaveQuickly()

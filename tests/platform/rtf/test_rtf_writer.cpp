@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -122,6 +124,59 @@ TEST(RtfWriter, WritesBulletsAsPnGroupsAndReadsThemBack)
     rtf::read(rtf, back);
     EXPECT_EQ(dumpDocument(back), dumpDocument(document));
     EXPECT_EQ(dumpDocument(back).toStdString(), "* {f=Verdana,p=10}one\n* {f=Verdana,p=10}two\n{f=Verdana,p=10}after");
+}
+
+TEST(RtfWriter, NumbersEachListsItemsInDocumentOrder)
+{
+    // Two numbered lists whose items alternate: each counts only its own.
+    QTextDocument document;
+    QTextCursor c(&document);
+    QTextListFormat decimal;
+    decimal.setStyle(QTextListFormat::ListDecimal);
+    QTextListFormat letters;
+    letters.setStyle(QTextListFormat::ListLowerAlpha);
+    c.insertText(QStringLiteral("one"), format());
+    QTextList* numbers = c.createList(decimal);
+    c.insertBlock(QTextBlockFormat());
+    c.insertText(QStringLiteral("a"), format());
+    QTextList* alphabet = c.createList(letters);
+    c.insertBlock(QTextBlockFormat());
+    c.insertText(QStringLiteral("two"), format());
+    numbers->add(c.block());
+    c.insertBlock(QTextBlockFormat());
+    c.insertText(QStringLiteral("b"), format());
+    alphabet->add(c.block());
+
+    const QByteArray rtf = rtf::write(document);
+    for (const char* item : {"{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec",
+                             "{\\pntext a.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pnlcltr",
+                             "{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart2\\pndec",
+                             "{\\pntext b.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart2\\pnlcltr"})
+        EXPECT_TRUE(rtf.contains(item)) << item << "\n" << rtf.constData();
+}
+
+TEST(RtfWriter, ASnapshotWritesTheDocumentAsItWasOnAnyThread)
+{
+    auto document = std::make_unique<QTextDocument>();
+    fillSample(*document);
+    QTextCursor c(document.get());
+    c.insertBlock();
+    c.insertText(QStringLiteral("listed"), format());
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    bullets.setIndent(2);
+    c.createList(bullets);
+    const rtf::WriteOptions options{Qt::blue, 0};
+    const QByteArray before = rtf::write(*document, options);
+    const auto snapshot = rtf::snapshot(*document, options);
+
+    // the document changes and goes; the snapshot is written on another thread
+    QTextCursor(document.get()).insertText(QStringLiteral("changed "), format(true));
+    document.reset();
+    QByteArray written;
+    std::thread([&] { written = rtf::write(*snapshot); }).join();
+    EXPECT_EQ(written, before);
+    EXPECT_TRUE(written.contains("\\ilvl1")) << written.constData();
 }
 
 TEST(RtfWriter, GivesTextWithoutFormatTheDefaultColourAndFont)
