@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -541,7 +540,8 @@ private Q_SLOTS:
         QCOMPARE(calls, 0);
     }
 
-    void largeNotesLoadAndSaveQuickly()
+    // Their speed is the benchmark's (bench/rtf); here, that what a large note saves loads back the same.
+    void largeNotesLoadAndSaveBack()
     {
         RichEdit edit;
         edit.resize(400, 300);
@@ -549,23 +549,12 @@ private Q_SLOTS:
         for (const char* name : {"large/richedit_1m.rtf", "large/kjv_1m.rtf"}) {
             const QByteArray bytes = corpusFile(name);
             QVERIFY2(bytes.size() > 900000, name);
-            QElapsedTimer timer;
-            timer.start();
             QVERIFY(edit.loadContent(bytes));
-            const qint64 load = timer.restart();
+            const QString text = edit.plainText();
             const QByteArray rtf = edit.rtfContent();
-            const qint64 save = timer.elapsed();
-            QVERIFY(rtf.size() > 400000);
-            // 100 ms each is the aim (the benchmark shows it); five times that keeps a busy machine green
-#ifdef QUILLORY_SANITIZED
-            constexpr qint64 bound = 5000; // the sanitizers' instrumentation slows this down tenfold
-#else
-            constexpr qint64 bound = 500;
-#endif
-            QVERIFY2(load < bound,
-                     qPrintable(QStringLiteral("%1: load took %2 ms").arg(QLatin1String(name)).arg(load)));
-            QVERIFY2(save < bound,
-                     qPrintable(QStringLiteral("%1: save took %2 ms").arg(QLatin1String(name)).arg(save)));
+            QVERIFY(edit.loadContent(rtf));
+            QCOMPARE(edit.plainText(), text);
+            QCOMPARE(edit.rtfContent(), rtf);
         }
     }
 };

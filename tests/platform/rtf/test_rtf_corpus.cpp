@@ -25,7 +25,6 @@
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextDocument>
@@ -268,8 +267,6 @@ TEST_F(RtfCorpus, HasItsFiles)
 
 TEST_F(RtfCorpus, EveryFileLoadsAndTheDocumentAgreesWithThePlainText)
 {
-    QElapsedTimer timer;
-    timer.start();
     for (const QString& file : s_files) {
         SCOPED_TRACE(file.toStdString());
         const QByteArray bytes = corpus::read(file);
@@ -282,7 +279,6 @@ TEST_F(RtfCorpus, EveryFileLoadsAndTheDocumentAgreesWithThePlainText)
         }
         EXPECT_FALSE(plain.contains(QChar::ReplacementCharacter)) << "every byte decodes";
     }
-    EXPECT_LT(timer.elapsed(), 5000) << "reading the whole corpus twice takes well under a second";
 }
 
 TEST_F(RtfCorpus, OurRtfOfEveryFileKeepsItsTextAndIsStable)
