@@ -285,7 +285,9 @@ def typing_delay(exe, bin_folder, runs):
             focus_text(s, window, 150, 150)
             # The program owns the clipboard: its answers to the probe come from its event loop.
             s.x(["xdotool", "key", "--clearmodifiers", "ctrl+End", "shift+Left", "shift+Left", "ctrl+c", "End"])
-        time.sleep(2)
+        # Both lay a large text out in the background after loading it, in steps that hold the event
+        # loop up for tens of milliseconds on a busy machine: typing is measured once that is over.
+        time.sleep(5)
         text = "typing into a long note, saved as it goes. " * 8
         for _ in range(runs):
             probes = {}

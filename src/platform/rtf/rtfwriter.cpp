@@ -133,19 +133,26 @@ public:
     {
     }
 
-    // Walks on until the end of the document (true) or, checked every few fragments, the deadline.
+    // Walks on until the end of the document (true) or, checked every few blocks and fragments, the deadline.
     bool collect(std::chrono::steady_clock::time_point deadline)
     {
+        // blocks and fragments alike, a few at a time between looks at the clock
         int sinceCheck = 0;
+        const auto timeIsUp = [&] {
+            if (++sinceCheck < kStepsPerClockCheck)
+                return false;
+            sinceCheck = 0;
+            return std::chrono::steady_clock::now() >= deadline;
+        };
         while (m_block.isValid()) {
-            if (!m_inBlock)
+            if (!m_inBlock) {
+                if (timeIsUp())
+                    return false;
                 startParagraph();
+            }
             for (; !m_fragment.atEnd(); ++m_fragment) {
-                if (++sinceCheck == kFragmentsPerClockCheck) {
-                    sinceCheck = 0;
-                    if (std::chrono::steady_clock::now() >= deadline)
-                        return false;
-                }
+                if (timeIsUp())
+                    return false;
                 const QTextFragment fragment = m_fragment.fragment();
                 if (!fragment.isValid())
                     continue;
@@ -170,7 +177,7 @@ public:
     std::shared_ptr<const DocumentSnapshot> snapshot() const { return m_s; }
 
 private:
-    static constexpr int kFragmentsPerClockCheck = 32;
+    static constexpr int kStepsPerClockCheck = 32;
 
     void startParagraph()
     {

@@ -538,6 +538,13 @@ private Q_SLOTS:
         edit.loadContent(kSample);
         QTest::qWait(100);
         QCOMPARE(calls, 0);
+
+        // paragraphs without text count as steps too
+        edit.loadContent(QByteArray(100000, '\n'));
+        take();
+        QCOMPARE(calls, 0);
+        QTRY_COMPARE(calls, 1);
+        QCOMPARE(rtf::write(*taken), edit.rtfContent());
     }
 
     // Their speed is the benchmark's (bench/rtf); here, that what a large note saves loads back the same.
