@@ -412,15 +412,20 @@ def rtf_growth(bin_folder):
 
 
 def cipher_rows(bin_folder):
-    # The tool repeats each benchmark itself and prints the console table, medians included.
+    # The tool repeats each benchmark itself and prints the console table, medians included; the
+    # repetitions of ours and libcrypto's are interleaved, so that a busy spell of the machine falls
+    # on both.
     out = subprocess.run([os.path.join(bin_folder, "bench_crypto"),
-                          "--benchmark_filter=^(Ours|Libcrypto)(BlowfishCbc/.*/8192|Md5/8192)"],
+                          "--benchmark_filter=^(Ours|Libcrypto)(BlowfishCbc/.*/8192|Md5/8192)",
+                          "--benchmark_enable_random_interleaving=true"],
                          capture_output=True, text=True, check=True).stdout
     medians = {m.group(1): float(m.group(2)) for m in re.finditer(r"^(\S+?)/repeats:\d+_median\s+([\d.]+) ns", out, re.M)}
-    for label, name in (("Blowfish-CBC encrypt, 8 KB (vs libcrypto)", "BlowfishCbc/Encrypt/8192"),
-                        ("Blowfish-CBC decrypt, 8 KB (vs libcrypto)", "BlowfishCbc/Decrypt/8192"),
-                        ("MD5, 8 KB (vs libcrypto)", "Md5/8192")):
-        row(label, medians["Ours" + name] / 1000, medians["Libcrypto" + name] / 1000, "us", "<= libcrypto")
+    # Times: decryption is to take at most 1/1.5 of libcrypto's (1.5 times its speed).
+    for label, name, goal, limit in (
+            ("Blowfish-CBC encrypt, 8 KB (vs libcrypto)", "BlowfishCbc/Encrypt/8192", "<= libcrypto", 1.0),
+            ("Blowfish-CBC decrypt, 8 KB (vs libcrypto)", "BlowfishCbc/Decrypt/8192", "<= libcrypto / 1.5", 1 / 1.5),
+            ("MD5, 8 KB (vs libcrypto)", "Md5/8192", "<= libcrypto", 1.0)):
+        row(label, medians["Ours" + name] / 1000, medians["Libcrypto" + name] / 1000, "us", goal, limit=limit)
 
 
 def main():
