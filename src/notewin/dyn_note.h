@@ -85,6 +85,8 @@ public:
     // The save check once more, at program end, before the window is freed: what changed since the
     // last check is saved. Store errors propagate.
     void finalSaveCheck();
+    // A save check whose content is still being taken in slices queues its write at once.
+    void queueSaveUnderWay();
 
     // The commands. Store and conversion errors propagate to the caller (the button handlers pass
     // them to the error box).

@@ -145,6 +145,12 @@ void TfNote::finalSaveCheck()
         SaveNote();
 }
 
+void TfNote::queueSaveUnderWay()
+{
+    if (RichSheet)
+        RichSheet->editor()->finishRtfSnapshot();
+}
+
 void TfNote::SaveNote()
 {
     saveNote(false);
@@ -201,9 +207,7 @@ void TfNote::writeRichNoteLater(TNoteRecord header, const QByteArray& password,
 
 void TfNote::settleBody()
 {
-    // A save whose content is still being taken is queued first.
-    if (RichSheet)
-        RichSheet->editor()->finishRtfSnapshot();
+    queueSaveUnderWay();
     if (!m_pendingBody.valid())
         return;
     const std::optional<NoteBody>& made = m_pendingBody.get();
@@ -516,6 +520,8 @@ void TfNote::loadNoteFile(const QString& path)
 
 void TfNote::bSaveClick()
 {
+    // The copy waits for the queued writes: a save check under way is one of them.
+    queueSaveUnderWay();
     ExportNoteFile(Note.FileName, noteexport::kNoteForm);
 }
 

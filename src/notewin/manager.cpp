@@ -98,15 +98,20 @@ void FinalizeNoteLists()
 
 void notewin::saveOpenNoteWindows()
 {
-    // Saves still being written finish first, and a failed one is told while its window is there.
-    notewrites::finish();
     // Each entry ends in its window's handle; two new notes may share a path.
-    const QStringList entries = OpenNotes;
-    for (const QString& entry : entries) {
-        TfNote* w = NoteWindowFromHandle(entry.mid(entry.lastIndexOf(QLatin1Char(',')) + 1).toULongLong());
-        if (!w)
-            continue;
-        showingErrors([w] { w->finalSaveCheck(); });
+    QList<QPointer<TfNote>> windows;
+    for (const QString& entry : std::as_const(OpenNotes)) {
+        if (TfNote* w = NoteWindowFromHandle(entry.mid(entry.lastIndexOf(QLatin1Char(',')) + 1).toULongLong()))
+            windows << w;
+    }
+    // Save checks still taking their content queue their writes; the saves still being written
+    // finish first, and a failed one is told while its window is there.
+    for (TfNote* w : std::as_const(windows))
+        w->queueSaveUnderWay();
+    notewrites::finish();
+    for (const QPointer<TfNote>& w : std::as_const(windows)) {
+        if (w)
+            showingErrors([&w] { w->finalSaveCheck(); });
     }
 }
 

@@ -150,6 +150,7 @@ private Q_SLOTS:
     void richTimerSaveWritesTheRtfOfThatMoment_data();
     void richTimerSaveWritesTheRtfOfThatMoment();
     void richBodyMadeInTheBackgroundReachesTheNote();
+    void programEndWritesASaveStillTakingItsContent();
 
 private:
     std::unique_ptr<NoteWindowEnvironment> m_env;
@@ -1108,6 +1109,33 @@ void TestNoteSaving::richBodyMadeInTheBackgroundReachesTheNote()
     QCOMPARE(textLog(w)->toPlainText(), QStringLiteral("first second"));
     w->bFormatClick();
     QCOMPARE(richEditor(w)->plainText(), QStringLiteral("first second"));
+}
+
+// A large note's save check takes its content over several turns of the event loop; the program's
+// end in between still writes what the check saw.
+void TestNoteSaving::programEndWritesASaveStillTakingItsContent()
+{
+    const QString path = m_env->writeNote(QStringLiteral("large.note"), [](TNoteRecord& n) {
+        n.RichText = true;
+        NoteBody lines{"{\\rtf1\\ansi "};
+        for (int i = 0; i < 60000; ++i)
+            lines << "\\pard line\\b  bold\\b0\\par";
+        lines << "}";
+        n.Body = lines;
+    });
+    OpenNoteWindow(path, QString(), true);
+    TfNote* w = lastOpened();
+    tickToCheck(w);
+    QTextCursor(richEditor(w)->document()).insertText(QStringLiteral("FIRSTLINE "));
+    tick(w, 10);
+    w->tCheckTimer();
+    component<DemandTimer>(w, "tCheck")->stop();
+    QVERIFY(!stored(path).text.contains("FIRSTLINE"));
+
+    notewin::saveOpenNoteWindows();
+    const QByteArray text = stored(path).text;
+    QVERIFY(text.contains("FIRSTLINE line"));
+    QCOMPARE(text.count("bold"), 60000);
 }
 
 QTEST_MAIN(TestNoteSaving)
