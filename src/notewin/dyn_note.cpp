@@ -142,7 +142,6 @@ void TfNote::createComponents()
 
 void TfNote::readNoteFile(const QString& path)
 {
-    dropPendingBody();
     ReadNoteFile(Note, path);
 }
 
@@ -166,7 +165,6 @@ bool TfNote::unlockNote()
     if (password.isEmpty())
         return false;
     Password = password;
-    settleBody();
     const std::optional<QByteArray> text =
         DecryptNoteBody(NoteBodyText(Note), password, DamagedDigits::AsWrongPassword);
     if (!text) {
@@ -306,7 +304,8 @@ void TfNote::destroySheet()
 
 void TfNote::RebuildSheet()
 {
-    // Whatever put the body in place has settled a pending one first, or it would come in later.
+    // Whatever put the body in place has dropped a pending one first (NoSaveStretch), or it would
+    // come in later.
     Q_ASSERT(!m_pendingBody.valid());
     destroySheet();
     const QString fontName = cp1252::toUnicode(Note.FontName);

@@ -1041,8 +1041,8 @@ void TestNoteSaving::richTimerSaveWritesTheRtfOfThatMoment_data()
     QTest::newRow("locked") << QStringLiteral("pw");
 }
 
-// The save check of a rich note takes the editor's content at once and makes its RTF (and the
-// encrypted body) while the user may type on: the file holds the text of that moment.
+// The save check of a rich note takes the editor's content (a small note's in its first slice) and
+// makes its RTF (and the encrypted body) while the user may type on: the file holds that content.
 void TestNoteSaving::richTimerSaveWritesTheRtfOfThatMoment()
 {
     QFETCH(QString, password);

@@ -151,7 +151,7 @@ void RichEdit::documentContentsChange(int position, int, int charsAdded)
 
 QByteArray RichEdit::rtfContent() const
 {
-    return rtf::write(*rtfSnapshot());
+    return rtf::write(*document(), writeOptions());
 }
 
 rtf::WriteOptions RichEdit::writeOptions() const
@@ -160,11 +160,6 @@ rtf::WriteOptions RichEdit::writeOptions() const
     options.defaultColor = m_defaultColor;
     options.defaultCharset = m_defaultCharset;
     return options;
-}
-
-std::shared_ptr<const rtf::DocumentSnapshot> RichEdit::rtfSnapshot() const
-{
-    return rtf::snapshot(*document(), writeOptions());
 }
 
 struct RichEdit::SnapshotInSlices
@@ -469,10 +464,7 @@ QMimeData* RichEdit::createMimeDataFromSelection() const
     QTextCursor into(&fragment);
     insertFragment(into, cursor.selection(), document()->findBlock(cursor.selectionStart()),
                    cursor.selectionStart() == 0);
-    rtf::WriteOptions options;
-    options.defaultColor = m_defaultColor;
-    options.defaultCharset = m_defaultCharset;
-    data->setData(kRtfMime, rtf::write(fragment, options));
+    data->setData(kRtfMime, rtf::write(fragment, writeOptions()));
     return data;
 }
 

@@ -47,13 +47,12 @@ public:
     bool loadContent(QByteArrayView bytes);
     // The whole content as RTF bytes (Windows-1252, CR LF line ends); never empty.
     QByteArray rtfContent() const;
-    // What rtfContent() is made from, taken now; rtf::write(*snapshot) may run on any thread.
-    std::shared_ptr<const rtf::DocumentSnapshot> rtfSnapshot() const;
-    // Takes rtfSnapshot() in slices of a millisecond or less, the events that came in handled in
-    // between, so that a large content does not hold the editor up; a change of the content or of
-    // the default attributes in the meantime starts it again (after a few starts, the rest is taken
-    // in one go). done gets the snapshot, called from the event loop, or from finishRtfSnapshot. A
-    // new call, a load or cancelRtfSnapshot drops the one under way, without calling its done.
+    // Takes what rtfContent() is made from (an rtf::snapshot, which rtf::write turns into RTF on any
+    // thread) in slices of a millisecond or less, the events that came in handled in between, so
+    // that a large content does not hold the editor up; a change of the content or of the default
+    // attributes in the meantime starts it again (after a few starts, the rest is taken in one go).
+    // done gets the snapshot, called from the event loop, or from finishRtfSnapshot. A new call, a
+    // load or cancelRtfSnapshot drops the one under way, without calling its done.
     void takeRtfSnapshotInSlices(std::function<void(std::shared_ptr<const rtf::DocumentSnapshot>)> done);
     void cancelRtfSnapshot();
     // Takes the rest of the one under way at once; false when none was.
