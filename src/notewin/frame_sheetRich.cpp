@@ -110,33 +110,36 @@ void TframeSheetRich::SetContent(const NoteBody& list)
 
 TextAttributes TframeSheetRich::CurrentAttributes() const
 {
-    return m_ui->Editor->hasSelectedText() ? m_ui->Editor->selectionAttributes() : m_ui->Editor->defaultAttributes();
+    return m_ui->Editor->selectionAttributes();
 }
 
 void TframeSheetRich::SetCurrentAttributes(const TextAttributes& attributes, TextAttributes::Fields fields)
 {
-    if (m_ui->Editor->hasSelectedText()) {
-        m_ui->Editor->setSelectionAttributes(attributes, fields);
-        return;
+    RichEdit* editor = m_ui->Editor;
+    // With nothing selected a command formats the caret, that is the text typed next, and leaves the
+    // rest of the note as it looks. Only in an empty note is the caret's format that of the whole note:
+    // there the default attributes take it too, which the note's RTF writes for text without its own.
+    if (!editor->hasSelectedText() && editor->document()->isEmpty()) {
+        TextAttributes defaults = editor->defaultAttributes();
+        if (fields & TextAttributes::Bold)
+            defaults.bold = attributes.bold;
+        if (fields & TextAttributes::Italic)
+            defaults.italic = attributes.italic;
+        if (fields & TextAttributes::Underline)
+            defaults.underline = attributes.underline;
+        if (fields & TextAttributes::StrikeOut)
+            defaults.strikeOut = attributes.strikeOut;
+        if (fields & TextAttributes::FontName)
+            defaults.fontName = attributes.fontName;
+        if (fields & TextAttributes::Size)
+            defaults.size = attributes.size;
+        if (fields & TextAttributes::Color)
+            defaults.color = attributes.color;
+        if (fields & TextAttributes::Charset)
+            defaults.charset = attributes.charset;
+        editor->setDefaultAttributes(defaults);
     }
-    TextAttributes defaults = m_ui->Editor->defaultAttributes();
-    if (fields & TextAttributes::Bold)
-        defaults.bold = attributes.bold;
-    if (fields & TextAttributes::Italic)
-        defaults.italic = attributes.italic;
-    if (fields & TextAttributes::Underline)
-        defaults.underline = attributes.underline;
-    if (fields & TextAttributes::StrikeOut)
-        defaults.strikeOut = attributes.strikeOut;
-    if (fields & TextAttributes::FontName)
-        defaults.fontName = attributes.fontName;
-    if (fields & TextAttributes::Size)
-        defaults.size = attributes.size;
-    if (fields & TextAttributes::Color)
-        defaults.color = attributes.color;
-    if (fields & TextAttributes::Charset)
-        defaults.charset = attributes.charset;
-    m_ui->Editor->setDefaultAttributes(defaults);
+    editor->setSelectionAttributes(attributes, fields);
 }
 
 void TframeSheetRich::ClearHover()

@@ -44,8 +44,8 @@ public:
     void GetContent(NoteBody& list, bool asPlainText) const;
     // The lines' text into the editor, as RTF when it is RTF, else as plain text.
     void SetContent(const NoteBody& list);
-    // The attributes formatting commands change: the selection's when text is selected, else the
-    // editor's default attributes.
+    // The attributes formatting commands change: the selection's when text is selected, else those at
+    // the caret, which the text typed next gets (in an empty note, the editor's default attributes).
     TextAttributes CurrentAttributes() const;
 
 Q_SIGNALS:

@@ -876,7 +876,7 @@ def test_typing_saves_note(s):
     check(note["toolbar"], "the rich note's toolbar is not stored as shown")
 
     # Options panel closed again; a few words typed at the end, selected, and the toolbar's Bold
-    # button. (Bold with nothing selected changes the editor's default attributes, not a word.)
+    # button. (Bold with nothing selected would format only the text typed next.)
     s.click(window, width - 38, 10)
     wait_bounds(s, window, (x, y, width, height - OPTIONS_HEIGHT), "the note without its options panel")
     s.click(window, 150, 150)

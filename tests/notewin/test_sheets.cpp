@@ -74,7 +74,10 @@ private Q_SLOTS:
     void toolbarFollowsCaret_data();
     void toolbarFollowsCaret();
     void cutAndCopyNeedASelection();
-    void boldWithoutSelectionChangesDefaultAttributes();
+    void boldWithNothingSelectedChangesOnlyTheCaret();
+    void formattingWithNothingSelectedGoesToTheTypedText_data();
+    void formattingWithNothingSelectedGoesToTheTypedText();
+    void formattingAnEmptyNoteSetsItsDefaultAttributes();
     void boldWithSelectionChangesOnlyTheSelection();
     void alignmentButtons();
     void bulletButtonFollowsAndSetsParagraph();
@@ -136,21 +139,194 @@ void TestSheets::cutAndCopyNeedASelection()
     QVERIFY(component<SchemeFlatButton>(r.sheet, "bCopy")->isEnabled());
 }
 
-void TestSheets::boldWithoutSelectionChangesDefaultAttributes()
+void TestSheets::boldWithNothingSelectedChangesOnlyTheCaret()
 {
     HostedRich r;
-    r.sheet->SetContent({QByteArray("hello world")});
-    r.caretInto(QStringLiteral("hello"));
-    QVERIFY(!richEditor(r.sheet)->defaultAttributes().bold);
+    r.sheet->SetContent({QByteArray("hello"), QByteArray("world")});
+    RichEdit* editor = richEditor(r.sheet);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
     QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bBold"), Qt::LeftButton);
     QVERIFY(component<SchemeFlatButton>(r.sheet, "bBold")->isToggled());
-    QVERIFY(richEditor(r.sheet)->defaultAttributes().bold);
     QVERIFY(r.sheet->CurrentAttributes().bold);
-    // The word under the caret was not singled out.
-    r.select(QStringLiteral("hello"));
-    const bool helloBold = richEditor(r.sheet)->selectionAttributes().bold;
-    r.select(QStringLiteral("world"));
-    QCOMPARE(richEditor(r.sheet)->selectionAttributes().bold, helloBold);
+    QVERIFY(!editor->defaultAttributes().bold);
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    QCOMPARE(editor->plainText(), QStringLiteral("hello\nworld\ntyped"));
+    for (const QString& word : {QStringLiteral("hello"), QStringLiteral("world")}) {
+        r.select(word);
+        QVERIFY2(!editor->selectionAttributes().bold, qPrintable(word));
+    }
+    r.select(QStringLiteral("typed"));
+    QVERIFY(editor->selectionAttributes().bold);
+}
+
+namespace {
+
+// The format each row of formattingWithNothingSelectedGoesToTheTypedText gives, as the user gives it:
+// the toolbar's toggle button, or the font or colour dialog answered with the marked word's font or
+// colour (on), or with the plain word's (off).
+enum class CaretFormat
+{
+    Bold,
+    Italic,
+    Underline,
+    Font,
+    Colour
+};
+
+constexpr std::uint32_t kRed = 0x0000FF;
+
+bool hasFormat(CaretFormat format, const TextAttributes& a)
+{
+    switch (format) {
+    case CaretFormat::Bold:
+        return a.bold;
+    case CaretFormat::Italic:
+        return a.italic;
+    case CaretFormat::Underline:
+        return a.underline;
+    case CaretFormat::Font:
+        return a.fontName == QStringLiteral("Courier New");
+    case CaretFormat::Colour:
+        return a.color == kRed;
+    }
+    return false;
+}
+
+const char* toggleButtonOf(CaretFormat format)
+{
+    switch (format) {
+    case CaretFormat::Bold:
+        return "bBold";
+    case CaretFormat::Italic:
+        return "bItalic";
+    case CaretFormat::Underline:
+        return "bUnderline";
+    default:
+        return nullptr;
+    }
+}
+
+void giveFormat(TframeSheetRich* sheet, ScriptedDialogs& dialogs, CaretFormat format, bool on)
+{
+    if (const char* button = toggleButtonOf(format)) {
+        QCOMPARE(component<SchemeFlatButton>(sheet, button)->isToggled(), !on);
+        QTest::mouseClick(component<SchemeFlatButton>(sheet, button), Qt::LeftButton);
+    } else if (format == CaretFormat::Font) {
+        FontDialogState state;
+        state.font = QFont(on ? QStringLiteral("Courier New") : QStringLiteral("Arial"), 10);
+        dialogs.answerFont(state);
+        QTest::mouseClick(component<SchemeFlatButton>(sheet, "bFont"), Qt::LeftButton);
+    } else {
+        dialogs.answerColor(on ? RichEdit::colorFromRgbValue(kRed) : QColor(Qt::black));
+        QTest::mouseClick(component<SchemeFlatButton>(sheet, "bColor"), Qt::LeftButton);
+    }
+}
+
+} // namespace
+
+void TestSheets::formattingWithNothingSelectedGoesToTheTypedText_data()
+{
+    QTest::addColumn<CaretFormat>("format");
+    QTest::addColumn<QByteArray>("marked"); // the RTF of a word with that format
+    QTest::newRow("bold") << CaretFormat::Bold << QByteArray("\\b word\\b0");
+    QTest::newRow("italic") << CaretFormat::Italic << QByteArray("\\i word\\i0");
+    QTest::newRow("underline") << CaretFormat::Underline << QByteArray("\\ul word\\ulnone");
+    QTest::newRow("font") << CaretFormat::Font << QByteArray("\\f1 word\\f0");
+    QTest::newRow("colour") << CaretFormat::Colour << QByteArray("\\cf1 word\\cf0");
+}
+
+void TestSheets::formattingWithNothingSelectedGoesToTheTypedText()
+{
+    QFETCH(CaretFormat, format);
+    QFETCH(QByteArray, marked);
+    ScriptedDialogs dialogs;
+    HostedRich r;
+    r.sheet->SetContent(SplitNoteText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+                                      "{\\colortbl ;\\red255\\green0\\blue0;}\\f0\\fs20 " +
+                                      marked + "  plain\\par}"));
+    RichEdit* editor = richEditor(r.sheet);
+    const TextAttributes defaults = editor->defaultAttributes();
+    const char* button = toggleButtonOf(format);
+
+    // At the end, after the plain word: the format is given, text typed, the format taken again.
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(!hasFormat(format, r.sheet->CurrentAttributes()));
+    giveFormat(r.sheet, dialogs, format, true);
+    QVERIFY(hasFormat(format, r.sheet->CurrentAttributes()));
+    QTest::keyClicks(editor, QStringLiteral(" new"));
+    if (button)
+        QVERIFY(component<SchemeFlatButton>(r.sheet, button)->isToggled());
+    giveFormat(r.sheet, dialogs, format, false);
+    QVERIFY(!hasFormat(format, r.sheet->CurrentAttributes()));
+    QTest::keyClicks(editor, QStringLiteral(" more"));
+    if (button)
+        QVERIFY(!component<SchemeFlatButton>(r.sheet, button)->isToggled());
+    QVERIFY(dialogs.allAnswered());
+    QCOMPARE(editor->defaultAttributes(), defaults);
+    QCOMPARE(editor->plainText(), QStringLiteral("word plain new more"));
+
+    // Only the typed word took it, and the marked word kept it; so does the note saved and opened again.
+    NoteBody saved;
+    r.sheet->GetContent(saved, false);
+    HostedRich reopened;
+    reopened.sheet->SetContent(saved);
+    for (HostedRich* sheet : {&r, &reopened}) {
+        for (const auto& [word, has] :
+             {std::pair{"word", true}, std::pair{"plain", false}, std::pair{"new", true}, std::pair{"more", false}}) {
+            sheet->select(QLatin1String(word));
+            QVERIFY2(hasFormat(format, richEditor(sheet->sheet)->selectionAttributes()) == has, word);
+        }
+    }
+}
+
+void TestSheets::formattingAnEmptyNoteSetsItsDefaultAttributes()
+{
+    ScriptedDialogs dialogs;
+    HostedRich r;
+    r.sheet->SetContent({});
+    RichEdit* editor = richEditor(r.sheet);
+    FontDialogState chosen;
+    chosen.font = QFont(QStringLiteral("Courier New"), 14);
+    chosen.font.setBold(true);
+    chosen.color = QColor(0, 0, 255);
+    dialogs.answerFont(chosen);
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bFont"), Qt::LeftButton);
+
+    // In an empty note the caret's format is the note's own: the editor's default attributes take it,
+    // and what the empty note writes names its font.
+    const TextAttributes defaults = editor->defaultAttributes();
+    QCOMPARE(defaults.fontName, QStringLiteral("Courier New"));
+    QCOMPARE(defaults.size, 14);
+    QVERIFY(defaults.bold);
+    QCOMPARE(defaults.color, std::uint32_t(0xFF0000));
+    QCOMPARE(r.sheet->CurrentAttributes(), defaults);
+    QVERIFY(component<SchemeFlatButton>(r.sheet, "bBold")->isToggled());
+    QVERIFY(editor->rtfContent().contains("\\fcharset1 Courier New;}"));
+    QTest::keyClicks(editor, QStringLiteral("first"));
+
+    // No longer empty: Bold takes bold from the text typed next only.
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bBold"), Qt::LeftButton);
+    QTest::keyClicks(editor, QStringLiteral(" second"));
+    QCOMPARE(editor->defaultAttributes(), defaults);
+
+    // Saved, and opened again in a window that gives the editor the note's font.
+    NoteBody saved;
+    r.sheet->GetContent(saved, false);
+    HostedRich reopened;
+    reopened.sheet->SetContent(saved);
+    TextAttributes noteFont = richEditor(reopened.sheet)->defaultAttributes();
+    noteFont.fontName = QStringLiteral("Verdana");
+    noteFont.size = 8;
+    richEditor(reopened.sheet)->setDefaultAttributes(noteFont);
+    for (HostedRich* sheet : {&r, &reopened}) {
+        sheet->select(QStringLiteral("first"));
+        QCOMPARE(richEditor(sheet->sheet)->selectionAttributes(), defaults);
+        sheet->select(QStringLiteral("second"));
+        TextAttributes notBold = defaults;
+        notBold.bold = false;
+        QCOMPARE(richEditor(sheet->sheet)->selectionAttributes(), notBold);
+    }
 }
 
 void TestSheets::boldWithSelectionChangesOnlyTheSelection()

@@ -81,6 +81,8 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent), m_defaultColor(Qt::blac
     connect(this, &QTextEdit::textChanged, this, &RichEdit::documentContentsChanged);
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichEdit::selectionOrCaretChanged);
     connect(this, &QTextEdit::selectionChanged, this, &RichEdit::selectionOrCaretChanged);
+    // a format given to the caret (what is typed next gets) moves nothing, but the toolbar shows it
+    connect(this, &QTextEdit::currentCharFormatChanged, this, &RichEdit::selectionOrCaretChanged);
 }
 
 RichEdit::~RichEdit() = default;
@@ -440,8 +442,8 @@ void RichEdit::keyPressEvent(QKeyEvent* event)
             return;
         }
         setSelectionAttributes(attributes, field);
-        // With nothing selected only the typing format changed and the caret stayed: the toolbar
-        // still has to show the new state.
+        // The format at the caret need not change (a selection made backwards ends at its start): the
+        // toolbar still has to show the new state.
         Q_EMIT selectionOrCaretChanged();
         event->accept();
         return;

@@ -6,8 +6,9 @@
 // lazily), so document() is another object after each load; connect to the editor's signals, not the
 // document's. Loading neither emits contentChanged nor leaves the modified flag set; every later
 // change of text or formatting emits contentChanged and sets it. selectionOrCaretChanged follows every
-// caret move and selection change. Undo, redo, cut, copy, paste, selectAll and setReadOnly are
-// QTextEdit's own; the copied selection carries RTF ("text/rtf") besides Qt's own formats.
+// caret move and selection change, and every change of the format at the caret. Undo, redo, cut,
+// copy, paste, selectAll and setReadOnly are QTextEdit's own; the copied selection carries RTF
+// ("text/rtf") besides Qt's own formats.
 
 #include "platform/rtf/textattributes.h"
 

@@ -171,10 +171,12 @@ private Q_SLOTS:
         edit.loadContent("word");
         placeCaret(edit, 2);
         QSignalSpy changed(&edit, &RichEdit::contentChanged);
+        QSignalSpy caretFormat(&edit, &RichEdit::selectionOrCaretChanged);
         TextAttributes a;
         a.bold = true;
         edit.setSelectionAttributes(a, TextAttributes::Bold);
         QCOMPARE(changed.count(), 0);
+        QVERIFY(caretFormat.count() >= 1); // the toolbar shows what is typed next
         QVERIFY(!edit.rtfContent().contains("\\b ") && !edit.rtfContent().contains("\\b\\"));
         QVERIFY(edit.selectionAttributes().bold);
         QTest::keyClicks(&edit, QStringLiteral("X"));
