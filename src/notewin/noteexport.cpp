@@ -44,7 +44,7 @@ QByteArray asLines(const QByteArray& text)
 void commitPage(atomicfile::Replacement& page, const QString& target)
 {
     if (!page.commit())
-        ThrowReplaceFailure(target, page.errorText(), page.failure());
+        notefile::throwReplaceFailure(target, page.errorText(), page.failure());
 }
 
 // The converter writes the page beside the target, which it replaces only once the page is
@@ -53,7 +53,7 @@ void convertToPage(const QString& rtfFile, const QString& target)
 {
     atomicfile::Replacement page(target, kExportedFile);
     if (!page.isOpen())
-        ThrowReplaceFailure(target, page.errorText(), page.failure());
+        notefile::throwReplaceFailure(target, page.errorText(), page.failure());
     try {
         rtf2html::ConvertRtfToHtml(QFile::encodeName(rtfFile).toStdString(),
                                    QFile::encodeName(page.temporaryPath()).toStdString(), {});

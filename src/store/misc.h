@@ -148,9 +148,11 @@ QByteArray ReadNoteFileBytes(const QString& path);
 // StreamWriteError); its folder must exist. kind says whose file it is (its mode, links).
 void ReplaceFileContent(const QString& path, const QByteArray& data,
                         atomicfile::FileKind kind = atomicfile::FileKind::Private);
+namespace notefile {
 // Throws the error of an atomic replace of path that failed: FileCreateError with message when the
 // file could not be created, StreamWriteError when its data could not be written out.
-[[noreturn]] void ThrowReplaceFailure(const QString& path, const QString& message, atomicfile::Failure failure);
+[[noreturn]] void throwReplaceFailure(const QString& path, const QString& message, atomicfile::Failure failure);
+} // namespace notefile
 // Writes rec as the note file at path. The body is encrypted when rec.Encrypted is set and password
 // is not empty; otherwise the body text goes as it is (a locked note's stored digits line included).
 // Creates the file's folder when missing (one level only: InOutError otherwise). The file is

@@ -91,7 +91,7 @@ QByteArray EncodeNoteFile(const TNoteRecord& rec, const QByteArray& password)
     return data;
 }
 
-void ThrowReplaceFailure(const QString& path, const QString& message, atomicfile::Failure failure)
+void notefile::throwReplaceFailure(const QString& path, const QString& message, atomicfile::Failure failure)
 {
     if (failure == atomicfile::Failure::Create)
         throw FileCreateError(path, message);
@@ -103,7 +103,7 @@ void ReplaceFileContent(const QString& path, const QByteArray& data, atomicfile:
     QString message;
     atomicfile::Failure failure = atomicfile::Failure::None;
     if (!atomicfile::write(path, data, &message, &failure, kind))
-        ThrowReplaceFailure(path, message, failure);
+        notefile::throwReplaceFailure(path, message, failure);
 }
 
 void WriteNoteFileData(const QString& path, const QByteArray& data)
