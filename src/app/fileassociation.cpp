@@ -50,12 +50,14 @@ void checkExtension(const QString& ext)
         QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason).toStdString());
 }
 
+// The association's files are the user's desktop configuration, often kept elsewhere (a dotfiles
+// folder) behind a symbolic link: they are written through links, with the mode the user gave them.
 void writeFile(const QString& path, const QByteArray& data)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         cannotCreate(path, QStringLiteral("The folder cannot be created"));
     QString reason;
-    if (!atomicfile::write(path, data, &reason))
+    if (!atomicfile::write(path, data, &reason, nullptr, atomicfile::FileKind::Document))
         cannotCreate(path, reason);
 }
 
@@ -142,7 +144,8 @@ void setDefaultApplication(const QString& ext, const QString& entry)
     const QString changed = WithDefaultApplication(text, MimeType(ext), entry);
     if (changed == text && file.exists())
         return;
-    if (changed.trimmed().isEmpty())
+    // A list left empty goes, unless it is a link to the user's own file, which is emptied instead.
+    if (changed.trimmed().isEmpty() && !QFileInfo(path).isSymLink())
         removeFile(path);
     else
         writeFile(path, changed.toUtf8());

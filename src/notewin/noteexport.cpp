@@ -1,6 +1,7 @@
 #include "notewin/noteexport.h"
 
 #include "notewin/manager.h"
+#include "platform/core/atomicfile.h"
 #include "platform/core/codepage.h"
 #include "platform/dialogs.h"
 #include "rtf2html/r2hconv.h"
@@ -31,10 +32,38 @@ QString formExtension(int filterIndex)
     }
 }
 
-// Writes text as lines: split at CR LF, a lone CR and a lone LF, each line ended by CR LF.
-void writeLines(const QString& path, const QByteArray& text)
+// An exported file is the user's document, to keep or pass on as any other file of theirs.
+constexpr atomicfile::FileKind kExportedFile = atomicfile::FileKind::Document;
+
+// Text as lines: split at CR LF, a lone CR and a lone LF, each line ended by CR LF.
+QByteArray asLines(const QByteArray& text)
 {
-    ReplaceFileContent(path, JoinNoteLines(SplitNoteText(text)));
+    return JoinNoteLines(SplitNoteText(text));
+}
+
+void commitPage(atomicfile::Replacement& page, const QString& target)
+{
+    if (!page.commit())
+        notefile::throwReplaceFailure(target, page.errorText(), page.failure());
+}
+
+// The converter writes the page beside the target, which it replaces only once the page is
+// complete: a page that cannot be written out leaves the old one whole.
+void convertToPage(const QString& rtfFile, const QString& target)
+{
+    atomicfile::Replacement page(target, kExportedFile);
+    if (!page.isOpen())
+        notefile::throwReplaceFailure(target, page.errorText(), page.failure());
+    try {
+        rtf2html::ConvertRtfToHtml(QFile::encodeName(rtfFile).toStdString(),
+                                   QFile::encodeName(page.temporaryPath()).toStdString(), {});
+    } catch (const rtf2html::ConvertError& error) {
+        // Any error but an input or output error comes after the whole page was written.
+        if (error.kind() != rtf2html::ConvertError::InOut)
+            commitPage(page, target);
+        throw;
+    }
+    commitPage(page, target);
 }
 
 QByteArray escapedRtfText(const QByteArray& line)
@@ -104,13 +133,15 @@ void ExportNoteFile(const QString& Path, int FilterIndex)
 
     const int form = dialog.filterIndex;
     const QString target = withExtension(dialog.fileName, formExtension(form));
-    if (QFileInfo::exists(target) &&
+    // A folder of that name is no file to overwrite: the write names it in its error.
+    const QFileInfo existing(target);
+    if (existing.exists() && !existing.isDir() &&
         Dialogs::instance().confirm(QStringLiteral("File ") + target + QStringLiteral(" already exists. Overwrite?")) !=
             MessageAnswer::Yes)
         return;
 
     if (form == kNoteForm) {
-        ReplaceFileContent(target, ReadNoteFileBytes(Path));
+        ReplaceFileContent(target, ReadNoteFileBytes(Path), kExportedFile);
         return;
     }
 
@@ -123,19 +154,19 @@ void ExportNoteFile(const QString& Path, int FilterIndex)
             // escapes its own characters and stays as stored.
             if (!note->RichText)
                 text = cp1252::toUnicode(text).toUtf8();
-            writeLines(target, text);
+            ReplaceFileContent(target, asLines(text), kExportedFile);
             return;
         }
         rtf = noteRtf(note.rec());
     }
 
     if (form == kRtfForm) {
-        writeLines(target, rtf);
+        ReplaceFileContent(target, asLines(rtf), kExportedFile);
         return;
     }
 
     const QString temporary = target + QStringLiteral(".TEMP");
-    writeLines(temporary, rtf);
-    rtf2html::ConvertRtfToHtml(QFile::encodeName(temporary).toStdString(), QFile::encodeName(target).toStdString(), {});
+    ReplaceFileContent(temporary, asLines(rtf));
+    convertToPage(temporary, target);
     QFile::remove(temporary);
 }

@@ -457,7 +457,9 @@ void writeHead(HtmlSink& sink, const std::string& title)
     sink.writeLine("<BODY TEXT=\"#000000\" BGCOLOR=\"#FFFFFF\" LINK=\"#3333FF\" VLINK=\"#999999\" ALINK=\"#FF0000\">");
 }
 
-// Runs the conversion and always writes the tail; the first error goes on to the caller.
+// Runs the conversion and always writes the tail; the error that ended the reading goes on to the
+// caller, unless the page could not be written out: then its write error does, since the page is
+// not complete.
 void convertInto(HtmlSink& sink, std::string rtf, const std::string& title, const std::vector<std::string>& options)
 {
     Conversion conversion(std::move(rtf), sink, options);
@@ -471,14 +473,12 @@ void convertInto(HtmlSink& sink, std::string rtf, const std::string& title, cons
     try {
         conversion.finish();
     } catch (...) {
-        if (!error)
-            error = std::current_exception();
+        error = std::current_exception();
     }
     try {
         sink.flush();
     } catch (...) {
-        if (!error)
-            error = std::current_exception();
+        error = std::current_exception();
     }
     if (error)
         std::rethrow_exception(error);
@@ -507,7 +507,7 @@ void ConvertRtfToHtml(const std::string& RtfFileName, const std::string& HtmlFil
     } catch (...) {
         error = std::current_exception();
     }
-    if (std::fclose(file) != 0 && !error)
+    if (std::fclose(file) != 0)
         error = std::make_exception_ptr(ConvertError(ConvertError::InOut, "Stream write error"));
     if (error)
         std::rethrow_exception(error);

@@ -26,7 +26,9 @@ private:
 };
 
 // Converts RtfFileName into HtmlFileName (overwritten). Options, compared exactly: "noFonts",
-// "optimize", "onlyDefiniteOpt"; others are ignored. Throws ConvertError.
+// "optimize", "onlyDefiniteOpt"; others are ignored. Throws ConvertError: an InOut error when the
+// page may be incomplete (a failed write outranks the error that ended the reading), any other
+// only once the whole page was written.
 void ConvertRtfToHtml(const std::string& RtfFileName, const std::string& HtmlFileName,
                       const std::vector<std::string>& Options);
 

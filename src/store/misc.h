@@ -6,6 +6,7 @@
 // runs on the user-interface thread (WriteNoteFileData on any) and reports failures by throwing one
 // of the exceptions below. Background writes of note files: store/notewrites.h.
 
+#include "platform/core/atomicfile.h"
 #include "platform/core/programfolder.h"
 
 #include <QByteArray>
@@ -144,8 +145,14 @@ constexpr qint64 kMaxNoteFileBytes = qint64(256) << 20;
 // landed); throws FileOpenError when it cannot be read.
 QByteArray ReadNoteFileBytes(const QString& path);
 // Replaces the content of the file at path atomically, with WriteNoteFile's errors (FileCreateError,
-// StreamWriteError); its folder must exist.
-void ReplaceFileContent(const QString& path, const QByteArray& data);
+// StreamWriteError); its folder must exist. kind says whose file it is (its mode, links).
+void ReplaceFileContent(const QString& path, const QByteArray& data,
+                        atomicfile::FileKind kind = atomicfile::FileKind::Private);
+namespace notefile {
+// Throws the error of an atomic replace of path that failed: FileCreateError with message when the
+// file could not be created, StreamWriteError when its data could not be written out.
+[[noreturn]] void throwReplaceFailure(const QString& path, const QString& message, atomicfile::Failure failure);
+} // namespace notefile
 // Writes rec as the note file at path. The body is encrypted when rec.Encrypted is set and password
 // is not empty; otherwise the body text goes as it is (a locked note's stored digits line included).
 // Creates the file's folder when missing (one level only: InOutError otherwise). The file is

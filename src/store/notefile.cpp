@@ -91,15 +91,19 @@ QByteArray EncodeNoteFile(const TNoteRecord& rec, const QByteArray& password)
     return data;
 }
 
-void ReplaceFileContent(const QString& path, const QByteArray& data)
+void notefile::throwReplaceFailure(const QString& path, const QString& message, atomicfile::Failure failure)
+{
+    if (failure == atomicfile::Failure::Create)
+        throw FileCreateError(path, message);
+    throw StreamWriteError();
+}
+
+void ReplaceFileContent(const QString& path, const QByteArray& data, atomicfile::FileKind kind)
 {
     QString message;
     atomicfile::Failure failure = atomicfile::Failure::None;
-    if (!atomicfile::write(path, data, &message, &failure)) {
-        if (failure == atomicfile::Failure::Create)
-            throw FileCreateError(path, message);
-        throw StreamWriteError();
-    }
+    if (!atomicfile::write(path, data, &message, &failure, kind))
+        notefile::throwReplaceFailure(path, message, failure);
 }
 
 void WriteNoteFileData(const QString& path, const QByteArray& data)

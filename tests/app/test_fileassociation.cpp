@@ -8,6 +8,7 @@
 #include "platform/schemecheckbox.h"
 #include "platform/scripteddialogs.h"
 #include "platform/trayeventsource.h"
+#include "support/filemode.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,6 +269,54 @@ private Q_SLOTS:
                             "image/png=viewer.desktop;\n\n[Added Associations]\n"
                             "application/x-quillory-note=other.desktop;\n"));
         QCOMPARE(readAll(other), otherEntry);
+    }
+
+    // mimeapps.list and the desktop entry kept in a dotfiles folder behind symbolic links: the links
+    // stay, their targets are brought up to date and keep their mode, also after removing.
+    void symlinkedFilesAreWrittenThrough_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("registered");
+        QTest::newRow("a list with other defaults")
+            << QByteArray("[Default Applications]\ntext/plain=editor.desktop;\n")
+            << QByteArray("[Default Applications]\ntext/plain=editor.desktop;\n"
+                          "application/x-quillory-note=quillory-notefile.desktop;\n");
+        QTest::newRow("a list with nothing else")
+            << QByteArray()
+            << QByteArray("[Default Applications]\napplication/x-quillory-note=quillory-notefile.desktop;\n");
+    }
+    void symlinkedFilesAreWrittenThrough()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, registered);
+        const QString dotfiles = path(QStringLiteral("dotfiles"));
+        const QString list = dotfiles + QStringLiteral("/mimeapps.list");
+        const QString entry = dotfiles + QStringLiteral("/") + kEntry;
+        writeMakingFolder(list, before);
+        writeMakingFolder(entry, QByteArray());
+        const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(list, mode));
+        QVERIFY(QFile::setPermissions(entry, mode));
+        QVERIFY(QDir().mkpath(m_config));
+        QVERIFY(QDir().mkpath(m_data + QStringLiteral("/applications")));
+        QVERIFY(QFile::link(QStringLiteral("../dotfiles/mimeapps.list"), fileassociation::MimeAppsListPath()));
+        QVERIFY(QFile::link(entry, fileassociation::DesktopEntryPath(QStringLiteral("note"))));
+
+        RegisterFileExtension(QStringLiteral("note"), makeProgram(), QString());
+        QVERIFY(QFileInfo(fileassociation::MimeAppsListPath()).isSymLink());
+        QVERIFY(QFileInfo(fileassociation::DesktopEntryPath(QStringLiteral("note"))).isSymLink());
+        QCOMPARE(readAll(list), registered);
+        QVERIFY2(readAll(entry).contains("\nExec="), readAll(entry).constData());
+        QCOMPARE(fileMode(list), 0640u);
+        QCOMPARE(fileMode(entry), 0640u);
+        QCOMPARE(queryDefault(), kEntry);
+
+        UnregisterFileExtension(QStringLiteral("note"));
+        QVERIFY(QFileInfo(fileassociation::MimeAppsListPath()).isSymLink());
+        QCOMPARE(readAll(list), before);
+        QCOMPARE(fileMode(list), 0640u);
+        QVERIFY(!QFileInfo::exists(fileassociation::DesktopEntryPath(QStringLiteral("note"))));
+        QVERIFY(queryDefault() != kEntry);
     }
 
     void defaultsList_data()

@@ -7,6 +7,8 @@
 #include "crypto/OrvikCrypt.h"
 #include "platform/schemeflatbutton.h"
 #include "platform/scripteddialogs.h"
+#include "support/filemode.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QStandardPaths>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -57,6 +60,10 @@ private Q_SLOTS:
     void unreadableNoteOrUnwritableTargetRaisesAndWritesNothing_data();
     void unreadableNoteOrUnwritableTargetRaisesAndWritesNothing();
     void htmlFormConvertsAndLeavesNoTemporary();
+    void htmlPageReplacesTheOldOneOnlyWhenWritten_data();
+    void htmlPageReplacesTheOldOneOnlyWhenWritten();
+    void exportsTakeTheUmasksModeAndExistingFilesKeepTheirs_data();
+    void exportsTakeTheUmasksModeAndExistingFilesKeepTheirs();
     void noteWindowExportButtonStartsAtNoteForm();
     void pandocReadsThePlainNoteRtf();
 
@@ -267,16 +274,22 @@ void TestNoteExport::unreadableNoteOrUnwritableTargetRaisesAndWritesNothing()
     if (!noteMissing)
         QVERIFY(QDir().mkpath(m_out + QStringLiteral("target") + extensions[form]));
     m_boxes->answerFile(m_out + QStringLiteral("target"));
-    if (!noteMissing)
-        m_boxes->answer(MessageAnswer::Yes); // the folder exists: the question comes first
+    // A folder is no file that would be overwritten: no question comes before the write's error.
+    QStringList unscripted;
+    m_boxes->setFailureHandler([&](const QString& dialog) { unscripted.append(dialog); });
     QString raised;
     try {
         ExportNoteFile(note, form);
     } catch (const std::exception& error) {
         raised = QString::fromUtf8(error.what());
     }
+    QVERIFY2(unscripted.isEmpty(), qPrintable(unscripted.join(QLatin1Char('\n'))));
+    QCOMPARE(m_boxes->shown().size(), 1); // the save dialog alone
     QVERIFY2(raised.startsWith(message), qPrintable(raised));
     QVERIFY2(raised.contains(noteMissing ? note : m_out + QStringLiteral("target")), qPrintable(raised));
+    if (!noteMissing)
+        QCOMPARE(raised, QStringLiteral("Cannot create file \"%1\". Is a directory")
+                             .arg(m_out + QStringLiteral("target") + extensions[form]));
     // A conversion that fails leaves its RTF input beside the page it could not write.
     const bool conversionFailed = form == noteexport::kHtmlForm && !noteMissing;
     QCOMPARE(filesIn(m_out), conversionFailed ? QStringList{QStringLiteral("target.htm.TEMP")} : QStringList());
@@ -297,6 +310,111 @@ void TestNoteExport::htmlFormConvertsAndLeavesNoTemporary()
     QVERIFY2(page.contains(QFile::encodeName(m_out + QStringLiteral("page.htm.TEMP"))), page.constData());
     QVERIFY2(page.contains("<B>bold</B>"), page.constData());
     QVERIFY2(page.trimmed().endsWith("</HTML>"), page.constData());
+}
+
+void TestNoteExport::htmlPageReplacesTheOldOneOnlyWhenWritten_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QByteArray>("end");
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("error");
+    const QString writeError = QStringLiteral("Stream write error");
+    const QString badEscape = QStringLiteral("is not a valid integer value");
+    // A small page fails only when it is flushed at the end, a large one while it is written.
+    QTest::newRow("small page, disk full") << 100 << QByteArray() << true << writeError;
+    QTest::newRow("large page, disk full") << 20000 << QByteArray() << true << writeError;
+    // The converter's own error comes once the page is finished; a page that then does not fit
+    // gives its write error instead.
+    QTest::newRow("bad escape, disk full") << 100 << QByteArray("\\'zz") << true << writeError;
+    QTest::newRow("bad escape, page written") << 100 << QByteArray("\\'zz") << false << badEscape;
+}
+
+void TestNoteExport::htmlPageReplacesTheOldOneOnlyWhenWritten()
+{
+    QFETCH(int, lines);
+    QFETCH(QByteArray, end);
+    QFETCH(bool, diskFull);
+    QFETCH(QString, error);
+
+    // Each line's "&" and "<" grow on the page, so that the page is larger than its RTF file.
+    NoteBody body{"{\\rtf1\\ansi "};
+    for (int i = 0; i < lines; ++i)
+        body.append("a & b < c\\par");
+    body.append(end + "}");
+    const QString note = m_env->writeNote(QStringLiteral("rich.note"), [&](TNoteRecord& rec) {
+        rec.RichText = true;
+        rec.Body = body;
+    });
+    const QString page = m_out + QStringLiteral("page.htm");
+    const QByteArray oldPage = "<HTML><BODY>the page as it was</BODY></HTML>\r\n";
+    writeAll(page, oldPage);
+
+    m_boxes->answerFile(m_out + QStringLiteral("page"), noteexport::kHtmlForm);
+    m_boxes->answer(MessageAnswer::Yes);
+    QString raised;
+    {
+        // Room for the RTF file that the converter reads, not for the page.
+        std::optional<FileSizeLimit> limit;
+        if (diskFull)
+            limit.emplace(JoinNoteLines(body).size() + 100);
+        try {
+            ExportNoteFile(note, noteexport::kHtmlForm);
+        } catch (const std::exception& e) {
+            raised = QString::fromUtf8(e.what());
+        }
+    }
+    QVERIFY2(raised == error || raised.endsWith(error), qPrintable(raised));
+    // The RTF file stays beside the page after a failed conversion; the page's temporary does not.
+    QCOMPARE(filesIn(m_out), (QStringList{QStringLiteral("page.htm"), QStringLiteral("page.htm.TEMP")}));
+    const QByteArray written = readAll(page);
+    if (diskFull) {
+        QCOMPARE(written, oldPage);
+    } else {
+        QVERIFY2(written.startsWith("<HTML>\r\n"), written.constData());
+        QVERIFY2(written.endsWith("</BODY>\r\n</HTML>\r\n"), written.constData());
+    }
+}
+
+void TestNoteExport::exportsTakeTheUmasksModeAndExistingFilesKeepTheirs_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("existingMode"); // -1: no file there before
+    QTest::addColumn<int>("expected");
+    for (int form = 1; form <= 4; ++form) {
+        for (const int mask : {022, 077}) {
+            QTest::addRow("form %d, umask %03o, new file", form, mask) << form << mask << -1 << (0666 & ~mask);
+            QTest::addRow("form %d, umask %03o, existing file", form, mask) << form << mask << 0640 << 0640;
+        }
+    }
+}
+
+void TestNoteExport::exportsTakeTheUmasksModeAndExistingFilesKeepTheirs()
+{
+    QFETCH(int, form);
+    QFETCH(int, mask);
+    QFETCH(int, existingMode);
+    QFETCH(int, expected);
+
+    const UmaskScope umask(mode_t(mask & 0777));
+    const QString note = m_env->writeNote(QStringLiteral("rich.note"), [](TNoteRecord& rec) {
+        rec.RichText = true;
+        rec.Body = NoteBody{"{\\rtf1\\ansi words\\par}"};
+    });
+    // The note store's own files stay the user's alone.
+    QCOMPARE(fileMode(note), 0600u);
+    const QString extensions[] = {QString(), QStringLiteral(".note"), QStringLiteral(".rtf"), QStringLiteral(".htm"),
+                                  QStringLiteral(".txt")};
+    const QString target = m_out + QStringLiteral("shared") + extensions[form];
+    m_boxes->answerFile(m_out + QStringLiteral("shared"), form);
+    if (existingMode >= 0) {
+        writeAll(target, "old");
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(existingMode)) == 0);
+        m_boxes->answer(MessageAnswer::Yes);
+    }
+    ExportNoteFile(note, form);
+    QVERIFY(readAll(target) != "old");
+    QCOMPARE(QString::number(fileMode(target), 8), QString::number(expected, 8));
 }
 
 void TestNoteExport::noteWindowExportButtonStartsAtNoteForm()

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,20 +22,13 @@ namespace {
 const char kInfix[] = ".~qly-";
 const char kSuffix[] = ".tmp";
 constexpr int kRandomLength = 6;
+// As many links as the system itself follows in one path.
+constexpr int kMaxLinks = 40;
 
 const QRegularExpression& temporaryPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("^.+\\.~qly-[A-Za-z0-9]{6}\\.tmp$"));
     return pattern;
-}
-
-bool fail(Failure stage, int error, QString* errorText, Failure* failure)
-{
-    if (errorText)
-        *errorText = QString::fromLocal8Bit(std::strerror(error));
-    if (failure)
-        *failure = stage;
-    return false;
 }
 
 QByteArray randomPart()
@@ -46,15 +40,54 @@ QByteArray randomPart()
     return part;
 }
 
-// The permissions of the new content: the user's alone, or stricter when the old file had less.
-mode_t modeFor(const QByteArray& target)
+// The folder a path lies in.
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+}
+
+// Follows a chain of symbolic links at path to the file it ends in (path itself when it is no
+// link), which need not exist; a relative link counts from its own folder. False with errno set
+// when a link cannot be read or the chain does not end.
+bool resolveLinks(QByteArray& path)
+{
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat st
+        {
+        };
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.constData(), link.data(), size_t(link.size()));
+        if (n < 0)
+            return false;
+        if (n >= link.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        link.truncate(n);
+        if (!link.startsWith('/')) {
+            const QByteArray folder = folderOf(path);
+            link = folder.endsWith('/') ? folder + link : folder + '/' + link;
+        }
+        path = link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// The permissions of the new content, or -1 for a new document, which takes those that the umask
+// (or the folder's default ACL) gives any new file of the user's.
+int modeFor(const QByteArray& target, FileKind kind)
 {
     struct stat st
     {
     };
-    if (::stat(target.constData(), &st) == 0 && S_ISREG(st.st_mode))
-        return st.st_mode & 0600;
-    return 0600;
+    const bool exists = ::stat(target.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    if (kind == FileKind::Private)
+        return exists ? int(st.st_mode & 0600) : 0600;
+    return exists ? int(st.st_mode & 0777) : -1;
 }
 
 bool writeAll(int fd, const QByteArray& data)
@@ -79,9 +112,7 @@ bool writeAll(int fd, const QByteArray& data)
 // Makes the rename itself durable; a folder that cannot be synced changes nothing for the caller.
 void syncFolderOf(const QByteArray& target)
 {
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -90,53 +121,110 @@ void syncFolderOf(const QByteArray& target)
 
 } // namespace
 
-bool write(const QString& path, const QByteArray& data, QString* errorText, Failure* failure)
+Replacement::Replacement(const QString& path, FileKind kind) : m_target(QFile::encodeName(path))
 {
-    if (failure)
-        *failure = Failure::None;
-    const QByteArray target = QFile::encodeName(path);
     struct stat st
     {
     };
-    if (::stat(target.constData(), &st) == 0 && S_ISDIR(st.st_mode))
-        return fail(Failure::Create, EISDIR, errorText, failure);
-    const mode_t mode = modeFor(target);
-
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + kInfix + randomPart() + kSuffix;
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
+    if (::stat(m_target.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fail(Failure::Create, EISDIR);
+        return;
+    }
+    if (kind == FileKind::Document && !resolveLinks(m_target)) {
+        fail(Failure::Create, errno);
+        return;
+    }
+    const int mode = modeFor(m_target, kind);
+    // A new document is created as the user's other new files are; otherwise the temporary stays
+    // closed to others until it has its mode.
+    const mode_t createMode = mode < 0 ? 0666 : 0600;
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_temporary = m_target + kInfix + randomPart() + kSuffix;
+        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+        if (m_fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0)
-        return fail(Failure::Create, errno, errorText, failure);
+    if (m_fd < 0) {
+        m_temporary.clear();
+        fail(Failure::Create, errno);
+        return;
+    }
+    if (mode >= 0 && ::fchmod(m_fd, mode_t(mode)) != 0) {
+        const int error = errno;
+        abandon();
+        fail(Failure::Write, error);
+    }
+}
 
-    const auto abandon = [&](int error) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return fail(Failure::Write, error, errorText, failure);
-    };
-    if (::fchmod(fd, mode) != 0)
-        return abandon(errno);
-    if (!writeAll(fd, data))
-        return abandon(errno);
+Replacement::~Replacement()
+{
+    abandon();
+}
+
+QString Replacement::temporaryPath() const
+{
+    return QFile::decodeName(m_temporary);
+}
+
+bool Replacement::write(const QByteArray& data)
+{
+    if (m_fd < 0)
+        return false;
+    if (writeAll(m_fd, data))
+        return true;
+    const int error = errno;
+    abandon();
+    return fail(Failure::Write, error);
+}
+
+bool Replacement::commit()
+{
+    if (m_fd < 0)
+        return false;
     // The data reaches the disk before the name does: a crash never leaves a short file behind.
-    if (::fsync(fd) != 0)
-        return abandon(errno);
-    if (::close(fd) != 0) {
+    if (::fsync(m_fd) != 0) {
         const int error = errno;
-        ::unlink(temporary.constData());
-        return fail(Failure::Write, error, errorText, failure);
+        abandon();
+        return fail(Failure::Write, error);
     }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 || ::rename(m_temporary.constData(), m_target.constData()) != 0) {
         const int error = errno;
-        ::unlink(temporary.constData());
-        return fail(Failure::Write, error, errorText, failure);
+        abandon();
+        return fail(Failure::Write, error);
     }
-    syncFolderOf(target);
+    m_temporary.clear();
+    syncFolderOf(m_target);
     return true;
+}
+
+bool Replacement::fail(Failure stage, int error)
+{
+    m_errorText = QString::fromLocal8Bit(std::strerror(error));
+    m_failure = stage;
+    return false;
+}
+
+void Replacement::abandon()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_temporary.clear();
+}
+
+bool write(const QString& path, const QByteArray& data, QString* errorText, Failure* failure, FileKind kind)
+{
+    Replacement replacement(path, kind);
+    const bool written = replacement.isOpen() && replacement.write(data) && replacement.commit();
+    if (!written && errorText)
+        *errorText = replacement.errorText();
+    if (failure)
+        *failure = replacement.failure();
+    return written;
 }
 
 bool isTemporaryName(const QString& fileName)

@@ -1,9 +1,7 @@
 #pragma once
 // Replacing a file's content so that a failure at any point (full disk, I/O error, crash, power
 // loss) leaves either the old content or the new one, never a truncated file: the data is written
-// to a temporary file beside the target, flushed to disk and renamed over it. The program's files
-// hold the user's notes and settings, so they are written for the user alone (0600); a file that
-// already has stricter permissions keeps them.
+// to a temporary file beside the target, flushed to disk and renamed over it.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -19,9 +17,57 @@ enum class Failure
     Write,
 };
 
+// Whose file is written, which decides its permissions and what a symbolic link at its path means.
+enum class FileKind
+{
+    // The program's own files (note files, settings, categories.ini), which hold the user's notes:
+    // written for the user alone (0600), or stricter when the old file had less; a symbolic link at
+    // the path is replaced by the file.
+    Private,
+    // The user's own documents and configuration (exports, the desktop's association files): a new
+    // file gets the mode the user's umask gives it, an existing one keeps its mode; a symbolic link
+    // is written through, its final target replaced in that target's own folder.
+    Document,
+};
+
+// A new content on its way: a temporary beside the file that replaces the file in one step on
+// commit(). Without a commit the temporary goes with the object and the file stays as it was.
+class Replacement
+{
+public:
+    // Makes the temporary; isOpen() tells whether that worked.
+    Replacement(const QString& path, FileKind kind);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    // Where the new content goes, for a writer that opens the file by name; it has its final mode.
+    QString temporaryPath() const;
+    // Appends data to the temporary.
+    bool write(const QByteArray& data);
+    // The temporary's content, flushed to disk, becomes the file's.
+    bool commit();
+
+    // Why the last step failed: the system's message, and the stage.
+    const QString& errorText() const { return m_errorText; }
+    Failure failure() const { return m_failure; }
+
+private:
+    bool fail(Failure stage, int error);
+    void abandon();
+
+    QByteArray m_target; // the file that is replaced: a link's final target
+    QByteArray m_temporary;
+    int m_fd = -1;
+    QString m_errorText;
+    Failure m_failure = Failure::None;
+};
+
 // Writes data as the new content of path. On failure returns false with the system's message in
 // errorText and the stage in failure, and the file at path is as it was.
-bool write(const QString& path, const QByteArray& data, QString* errorText = nullptr, Failure* failure = nullptr);
+bool write(const QString& path, const QByteArray& data, QString* errorText = nullptr, Failure* failure = nullptr,
+           FileKind kind = FileKind::Private);
 
 // Whether fileName has the form of the temporaries that write() makes.
 bool isTemporaryName(const QString& fileName);

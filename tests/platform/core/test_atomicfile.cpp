@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/filemode.h"
 #include "support/filesizelimit.h"
 
 namespace {
@@ -86,6 +89,140 @@ TEST(AtomicFile, NewContentIsTheUsersAloneUnlessTheFileWasStricter)
     EXPECT_EQ(modeOf(path), 0400u);
     EXPECT_EQ(readAll(path), QByteArray("third"));
     ::umask(old);
+}
+
+struct ModeCase
+{
+    const char* name;
+    atomicfile::FileKind kind;
+    mode_t umask;
+    int oldMode; // -1: no file before
+    unsigned expected;
+};
+
+// The program's own files are the user's alone whatever the umask; a document takes the mode a new
+// file of the user's gets, or keeps its own.
+TEST(AtomicFile, ModeFollowsTheKindOfFileTheUmaskAndTheOldFile)
+{
+    using atomicfile::FileKind;
+    const ModeCase cases[] = {
+        {"own file, umask 022", FileKind::Private, 022, -1, 0600},
+        {"own file, umask 077", FileKind::Private, 077, -1, 0600},
+        {"own file over one others could read", FileKind::Private, 022, 0640, 0600},
+        {"document, umask 022", FileKind::Document, 022, -1, 0644},
+        {"document, umask 077", FileKind::Document, 077, -1, 0600},
+        {"document over one of mode 0640", FileKind::Document, 022, 0640, 0640},
+        {"document over one of mode 0604, umask 077", FileKind::Document, 077, 0604, 0604},
+    };
+    for (const ModeCase& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a"));
+        if (c.oldMode >= 0) {
+            ASSERT_TRUE(atomicfile::write(path, "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(c.oldMode)), 0);
+        }
+        {
+            const UmaskScope umask(c.umask);
+            ASSERT_TRUE(atomicfile::write(path, "new", nullptr, nullptr, c.kind)) << c.name;
+        }
+        EXPECT_EQ(fileMode(path), c.expected) << c.name;
+        EXPECT_EQ(readAll(path), QByteArray("new")) << c.name;
+    }
+}
+
+bool isLink(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A document behind a symbolic link (a dotfiles folder): the link stays, its final target gets the
+// content, keeping its mode, and no temporary stays in either folder.
+TEST(AtomicFile, DocumentIsWrittenThroughSymbolicLinks)
+{
+    struct LinkCase
+    {
+        const char* name;
+        QStringList links; // each entry: link path, then what it points to, relative to the folder
+        QString target;
+        bool targetExists;
+    };
+    const LinkCase cases[] = {
+        {"relative link", {QStringLiteral("config/list"), QStringLiteral("real")}, QStringLiteral("config/real"), true},
+        {"chain into another folder",
+         {QStringLiteral("config/list"), QStringLiteral("../dots/list"), QStringLiteral("dots/list"),
+          QStringLiteral("@/store/list")},
+         QStringLiteral("store/list"),
+         true},
+        {"dangling link",
+         {QStringLiteral("config/list"), QStringLiteral("../dots/new")},
+         QStringLiteral("dots/new"),
+         false},
+    };
+    for (const LinkCase& c : cases) {
+        QTemporaryDir dir;
+        for (const char* folder : {"config", "dots", "store"})
+            ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromLatin1(folder)));
+        const QString target = dir.filePath(c.target);
+        if (c.targetExists) {
+            ASSERT_TRUE(atomicfile::write(target, "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+        }
+        for (qsizetype i = 0; i + 1 < c.links.size(); i += 2) {
+            QString to = c.links[i + 1];
+            to.replace(QLatin1Char('@'), dir.path());
+            ASSERT_EQ(
+                ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(dir.filePath(c.links[i])).constData()),
+                0);
+        }
+        const QString path = dir.filePath(QStringLiteral("config/list"));
+        {
+            const UmaskScope umask(022);
+            ASSERT_TRUE(atomicfile::write(path, "new", nullptr, nullptr, atomicfile::FileKind::Document)) << c.name;
+        }
+        for (qsizetype i = 0; i + 1 < c.links.size(); i += 2)
+            EXPECT_TRUE(isLink(dir.filePath(c.links[i]))) << c.name << " " << c.links[i].toStdString();
+        EXPECT_EQ(readAll(target), QByteArray("new")) << c.name;
+        EXPECT_EQ(fileMode(target), c.targetExists ? 0640u : 0644u) << c.name;
+        for (const char* folder : {"config", "dots", "store"})
+            for (const QString& name :
+                 QDir(dir.filePath(QString::fromLatin1(folder))).entryList(QDir::Files | QDir::Hidden))
+                EXPECT_FALSE(atomicfile::isTemporaryName(name)) << c.name << " " << name.toStdString();
+    }
+}
+
+// A writer that opens the temporary by name (the HTML converter): its content lands on commit, and
+// nothing of it without one.
+TEST(AtomicFile, ReplacementTakesWhatWasWrittenUnderTheTemporarysName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.htm"));
+    ASSERT_TRUE(atomicfile::write(path, "old"));
+    const auto writeByName = [](const QString& name, const QByteArray& data) {
+        QFile f(name);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+    };
+    {
+        atomicfile::Replacement abandoned(path, atomicfile::FileKind::Document);
+        ASSERT_TRUE(abandoned.isOpen());
+        ASSERT_TRUE(writeByName(abandoned.temporaryPath(), "half a pa"));
+    }
+    EXPECT_EQ(readAll(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.htm")});
+
+    atomicfile::Replacement page(path, atomicfile::FileKind::Document);
+    ASSERT_TRUE(page.isOpen());
+    ASSERT_TRUE(writeByName(page.temporaryPath(), "the whole page"));
+    ASSERT_TRUE(page.commit()) << page.errorText().toStdString();
+    EXPECT_EQ(readAll(path), QByteArray("the whole page"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.htm")});
+
+    atomicfile::Replacement folder(dir.path(), atomicfile::FileKind::Document);
+    EXPECT_FALSE(folder.isOpen());
+    EXPECT_EQ(folder.failure(), atomicfile::Failure::Create);
+    EXPECT_EQ(folder.errorText(), QString::fromLocal8Bit(std::strerror(EISDIR)));
 }
 
 TEST(AtomicFile, LeftoversOfAKilledWriteAreRemovedAndNothingElse)
