@@ -24,15 +24,15 @@ void HandOverQueue::receive(const QByteArray& text)
     runNext();
 }
 
-void HandOverQueue::start(Command command)
+void HandOverQueue::start(Handler handler)
 {
-    m_command = std::move(command);
+    m_handler = std::move(handler);
     QTimer::singleShot(0, this, [this] { runNext(); });
 }
 
 void HandOverQueue::runNext()
 {
-    if (!m_command || m_running || m_waiting.isEmpty())
+    if (!m_handler || m_running || m_waiting.isEmpty())
         return;
     m_running = true;
     // The rest once control is back in the event loop: the sender of this text is answered first.
@@ -41,5 +41,5 @@ void HandOverQueue::runNext()
         if (!m_waiting.isEmpty())
             QTimer::singleShot(0, this, [this] { runNext(); });
     });
-    m_command(m_waiting.takeFirst());
+    m_handler(m_waiting.takeFirst());
 }

@@ -14,7 +14,7 @@ class HandOverQueue final : public QObject
 {
 public:
     // Carries out one text; shows its own errors instead of throwing them.
-    using Command = std::function<void(const QByteArray& text)>;
+    using Handler = std::function<void(const QByteArray& text)>;
 
     // Texts held while they cannot be carried out; more are dropped, so that a stuck sender
     // cannot fill the memory.
@@ -30,14 +30,14 @@ public:
 
     // The start-up is done: what came meanwhile is carried out once the event loop runs, and what
     // comes later as it comes.
-    void start(Command command);
+    void start(Handler handler);
 
     int waitingCount() const { return int(m_waiting.size()); }
 
 private:
     void runNext();
 
-    Command m_command;
+    Handler m_handler;
     QList<QByteArray> m_waiting;
     bool m_running = false;
 };
