@@ -14,7 +14,7 @@ Command commandline::interpret(const QByteArray& text)
     const QByteArray typed = ascii::trimmedBlanks(text);
     const QByteArray word = ascii::toUpper(typed);
     Command command;
-    if (word == "?" || word == "/?" || word == "/HELP") {
+    if (asksForHelp(typed)) {
         command.kind = CommandKind::Help;
     } else if (word == "/SHOW") {
         command.kind = CommandKind::Show;
@@ -28,6 +28,12 @@ Command commandline::interpret(const QByteArray& text)
         }
     }
     return command;
+}
+
+bool commandline::asksForHelp(const QByteArray& text)
+{
+    const QByteArray word = ascii::toUpper(ascii::trimmedBlanks(text));
+    return word == "?" || word == "/?" || word == "/HELP";
 }
 
 QByteArray commandline::handOverText(const QStringList& parameters)

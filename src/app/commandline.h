@@ -35,6 +35,9 @@ constexpr qsizetype kHandOverMaxLength = 256;
 // of that path exists.
 Command interpret(const QByteArray& text);
 
+// Whether a command text (UTF-8) is one of the help words, which show the help box.
+bool asksForHelp(const QByteArray& text);
+
 // The text a second start hands over: every parameter followed by one blank, or "/SHOW" when there
 // are none; in UTF-8, since file paths may hold any character and both ends are this program.
 QByteArray handOverText(const QStringList& parameters);

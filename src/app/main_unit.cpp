@@ -144,7 +144,9 @@ void TfMain::FormCreate(const QString& firstParameter)
         m_ui->tray->setVisible(false);
     }
 
-    tsDefaultsShow();
+    // A settings file that cannot be written (a read-only program folder) is reported, and the
+    // start-up goes on: the note the program was started with still opens.
+    showingErrors([this] { tsDefaultsShow(); });
 
     if (!firstParameter.isNull())
         HandleCommandLine(firstParameter.toUtf8());

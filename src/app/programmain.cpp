@@ -3,6 +3,7 @@
 #include "app/commandline.h"
 #include "app/dialoglog.h"
 #include "app/dlg_find.h"
+#include "app/handoverqueue.h"
 #include "app/main_unit.h"
 #include "app/noteoperations.h"
 #include "app/shell.h"
@@ -124,6 +125,18 @@ int ProgramMain(int argc, char** argv)
     editfocus::selectAllOnCommandFocus();
     cursorblink::stopAfterIdle();
 
+    // Later starts are answered from here on, also while a start-up error box waits for the user;
+    // what they hand over is carried out once the start-up is done.
+    HandOverQueue handOvers;
+    auto receiver =
+        std::make_unique<shell::HandOverServer>([&handOvers](const QByteArray& text) { handOvers.receive(text); });
+    {
+        QString error;
+        const QString folder = shell::runtimeFolder(&error);
+        if (folder.isEmpty() || !receiver->listen(folder, &error))
+            std::fprintf(stderr, "quillory: later starts cannot reach this one: %s\n", error.toLocal8Bit().constData());
+    }
+
     std::unique_ptr<DialogLog> dialogLog;
     if (!DialogLog::requestedPath().isEmpty())
         dialogLog = std::make_unique<DialogLog>(DialogLog::requestedPath());
@@ -148,15 +161,11 @@ int ProgramMain(int argc, char** argv)
     auto transfer = std::make_unique<TdlgTransfer>();
     dlgTransfer = transfer.get();
 
-    shell::HandOverServer receiver([&window](const QByteArray& text) { window.WMCopyData(text); });
-    QString error;
-    const QString folder = shell::runtimeFolder(&error);
-    if (folder.isEmpty() || !receiver.listen(folder, &error))
-        std::fprintf(stderr, "quillory: later starts cannot reach this one: %s\n", error.toLocal8Bit().constData());
-
     if (!window.startsHidden())
         window.show();
+    handOvers.start([&window](const QByteArray& text) { showingErrors([&] { window.WMCopyData(text); }); });
     const int result = app.exec();
+    receiver.reset();
     freeOpenNoteWindows();
     transfer.reset();
     FinalizeNoteLists();

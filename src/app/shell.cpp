@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
@@ -60,17 +61,46 @@ QString checkedPrivateFolder(const QString& folder, QString* errorText)
     return folder;
 }
 
-} // namespace
-
-QString runtimeFolder(QString* errorText)
+// A folder of this user's own in the user's cache folder, made closed to others.
+QString fallbackRuntimeFolder(QString* errorText)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty()) {
         if (errorText)
-            *errorText = QStringLiteral("No runtime folder for this user");
+            *errorText = QStringLiteral("No cache folder for this user");
+        return QString();
+    }
+    const QString folder = QDir(cache).filePath(QString::fromLatin1(kFallbackRuntimeFolderName));
+    QDir().mkpath(cache);
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+        if (errorText)
+            *errorText = QStringLiteral("Cannot create the runtime folder \"%1\". %2").arg(folder, systemError());
         return QString();
     }
     return checkedPrivateFolder(folder, errorText);
+}
+
+} // namespace
+
+QString runtimeFolder(QString* errorText, QString* fallbackNote)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString reason = QStringLiteral("No runtime folder for this user");
+    if (!folder.isEmpty()) {
+        const QString checked = checkedPrivateFolder(folder, &reason);
+        if (!checked.isEmpty())
+            return checked;
+    }
+    QString fallbackError;
+    const QString fallback = fallbackRuntimeFolder(&fallbackError);
+    if (fallback.isEmpty()) {
+        if (errorText)
+            *errorText = reason + QStringLiteral(". ") + fallbackError;
+        return QString();
+    }
+    if (fallbackNote)
+        *fallbackNote = QStringLiteral("%1: using \"%2\" in its place").arg(reason, fallback);
+    return fallback;
 }
 
 QString LockPath(const QString& folder)
@@ -332,9 +362,13 @@ bool IsAnotherInstanceRunning()
 {
     static shell::InstanceLock lock;
     QString error;
-    const QString folder = shell::runtimeFolder(&error);
+    QString fallbackNote;
+    const QString folder = shell::runtimeFolder(&error, &fallbackNote);
     if (folder.isEmpty())
         throw std::runtime_error(error.toStdString());
+    // Said once per start, here, where every start begins.
+    if (!fallbackNote.isEmpty())
+        std::fprintf(stderr, "quillory: %s\n", fallbackNote.toLocal8Bit().constData());
     switch (lock.acquire(folder, &error)) {
     case shell::InstanceLock::Result::Acquired:
         return false;

@@ -17,8 +17,13 @@ class QLocalSocket;
 namespace shell {
 
 // The user's runtime folder (XDG_RUNTIME_DIR), checked: a real folder, not a symbolic link, owned
-// by this user and closed to everybody else. Empty, with the reason in errorText, when it fails.
-QString runtimeFolder(QString* errorText);
+// by this user and closed to everybody else. When it is missing or fails the check, the folder
+// kFallbackRuntimeFolderName in the user's cache folder, made and checked the same way (another
+// user could have made the one in the temporary folder that stands in for a missing runtime
+// folder; nobody else can make this one); fallbackNote then says why and which folder is used.
+// Empty, with the reason in errorText, when both fail.
+QString runtimeFolder(QString* errorText, QString* fallbackNote = nullptr);
+constexpr char kFallbackRuntimeFolderName[] = "quillory-runtime";
 
 // The name of the lock file and of the socket inside the runtime folder.
 QString LockPath(const QString& folder);

@@ -193,17 +193,21 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_folder->settingsFile()));
     }
 
-    // A settings file that cannot be written (a read-only program folder) is reported once at Exit,
-    // and the program ends all the same: staying would save nothing more.
-    void aFailedWriteAtExitIsShownOnceAndTheProgramEnds()
+    // A settings file that cannot be written (a read-only program folder) is reported at start,
+    // where the start-up goes on after the box (the command line too), and once at Exit, where the
+    // program ends all the same: staying would save nothing more.
+    void aFailedSettingsWriteStopsNeitherTheStartUpNorTheEnd()
     {
-        // A folder where the settings file belongs: every write fails.
+        // A folder where the settings file belongs: every write fails, for root too.
         QDir().mkpath(m_folder->settingsFile());
         ScriptedDialogs dialogs;
         dialogs.answer(MessageAnswer::Ok);
+        qsizetype boxesBeforeTheCommand = -1;
+        m_notes.onNew = [&] { boxesBeforeTheCommand = dialogs.shown().size(); };
         auto w = makeWindow(QStringLiteral("/NEW"));
         QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("Unable to write to ") + m_folder->settingsFile()});
-        QVERIFY(m_notes.calls.isEmpty()); // the rest of the start-up was skipped
+        QCOMPARE(m_notes.calls, QStringList{QStringLiteral("new []")});
+        QCOMPARE(boxesBeforeTheCommand, qsizetype(1));
         w->show();
         QSignalSpy closed(w.get(), &TfMain::closed);
         dialogs.answer(MessageAnswer::Yes); // the exit question

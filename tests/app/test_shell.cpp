@@ -1,20 +1,29 @@
 #include "app/shell.h"
 
+#include "app/commandline.h"
+#include "app/handoverqueue.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
+#include <QMap>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <future>
+#include <optional>
+#include <pwd.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -257,6 +266,194 @@ bool handsOver(const QString& folder, QList<QByteArray>& received, const QByteAr
         return shell::SendText(folder, text, 5000, &acknowledged) && acknowledged;
     });
     return await(sent) && received.size() == before + 1 && received.back() == text;
+}
+
+// Sets environment variables for the life of the object (an empty value unsets one).
+class Environment
+{
+public:
+    void set(const char* name, const QByteArray& value)
+    {
+        if (!m_saved.contains(name))
+            m_saved.insert(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~Environment()
+    {
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+            if (it.value())
+                qputenv(it.key().constData(), *it.value());
+            else
+                qunsetenv(it.key().constData());
+        }
+    }
+
+private:
+    QMap<QByteArray, std::optional<QByteArray>> m_saved;
+};
+
+// Without XDG_RUNTIME_DIR the runtime folder is one in the temporary folder, named after the user,
+// which any other user can make first. Then the lock and the socket go to a folder of the user's
+// own in the cache folder, and the start says so on stderr, once.
+TEST_F(PrivateFolder, ARuntimeFolderOthersCouldMakeGivesWayToOneOfOurOwn)
+{
+    const QString temporary = folder() + QStringLiteral("/tmp");
+    const QString cache = folder() + QStringLiteral("/cache");
+    const QString standIn =
+        temporary + QStringLiteral("/runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    ASSERT_TRUE(QDir().mkpath(standIn));
+    Environment environment;
+    environment.set("XDG_RUNTIME_DIR", QByteArray());
+    environment.set("TMPDIR", QFile::encodeName(temporary));
+    environment.set("XDG_CACHE_HOME", QFile::encodeName(cache));
+    const QString fallback = cache + QLatin1Char('/') + QLatin1String(shell::kFallbackRuntimeFolderName);
+
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> prepare;
+    };
+    const std::vector<Case> cases{
+        {"open to others", [&] { return ::chmod(QFile::encodeName(standIn).constData(), 0755) == 0; }},
+        // As root the folder can be given away; a folder of another user is what the other user made.
+        {"another user's",
+         [&] {
+             return ::geteuid() == 0 && ::chmod(QFile::encodeName(standIn).constData(), 0700) == 0 &&
+                    ::chown(QFile::encodeName(standIn).constData(), 65534, 65534) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.prepare())
+            continue;
+        QDir(fallback).removeRecursively();
+        QString error;
+        QString note;
+        EXPECT_EQ(shell::runtimeFolder(&error, &note), fallback) << error.toStdString();
+        EXPECT_EQ(modeOf(fallback), 0700u);
+        EXPECT_TRUE(note.contains(fallback)) << note.toStdString();
+        // The same folder again for a second start, and the lock and the socket work there.
+        EXPECT_EQ(shell::runtimeFolder(&error), fallback);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(IsAnotherInstanceRunning());
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        const QStringList ours =
+            said.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^quillory: ")));
+        EXPECT_EQ(ours.size(), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(fallback)) << said.toStdString();
+        QList<QByteArray> received;
+        shell::HandOverServer server([&](const QByteArray& text) { received.append(text); });
+        ASSERT_TRUE(server.listen(fallback, nullptr));
+        EXPECT_TRUE(handsOver(fallback, received, "/SHOW"));
+    }
+
+    // A usable runtime folder is taken as it is, without a word.
+    environment.set("XDG_RUNTIME_DIR", QFile::encodeName(folder()));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(IsAnotherInstanceRunning());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string());
+
+    // A fallback that is not ours either: the start is refused, and says why.
+    environment.set("XDG_RUNTIME_DIR", QByteArray());
+    ::chmod(QFile::encodeName(standIn).constData(), 0755);
+    ASSERT_TRUE(QDir(fallback).removeRecursively());
+    ASSERT_TRUE(QFile::link(folder(), fallback));
+    QString error;
+    EXPECT_TRUE(shell::runtimeFolder(&error).isEmpty());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("No runtime folder for this user. "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(fallback)) << error.toStdString();
+}
+
+// Texts handed over while the instance starts: answered at once, carried out in order once the
+// start-up is done; a second help and a text of blanks are dropped, and only so many wait.
+TEST_F(PrivateFolder, HandOversDuringTheStartUpWaitForItsEnd)
+{
+    HandOverQueue queue;
+    shell::HandOverServer server([&](const QByteArray& text) { queue.receive(text); });
+    ASSERT_TRUE(server.listen(folder(), nullptr));
+    const QString where = folder();
+    auto sent = std::async(std::launch::async, [where] {
+        int answered = 0;
+        for (const QByteArray text : {"/?", "/NEW ", "/HELP ", "  ", "/SHOW"}) {
+            bool acknowledged = false;
+            shell::SendText(where, text, 5000, &acknowledged);
+            answered += acknowledged;
+        }
+        return answered;
+    });
+    EXPECT_EQ(await(sent), 5);
+    EXPECT_EQ(queue.waitingCount(), 3);
+    for (int i = 0; i < HandOverQueue::kMaxWaiting; ++i)
+        queue.receive("/NEW ");
+    EXPECT_EQ(queue.waitingCount(), HandOverQueue::kMaxWaiting);
+
+    QList<QByteArray> ran;
+    queue.start([&](const QByteArray& text) { ran.append(text); });
+    EXPECT_TRUE(ran.isEmpty()); // not before the event loop runs
+    QElapsedTimer clock;
+    clock.start();
+    while (ran.size() < HandOverQueue::kMaxWaiting && clock.elapsed() < 5000)
+        app().processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(ran.size(), HandOverQueue::kMaxWaiting);
+    EXPECT_EQ(ran.mid(0, 4), (QList<QByteArray>{"/?", "/NEW ", "/SHOW", "/NEW "}));
+    EXPECT_TRUE(handsOver(folder(), ran, "/SHOW"));
+}
+
+// A help box that a hand-over opened runs the event loop until it is closed: the hand-overs that
+// come meanwhile are answered, more help is dropped, and the rest is carried out after the box.
+TEST_F(PrivateFolder, WhileAHandOverHoldsABoxOpenNoOtherBoxOpensInsideIt)
+{
+    HandOverQueue queue;
+    shell::HandOverServer server([&](const QByteArray& text) { queue.receive(text); });
+    ASSERT_TRUE(server.listen(folder(), nullptr));
+    const QString where = folder();
+    QList<QByteArray> ran;
+    int boxes = 0;
+    int mostBoxes = 0;
+    std::future<int> flood;
+    bool flooded = false;
+    queue.start([&](const QByteArray& text) {
+        ran.append(text);
+        if (!commandline::asksForHelp(text))
+            return;
+        ++boxes;
+        mostBoxes = std::max(mostBoxes, boxes);
+        if (!flooded) {
+            flooded = true;
+            // The user closes the first box once a flood of hand-overs has been answered.
+            flood = std::async(std::launch::async, [where] {
+                int answered = 0;
+                for (int i = 0; i < 20; ++i) {
+                    bool acknowledged = false;
+                    shell::SendText(where, i == 10 ? "/NEW " : "/?", 5000, &acknowledged);
+                    answered += acknowledged;
+                }
+                return answered;
+            });
+            QElapsedTimer clock;
+            clock.start();
+            while (flood.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && clock.elapsed() < 20000)
+                app().processEvents(QEventLoop::AllEvents, 5);
+        }
+        --boxes;
+    });
+    auto first = std::async(std::launch::async, [where] {
+        bool acknowledged = false;
+        return shell::SendText(where, "/?", 30000, &acknowledged) && acknowledged;
+    });
+    EXPECT_TRUE(await(first));
+    EXPECT_EQ(flood.get(), 20);
+    QElapsedTimer clock;
+    clock.start();
+    while (ran.size() < 2 && clock.elapsed() < 5000)
+        app().processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(ran, (QList<QByteArray>{"/?", "/NEW "}));
+    EXPECT_EQ(mostBoxes, 1);
+    // Once the box is gone, help opens one again.
+    EXPECT_TRUE(handsOver(folder(), ran, "/?"));
 }
 
 TEST_F(PrivateFolder, LockAndSocketAreTheUsersAlone)

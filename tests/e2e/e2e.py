@@ -204,6 +204,52 @@ def test_help_and_unknown_words(s):
     check(second.wait(timeout=5) == 0, "the second start did not end")
 
 
+def test_help_flood(s):
+    """A flood of "/?" hand-overs shows one help box: while it shows, the others are answered and
+    dropped, and a /NEW handed over meanwhile opens its note once the box is closed; help shows again
+    after that."""
+    _, window = start_first(s)
+    flood = [s.spawn("quillory /?", [s.program, "/?"]) for _ in range(15)]
+    box = wait_for("the help box", lambda: [w for w in s.visible_windows("Quillory") if w != window])[0]
+    wait_for("the flood's second starts to end", lambda: sum(p.poll() is not None for p in flood) >= len(flood) - 1,
+             timeout=30)
+    check(all(p.returncode == 0 for p in flood if p.poll() is not None), "a second start of the flood failed")
+    boxes = [w for w in s.visible_windows("Quillory") if w != window]
+    check(len(boxes) == 1 and len(dialog_log(s)) == 1, "%d boxes show, %d were opened" % (len(boxes), len(dialog_log(s))))
+    code, _ = s.run_program("/NEW")
+    check(code == 0, "a /NEW handed over while the help box shows ended with %d" % code)
+    time.sleep(0.3)
+    check(not note_windows(s), "the new note opened inside the help box")
+    s.key(box, "Return")
+    wait_for("the new note's window", lambda: len(note_windows(s)) == 1)
+    check(all(p.wait(timeout=10) == 0 for p in flood), "a second start of the flood failed")
+
+    second = s.spawn("quillory /?", [s.program, "/?"])
+    box = wait_for("the help box again", lambda: [w for w in s.visible_windows("Quillory") if w != window])[0]
+    check(len(dialog_log(s)) == 2, "boxes: %r" % dialog_log(s))
+    s.key(box, "Return")
+    check(second.wait(timeout=10) == 0, "the second start did not end after the help box closed")
+
+
+def test_hand_over_during_start_up_box(s):
+    """While the first start's start-up error box waits for OK (categories.ini is a folder), second
+    starts are answered and end well; what they hand over is carried out once the box is closed."""
+    os.makedirs(s.path("categories.ini"))
+    s.write(os.path.join("Notes", "21010100000001.note"), note_file("Shopping list", "Home"))
+    s.start_program()
+    box = wait_for("the start-up error box", lambda: s.visible_windows("Quillory"))[0]
+    entries = wait_for("the box's record", lambda: dialog_log(s))
+    check(len(entries) == 1 and entries[0]["kind"] == "Error" and "categories.ini" in entries[0]["text"],
+          "boxes: %r" % entries)
+    for args in ([s.path("Notes", "21010100000001.note")], ["/NEW"]):
+        code, err = second_start(s, {}, *args)
+        check(code == 0, "a second start with %r during the start-up box ended with %d: %s" % (args, code, err))
+    time.sleep(0.3)
+    check(not note_windows(s), "a hand-over was carried out before the start-up was done")
+    s.key(box, "Return")
+    wait_for("the windows of both notes", lambda: len(note_windows(s)) == 2)
+
+
 def test_start_minimized(s):
     """StartMinimized=1 in an existing settings file: no window, a tray icon, the file still written."""
     s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n[Mine]\r\nKept=yes\r\n")
