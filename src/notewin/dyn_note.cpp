@@ -213,13 +213,13 @@ void TfNote::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutPanels();
-    saveCheckDue();
+    noteChanged();
 }
 
 void TfNote::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    saveCheckDue();
+    noteChanged();
 }
 
 void TfNote::setHeight(int height)
@@ -317,7 +317,7 @@ void TfNote::RebuildSheet()
         sheet->setLocked(ReadOnly);
         sheet->Init();
         sheet->SetContent(Note.Body.value_or(NoteBody()));
-        connect(sheet, &TframeSheetRich::modifiedSet, this, &TfNote::saveCheckDue);
+        connect(sheet, &TframeSheetRich::modifiedSet, this, &TfNote::noteChanged);
         TextAttributes font = sheet->editor()->defaultAttributes();
         font.fontName = fontName;
         font.color = Note.FontColor;
@@ -337,7 +337,7 @@ void TfNote::RebuildSheet()
         anchors::anchor(sheet, anchors::Left | anchors::Top | anchors::Right | anchors::Bottom);
         sheet->Init();
         sheet->SetLines(Note.Body.value_or(NoteBody()));
-        connect(sheet, &TframeSheetText::modifiedSet, this, &TfNote::saveCheckDue);
+        connect(sheet, &TframeSheetText::modifiedSet, this, &TfNote::noteChanged);
         QFont font = sheet->log()->font();
         font.setFamily(fontName);
         if (Note.FontSize > 0)
@@ -423,7 +423,7 @@ void TfNote::bLockMouseDown(Qt::MouseButton button)
     if (button == Qt::RightButton)
         return;
     Note.Encrypted = !m_ui->bLock->isToggled();
-    saveCheckDue();
+    noteChanged();
     m_ui->bLock->setGlyph(GlyphTable[std::size_t(m_ui->bLock->tag() + (Note.Encrypted ? 1 : 0))]);
 }
 
@@ -437,7 +437,7 @@ void TfNote::bLockMouseUp(Qt::MouseButton button, QPoint pos)
     if (!clickFollows && Note.Encrypted && Password.isEmpty()) {
         Note.Encrypted = false;
         m_ui->bLock->setToggled(false);
-        saveCheckDue();
+        noteChanged();
         RefreshGlyphs();
     }
 }
@@ -453,7 +453,7 @@ void TfNote::bLockClick()
             Note.Encrypted = false;
     }
     m_ui->bLock->setToggled(Note.Encrypted);
-    saveCheckDue();
+    noteChanged();
     RefreshGlyphs();
     update();
 }

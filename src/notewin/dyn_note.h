@@ -78,15 +78,17 @@ public:
     // its text is blank; rebuilds the notes tree when Modified is set. Store errors propagate.
     void SaveNote();
     // The 100 ms tick: a save check on every eleventh tick, then the on-top re-assertion. A failed
-    // save leaves the timer stopped.
+    // save leaves the timer stopped until the next change.
     void tCheckTimer();
     // Milliseconds the timer has added up since its last save check.
     int checkMilliseconds() const { return m_checkTag; }
+    // At program end, before the queued writes are finished: a save check whose content is still
+    // being taken in slices queues its write at once, and a write that fails from now on is left to
+    // the final save check, which tries it again and tells its own failure.
+    void prepareFinalSaveCheck();
     // The save check once more, at program end, before the window is freed: what changed since the
-    // last check is saved. Store errors propagate.
+    // last check, or what a failed save could not write, is saved. Store errors propagate.
     void finalSaveCheck();
-    // A save check whose content is still being taken in slices queues its write at once.
-    void queueSaveUnderWay();
 
     // The commands. Store and conversion errors propagate to the caller (the button handlers pass
     // them to the error box).
@@ -149,14 +151,26 @@ private:
     void loadTextFile(const QString& path);
     void loadNoteFile(const QString& path);
     bool sheetModified() const;
-    // Something may have changed that the save check writes.
+    // A save check may be due: the timer wakes (a timer a failed save stopped stays stopped).
     void saveCheckDue();
+    // The note changed: the save check is due, and save checks a failed save stopped start again.
+    void noteChanged();
+    // What a save takes from the window: its change flags, and the lock the file had. A save whose
+    // write fails gives them back, so that the note stays changed.
+    struct SaveTaken
+    {
+        bool sheetModified = false;
+        bool modified = false;
+        bool fileEncrypted = false;
+        QByteArray filePassword;
+    };
     // SaveNote, with the file written in the background when the save needs nothing after the write
     // (no tree to rebuild); a failure is then told when the write ends.
     void saveNote(bool inBackground);
     // With fromRichSheet, a background write takes the rich sheet's content in slices and makes the
     // body from it on the writing thread.
-    void writeNote(const TNoteRecord& rec, const QByteArray& password, bool inBackground, bool fromRichSheet = false);
+    void writeNote(const TNoteRecord& rec, const QByteArray& password, const SaveTaken& taken, bool inBackground,
+                   bool fromRichSheet);
     void writeRichNoteLater(TNoteRecord header, const QByteArray& password,
                             std::shared_ptr<const rtf::DocumentSnapshot> content,
                             const std::function<void(const QString&)>& onFailure);
@@ -164,7 +178,15 @@ private:
     void settleBody();
     // A save that takes the body itself, or a new body, makes a background one's body of no use.
     void dropPendingBody();
-    void backgroundSaveFailed(const QString& message, bool fileEncrypted, const QByteArray& filePassword);
+    // The note stays changed after a failed write: the flags the save took are set again (with the
+    // changes made since), and the next save writes the note even when no flag tells what changed.
+    void saveFailed(const SaveTaken& taken);
+    void backgroundSaveFailed(const QString& message, const SaveTaken& taken, quint64 write);
+    // After a failed save of the timer: no save checks and no on-top re-assertion until the next
+    // change.
+    void stopSaveChecks();
+    // A save check whose content is still being taken in slices queues its write at once.
+    void queueSaveUnderWay();
     // What the save check writes: typed text, a command's change, a lock switched on or off or a new
     // password, and the window moved, resized or rolled since the record last took its geometry.
     bool hasUnsavedChanges() const;
@@ -202,9 +224,17 @@ private:
     // The window itself is filling the name edit: the change is not the user's.
     bool m_writingName = false;
     bool m_lockClickFollows = false;
-    // A background save of the timer failed: the timer is stopped for good, and writes that were
-    // queued before the failure was known are not told again.
-    bool m_backgroundSaveFailed = false;
+    // A failed save of the timer stopped it; the next change starts it again.
+    bool m_saveChecksStopped = false;
+    // A write of the note failed: the file lacks what the record took (the window's place, a plain
+    // note's font), which no flag may tell; the next save writes it.
+    bool m_fileBehind = false;
+    // Background writes queued so far, and how many of them a failure already told covers: those
+    // fail the same way and are not told again.
+    quint64 m_backgroundWrites = 0;
+    quint64 m_writesTold = 0;
+    // Program end: a failed background write is told by the final save check.
+    bool m_ending = false;
     int m_checkTag = 0;
     // The lock state and password the note file was last written (or read) with.
     bool m_fileEncrypted = false;

@@ -99,8 +99,25 @@ void TfNote::runCommand(void (TfNote::*handler)())
 
 void TfNote::saveCheckDue()
 {
-    if (!m_backgroundSaveFailed)
-        m_ui->tCheck->wake();
+    m_ui->tCheck->wake();
+}
+
+void TfNote::noteChanged()
+{
+    // Saves that failed stopped the checks; once the disk has room again, the next change is saved.
+    if (m_saveChecksStopped) {
+        m_saveChecksStopped = false;
+        m_ui->tCheck->start();
+        return;
+    }
+    saveCheckDue();
+}
+
+void TfNote::stopSaveChecks()
+{
+    m_saveChecksStopped = true;
+    m_writesTold = m_backgroundWrites;
+    m_ui->tCheck->stop();
 }
 
 bool TfNote::sheetModified() const
@@ -136,7 +153,13 @@ bool TfNote::hasUnsavedChanges() const
     // Before its first sheet is built the window has nothing of its own to save.
     if (closed() || (!RichSheet && !TextSheet))
         return false;
-    return sheetModified() || Modified || lockDiffersFromFile() || geometryDiffersFromNote();
+    return sheetModified() || Modified || m_fileBehind || lockDiffersFromFile() || geometryDiffersFromNote();
+}
+
+void TfNote::prepareFinalSaveCheck()
+{
+    m_ending = true;
+    queueSaveUnderWay();
 }
 
 void TfNote::finalSaveCheck()
@@ -156,17 +179,15 @@ void TfNote::SaveNote()
     saveNote(false);
 }
 
-void TfNote::writeNote(const TNoteRecord& rec, const QByteArray& password, bool inBackground, bool fromRichSheet)
+void TfNote::writeNote(const TNoteRecord& rec, const QByteArray& password, const SaveTaken& taken, bool inBackground,
+                       bool fromRichSheet)
 {
     if (!inBackground) {
         WriteNoteFile(rec, rec.FileName, password);
         return;
     }
-    const bool fileEncrypted = m_fileEncrypted;
-    const QByteArray filePassword = m_filePassword;
-    auto onFailure = [this, fileEncrypted, filePassword](const QString& message) {
-        backgroundSaveFailed(message, fileEncrypted, filePassword);
-    };
+    const quint64 write = ++m_backgroundWrites;
+    auto onFailure = [this, taken, write](const QString& message) { backgroundSaveFailed(message, taken, write); };
     if (!fromRichSheet) {
         notewrites::writeLater(rec.FileName, EncodeNoteFile(rec, password), this, onFailure);
         return;
@@ -223,21 +244,38 @@ void TfNote::dropPendingBody()
     m_pendingBody = {};
 }
 
-void TfNote::backgroundSaveFailed(const QString& message, bool fileEncrypted, const QByteArray& filePassword)
+void TfNote::saveFailed(const SaveTaken& taken)
 {
-    if (m_backgroundSaveFailed || closed())
+    if (taken.sheetModified) {
+        if (RichSheet)
+            RichSheet->setModified(true);
+        if (TextSheet)
+            TextSheet->setModified(true);
+    }
+    Modified = Modified || taken.modified;
+    m_fileBehind = true;
+    // The file keeps the lock it had.
+    m_fileEncrypted = taken.fileEncrypted;
+    m_filePassword = taken.filePassword;
+}
+
+void TfNote::backgroundSaveFailed(const QString& message, const SaveTaken& taken, quint64 write)
+{
+    if (closed())
         return;
-    // As when the save fails in the timer's handler: no more save checks or re-assertions for this
-    // window; the X button still saves. The file keeps the lock it had.
-    m_backgroundSaveFailed = true;
-    m_ui->tCheck->stop();
-    m_fileEncrypted = fileEncrypted;
-    m_filePassword = filePassword;
+    saveFailed(taken);
+    // A write queued before the failure last told fails the same way; at program end the final save
+    // check writes again and tells its own failure.
+    if (m_ending || write <= m_writesTold)
+        return;
+    // As when the save fails in the timer's handler; the X button still saves.
+    stopSaveChecks();
     Dialogs::instance().error(message);
 }
 
 void TfNote::saveNote(bool inBackground)
 {
+    const SaveTaken taken{sheetModified(), Modified, m_fileEncrypted, m_filePassword};
     if (RichSheet)
         RichSheet->setModified(false);
     if (TextSheet)
@@ -271,20 +309,27 @@ void TfNote::saveNote(bool inBackground)
     Note.RolledUp = !m_ui->pMain->isVisibleTo(this);
     if (RichSheet)
         Note.Toolbar = RichSheet->toolbarVisible();
+    // The record now holds all there is to write; a failure of this write sets it again.
+    m_fileBehind = false;
 
     // A blank plain note is not written: its file keeps the last text that was not. RTF is never
     // blank.
     if (RichSheet || !ascii::isBlank(NoteBodyText(Note))) {
-        if (Note.Encrypted && Password.isEmpty()) {
-            // A lock still waiting for its password (the save check runs during the dialog) holds
-            // plain text: a file marked locked over plain text could never be opened again.
-            TNoteRecord unlocked = Note;
-            unlocked.Encrypted = false;
-            writeNote(unlocked, QByteArray(), background, fromRichSheet);
-            noteLockOnDisk(false);
-        } else {
-            writeNote(Note, Password, background, fromRichSheet);
-            noteLockOnDisk(Note.Encrypted);
+        try {
+            if (Note.Encrypted && Password.isEmpty()) {
+                // A lock still waiting for its password (the save check runs during the dialog) holds
+                // plain text: a file marked locked over plain text could never be opened again.
+                TNoteRecord unlocked = Note;
+                unlocked.Encrypted = false;
+                writeNote(unlocked, QByteArray(), taken, background, fromRichSheet);
+                noteLockOnDisk(false);
+            } else {
+                writeNote(Note, Password, taken, background, fromRichSheet);
+                noteLockOnDisk(Note.Encrypted);
+            }
+        } catch (...) {
+            saveFailed(taken);
+            throw;
         }
     }
 
@@ -301,9 +346,15 @@ void TfNote::tCheckTimer()
     if (m_checkTag > kSaveCheckAfter && m_noSave == 0) {
         m_checkTag = 0;
         checked = true;
-        // A failing save leaves the handler here, and the timer stopped.
-        if (hasUnsavedChanges())
-            saveNote(true);
+        if (hasUnsavedChanges()) {
+            try {
+                saveNote(true);
+            } catch (...) {
+                // A failing save leaves the handler here, the timer stopped until the next change.
+                stopSaveChecks();
+                throw;
+            }
+        }
     }
 
     // A pinned note is raised above the others again whenever another application's window has
@@ -375,7 +426,7 @@ void TfNote::eNameChange(const QString& text)
     Modified = true;
     Note.Name = CountedString(cp1252::fromUnicode(text));
     m_ui->lCaption->setText(cp1252::toUnicode(Note.Name));
-    saveCheckDue();
+    noteChanged();
 }
 
 void TfNote::bFormatClick()
@@ -446,6 +497,7 @@ void TfNote::bCategoryClick()
     // builds it again.
     RefreshNotesTree();
     Modified = true;
+    noteChanged();
 }
 
 void TfNote::bLoadClick()

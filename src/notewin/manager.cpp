@@ -96,7 +96,7 @@ void FinalizeNoteLists()
     OpenNotes.clear();
 }
 
-void notewin::saveOpenNoteWindows()
+bool notewin::saveOpenNoteWindows()
 {
     // Each entry ends in its window's handle; two new notes may share a path.
     QList<QPointer<TfNote>> windows;
@@ -105,14 +105,23 @@ void notewin::saveOpenNoteWindows()
             windows << w;
     }
     // Save checks still taking their content queue their writes; the saves still being written
-    // finish first, and a failed one is told while its window is there.
+    // finish first. One that failed leaves its note changed, and the final check writes it again (or
+    // tells why it cannot).
     for (TfNote* w : std::as_const(windows))
-        w->queueSaveUnderWay();
+        w->prepareFinalSaveCheck();
     notewrites::finish();
+    bool allSaved = true;
     for (const QPointer<TfNote>& w : std::as_const(windows)) {
-        if (w)
-            showingErrors([&w] { w->finalSaveCheck(); });
+        if (!w)
+            continue;
+        bool saved = false;
+        showingErrors([&w, &saved] {
+            w->finalSaveCheck();
+            saved = true;
+        });
+        allSaved = allSaved && saved;
     }
+    return allSaved;
 }
 
 void RegisterOpenNote(const QString& entry)

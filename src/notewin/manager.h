@@ -50,9 +50,9 @@ void FinalizeNoteLists();
 namespace notewin {
 
 // At program end, before the windows go: each open note window runs its save check once more, so
-// that what changed since its last check is not lost. A save that fails is shown in an error box;
-// the other windows go on.
-void saveOpenNoteWindows();
+// that what changed since its last check, or what a failed save could not write, is not lost. A save
+// that fails is shown in an error box and the other windows go on; the result is false then.
+bool saveOpenNoteWindows();
 
 } // namespace notewin
 

@@ -10,6 +10,7 @@ import json
 import os
 import random
 import re
+import resource
 import signal
 import struct
 import subprocess
@@ -1211,6 +1212,94 @@ def test_end_saves_last_changes(s):
         if how != "exit":
             check(os.path.exists(s.path("quillory.ini")), "%s: the settings file was not written" % how)
         wait_for("the windows to go", lambda: not note_windows(s) and not main_windows(s))
+
+
+# A file size limit under a note file's header: every write of a note fails as on a full disk, while
+# the settings, categories.ini and the dialog log still fit.
+FULL_DISK_BYTES = 600
+
+
+def start_on_a_disk_that_fills(s, *args):
+    """Starts the program with SIGXFSZ ignored, so that a write past a lowered file size limit
+    fails as on a full disk instead of killing it."""
+    process = s.spawn("quillory", [s.program] + list(args), cwd=s.program_folder,
+                      preexec_fn=lambda: signal.signal(signal.SIGXFSZ, signal.SIG_IGN))
+    s.wait_until_ready()
+    return process
+
+
+def set_disk_full(process, full):
+    hard = resource.prlimit(process.pid, resource.RLIMIT_FSIZE)[1]
+    resource.prlimit(process.pid, resource.RLIMIT_FSIZE, (FULL_DISK_BYTES if full else hard, hard))
+
+
+def error_boxes(s):
+    return [entry["text"] for entry in dialog_log(s) if entry["kind"] == "Error"]
+
+
+def failed_save_then_end(s, rich, how, freed):
+    """One note typed into on a full disk: the save's error box, then (with the space back when
+    freed) the end by Exit or a signal. Returns the exit status and the note's body."""
+    name = "21010100000013.note"
+    path = s.path("Notes", name)
+    body = b"{\\rtf1\\ansi start}\r\n" if rich else b"start\r\n"
+    s.write(path, note_file("Full disk", "Other", rich=rich, body=body, bounds=(100, 80, 310, 300)))
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=%d\r\n" % (how != "exit"))
+    if os.path.exists(os.path.join(s.root, "dialogs.jsonl")):
+        os.remove(os.path.join(s.root, "dialogs.jsonl"))
+    process = start_on_a_disk_that_fills(s)
+    main = wait_for("the main window", lambda: main_windows(s))[0] if how == "exit" else None
+    window = open_note_by_path(s, path)
+    wait_bounds(s, window, (100, 80, 310, 300), "the note")
+    s.key(window, "ctrl+End")
+    set_disk_full(process, True)
+    type_into(s, window, " LOST")
+    wait_for("the save's error box", lambda: error_boxes(s), timeout=5)
+    check(error_boxes(s) == ["Stream write error"], "%s: boxes %r" % (how, dialog_log(s)))
+    box = wait_for("the box on the screen", lambda: [w for w in s.visible_windows("Quillory") if w != main])[0]
+    s.key(box, "Return")
+    wait_for("the box to close", lambda: not [w for w in s.visible_windows("Quillory") if w != main])
+    if freed:
+        set_disk_full(process, False)
+    # Longer than a save check takes: after a failure the checks wait for the next change.
+    time.sleep(1.5)
+    check(parse_note(s.read(path))["body"] == body, "%s: the note changed before the end" % how)
+    if how == "exit":
+        s.click(main, *EXIT_POINT)
+        wait_for("the exit question", lambda: [w for w in s.visible_windows("Quillory") if w != main])
+        s.x(["xdotool", "key", "alt+y"], check=True)
+    else:
+        os.kill(process.pid, how)
+    if not freed:
+        wait_for("the end's error box", lambda: len(error_boxes(s)) == 2, timeout=5)
+        # The main window closing is still on the screen while the end shows its box.
+        box = wait_for("the box on the screen", lambda: [w for w in s.visible_windows("Quillory") if w != main])[0]
+        s.key(box, "Return")
+    code = process.wait(timeout=10)
+    wait_for("the windows to go", lambda: not note_windows(s) and not main_windows(s))
+    boxes = error_boxes(s)
+    check(boxes == ["Stream write error"] * (1 if freed else 2), "%s: boxes %r" % (how, dialog_log(s)))
+    return code, parse_note(s.read(path))["body"]
+
+
+def test_failed_save_made_at_end(s):
+    """A save that failed on a full disk is made at the end once the disk has room again: Exit and
+    SIGTERM write what was typed, for a plain and for a rich note, and the program ends well."""
+    for rich, how in ((False, "exit"), (True, "exit"), (False, signal.SIGTERM), (True, signal.SIGTERM)):
+        code, body = failed_save_then_end(s, rich, how, freed=True)
+        check(code == 0, "%s, rich %s: the program ended with %d" % (how, rich, code))
+        expected = b"start LOST" if rich else b"start LOST\r\n"
+        check(expected in body if rich else body == expected,
+              "%s, rich %s: the note holds %r" % (how, rich, body))
+
+
+def test_full_disk_at_end(s):
+    """With the disk still full at the end, Exit and SIGTERM show the write error once more and the
+    program ends all the same, with exit status 1; the note file keeps its last text whole."""
+    for rich, how in ((False, "exit"), (True, signal.SIGTERM)):
+        code, body = failed_save_then_end(s, rich, how, freed=False)
+        check(code == 1, "%s, rich %s: the program ended with %d" % (how, rich, code))
+        check(b"LOST" not in body and b"start" in body, "%s, rich %s: the note holds %r" % (how, rich, body))
 
 
 def test_note_paths(s):

@@ -151,6 +151,9 @@ private Q_SLOTS:
     void richTimerSaveWritesTheRtfOfThatMoment();
     void richBodyMadeInTheBackgroundReachesTheNote();
     void programEndWritesASaveStillTakingItsContent();
+    void failedSaveIsMadeAgain_data();
+    void failedSaveIsMadeAgain();
+    void programEndTellsASaveItCannotMake();
 
 private:
     std::unique_ptr<NoteWindowEnvironment> m_env;
@@ -819,14 +822,18 @@ void TestNoteSaving::folderThatCannotBeMadeFailsSave()
     QCOMPARE(m_boxes->shown().first().messageKind, MessageKind::Error);
     QVERIFY(m_boxes->shown().first().text.startsWith(QStringLiteral("I/O error")));
     QVERIFY(!component<DemandTimer>(w, "tCheck")->isActive());
+    // The next change starts the save checks again: the write fails as before, says so again, and
+    // the checks stop again.
+    m_boxes->answer(MessageAnswer::Ok);
     typeInto(w, QStringLiteral("!"));
-    QTest::qWait(300);
+    QVERIFY(component<DemandTimer>(w, "tCheck")->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->shown().size(), 2, 3000);
+    QCOMPARE(m_boxes->shown().last().text, m_boxes->shown().first().text);
     QVERIFY(!component<DemandTimer>(w, "tCheck")->isActive());
-    QCOMPARE(m_boxes->shown().size(), 1);
     // X reports the failure again and leaves the window open.
     m_boxes->answer(MessageAnswer::Ok);
     QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
-    QCOMPARE(m_boxes->shown().size(), 2);
+    QCOMPARE(m_boxes->shown().size(), 3);
     QCOMPARE(m_boxes->shown().last().text, m_boxes->shown().first().text);
     QVERIFY(isOpen(path));
     QVERIFY(QFileInfo(m_env->folder() + QStringLiteral("Notes")).isFile());
@@ -1136,6 +1143,95 @@ void TestNoteSaving::programEndWritesASaveStillTakingItsContent()
     const QByteArray text = stored(path).text;
     QVERIFY(text.contains("FIRSTLINE line"));
     QCOMPARE(text.count("bold"), 60000);
+}
+
+void TestNoteSaving::failedSaveIsMadeAgain_data()
+{
+    QTest::addColumn<bool>("rich");
+    // A name change makes the timer's save write at once, in its handler; typing alone is written
+    // in the background and fails later.
+    QTest::addColumn<bool>("renamed");
+    QTest::addColumn<QString>("then");
+    QTest::newRow("plain, next change") << false << false << QStringLiteral("change");
+    QTest::newRow("rich, next change") << true << false << QStringLiteral("change");
+    QTest::newRow("plain renamed, next change") << false << true << QStringLiteral("change");
+    QTest::newRow("plain, X") << false << false << QStringLiteral("close");
+    QTest::newRow("rich, X") << true << false << QStringLiteral("close");
+    QTest::newRow("plain, program end") << false << false << QStringLiteral("end");
+    QTest::newRow("rich, program end") << true << false << QStringLiteral("end");
+    QTest::newRow("rich renamed, program end") << true << true << QStringLiteral("end");
+}
+
+// A save check whose write fails (a full disk) leaves the note changed: its checks stop until the
+// next change starts them again, and X and the program's end write what the failed save could not.
+void TestNoteSaving::failedSaveIsMadeAgain()
+{
+    QFETCH(bool, rich);
+    QFETCH(bool, renamed);
+    QFETCH(QString, then);
+    TfNote* w = newNote(rich);
+    const QString path = w->note().FileName;
+    const QByteArray name = renamed ? QByteArray("renamed") : w->note().Name;
+    const auto sheetModified = [w] { return richSheet(w) ? richSheet(w)->modified() : textSheet(w)->modified(); };
+    typeInto(w, QStringLiteral("first"));
+    tick(w, 11);
+    QVERIFY(stored(path).text.contains("first"));
+    if (renamed)
+        component<QLineEdit>(w, "eName")->setText(QStringLiteral("renamed"));
+    typeInto(w, QStringLiteral(" second"));
+    {
+        FileSizeLimit limit(100);
+        m_boxes->answer(MessageAnswer::Ok);
+        component<DemandTimer>(w, "tCheck")->start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes->shown().size(), 1, 3000);
+    }
+    QCOMPARE(m_boxes->messageTexts(), QStringList{QStringLiteral("Stream write error")});
+    QVERIFY(!stored(path).text.contains("second"));
+    QVERIFY(sheetModified());
+    QCOMPARE(w->modified(), renamed);
+    QVERIFY(!component<DemandTimer>(w, "tCheck")->isActive());
+
+    if (then == QLatin1String("change")) {
+        typeInto(w, QStringLiteral("!"));
+        QVERIFY(component<DemandTimer>(w, "tCheck")->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(stored(path).text.contains("first second!"), 3000);
+        QVERIFY(!sheetModified());
+    } else if (then == QLatin1String("close")) {
+        QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
+        QVERIFY(!isOpen(path));
+        QVERIFY(stored(path).text.contains("first second"));
+    } else {
+        QVERIFY(notewin::saveOpenNoteWindows());
+        QVERIFY(stored(path).text.contains("first second"));
+    }
+    QCOMPARE(stored(path).rec.Name, name);
+    QCOMPARE(m_env->mainWindow.rebuilds, renamed ? 1 : 0);
+    QCOMPARE(m_boxes->shown().size(), 1);
+}
+
+// At the end, a save that cannot be made is told once, in an error box, also when a save check's
+// write was still under way, and the note stays changed for a later try.
+void TestNoteSaving::programEndTellsASaveItCannotMake()
+{
+    TfNote* w = newNote(false);
+    const QString path = w->note().FileName;
+    tickToCheck(w);
+    typeInto(w, QStringLiteral("first"));
+    tick(w, 11);
+    typeInto(w, QStringLiteral(" second"));
+    {
+        FileSizeLimit limit(100);
+        tick(w, 10);
+        w->tCheckTimer();
+        component<DemandTimer>(w, "tCheck")->stop();
+        m_boxes->answer(MessageAnswer::Ok);
+        QVERIFY(!notewin::saveOpenNoteWindows());
+    }
+    QCOMPARE(m_boxes->messageTexts(), QStringList{QStringLiteral("Stream write error")});
+    QCOMPARE(stored(path).text, QByteArray("first\r\n"));
+    QVERIFY(textSheet(w)->modified());
+    w->finalSaveCheck();
+    QCOMPARE(stored(path).text, QByteArray("first second\r\n"));
 }
 
 QTEST_MAIN(TestNoteSaving)
