@@ -311,6 +311,7 @@ void Conversion::ReadStyleSheet()
     bool noUnnumberedYet = true;
     for (;;) {
         const bool endedAtStart = input_.atEnd();
+        const size_t sizeAtStart = lb.size();
         p = lb.find('{', p);
         if (p == npos)
             p = lb.size();
@@ -336,7 +337,9 @@ void Conversion::ReadStyleSheet()
         }
         if (!noUnnumberedYet)
             lb.dropFront(1);
-        if (endedAtStart && lb.find('{') == npos)
+        // With the input at its end the sheet goes on only while its passes still take entries
+        // from the buffer: a sheet cut short after a "{" leaves that brace, which no pass can take.
+        if (endedAtStart && (lb.find('{') == npos || lb.size() >= sizeAtStart))
             return;
     }
 }
