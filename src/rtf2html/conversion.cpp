@@ -340,7 +340,7 @@ void Conversion::readNumberingGroup(size_t at)
     TextAfterNumber.clear();
     TextBeforeNumber.clear();
     std::string startText;
-    int depth = 1;
+    long long depth = 1; // counts braces: as many as the input holds
     size_t k = at;
     bool closed = false;
     while (!closed) {
@@ -380,8 +380,10 @@ void Conversion::readNumberingGroup(size_t at)
                 } else if (word.find("pnstart") != std::string::npos) {
                     if (NumberStyleSeen && NumberedParagraph) {
                         startText = word.size() > 7 ? word.substr(7) : std::string();
-                        if (!parseInteger(startText, ListCounter))
-                            ListCounter = 1;
+                        int start = 1;
+                        if (!parseInteger(startText, start))
+                            start = 1;
+                        ListCounter = start;
                     }
                 } else if (word == "pntxta" || word == "pntxtb") {
                     if (NumberedParagraph) {

@@ -83,6 +83,9 @@ TEST(Converter, ParagraphsAlignmentAndBullets)
          "{\\rtf1 {\\*\\pn\\pnlvlbody\\pnstart3\\pndec{\\pntxta .}}first\\par second}", ".first<BR>\nsecond"},
         {"parentheses around the number", "{{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxtb (}{\\pntxta )}}a\\par b}",
          "(1)a<BR>\n(2)b"},
+        {"numbered on past the largest integer",
+         "{\\rtf1\\ansi \\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart2147483647{\\pntxta .}}x\\par y\\par}",
+         "2147483647.x<BR>\n2147483648.y<BR>\n"},
     });
 }
 
