@@ -176,11 +176,12 @@ int HexToInt(std::string_view Text)
 {
     int result = 0;
     for (size_t i = 0; i < 2; ++i) {
-        const char c = i < Text.size() ? Text[i] : '\0';
-        const int digit = ascii::hexValue(c);
+        // A code cut short by the end of the input or of its line names what there is of it.
+        const std::string_view offending = i < Text.size() ? Text.substr(i, 1) : Text.substr(0, 2);
+        const int digit = i < Text.size() ? ascii::hexValue(Text[i]) : -1;
         if (digit < 0)
             throw ConvertError(ConvertError::Conversion,
-                               "'" + std::string(i < Text.size() ? 1 : 0, c) + "' is not a valid integer value");
+                               "'" + std::string(offending) + "' is not a valid integer value");
         result = result * 16 + digit;
     }
     return result;

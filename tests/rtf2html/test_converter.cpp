@@ -211,6 +211,28 @@ TEST(Converter, BadHexEndsTheConversionWithACompletePage)
     }
 }
 
+TEST(Converter, BadHexNamesWhatItFound)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\\'zz}", "'z'"},
+        {"{\\'4g}", "'g'"},
+        {"{\\b ab\\'e", "'e'"},
+        {"{\\b ab\\'", "''"},
+        {"{ab\\'e\ncd}", "'e'"},
+        {"{\\trowd a\\'e", "'e'"},
+        {"{\\stylesheet{\\s1 a\\'e", "'e'"},
+    };
+    for (const auto& [rtf, found] : cases) {
+        try {
+            convertRtfBytes(rtf, "t.rtf", {});
+            ADD_FAILURE() << "no error for " << rtf;
+        } catch (const ConvertError& e) {
+            EXPECT_EQ(e.kind(), ConvertError::Conversion) << rtf;
+            EXPECT_EQ(e.what(), std::string(found) + " is not a valid integer value") << rtf;
+        }
+    }
+}
+
 TEST(Converter, FileEntryWritesThePageAndReportsMissingInput)
 {
     const std::string dir = ::testing::TempDir();
