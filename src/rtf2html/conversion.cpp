@@ -491,13 +491,7 @@ void convertInto(HtmlSink& sink, std::string rtf, const std::string& title, cons
 void ConvertRtfToHtml(const std::string& RtfFileName, const std::string& HtmlFileName,
                       const std::vector<std::string>& Options)
 {
-    std::ifstream in(RtfFileName, std::ios::binary);
-    if (!in)
-        throw ConvertError(ConvertError::InOut, "Cannot open file \"" + RtfFileName + "\". " + std::strerror(errno));
-    std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw ConvertError(ConvertError::InOut, "Cannot open file \"" + RtfFileName + "\". " + std::strerror(errno));
-    in.close();
+    std::string rtf = readRtfFile(RtfFileName);
 
     std::FILE* file = std::fopen(HtmlFileName.c_str(), "wb");
     if (!file)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
 namespace rtf2html {
 namespace {
 
@@ -247,6 +251,33 @@ TEST(Converter, FileEntryWritesThePageAndReportsMissingInput)
     std::fclose(f);
     EXPECT_EQ(test::bodyOf(std::string(buf, n)), "<B>x</B>");
     EXPECT_THROW(ConvertRtfToHtml(dir + "/missing.rtf", out, {}), ConvertError);
+}
+
+TEST(Converter, FolderAsInputIsAnInputOutputError)
+{
+    const std::string dir = ::testing::TempDir() + "/folder.rtf", out = ::testing::TempDir() + "/folder.htm";
+    std::filesystem::create_directories(dir);
+    std::filesystem::remove(out);
+    const std::string message = "Cannot open file \"" + dir + "\". Is a directory";
+    try {
+        ConvertRtfToHtml(dir, out, {});
+        ADD_FAILURE() << "no error";
+    } catch (const ConvertError& e) {
+        EXPECT_EQ(e.kind(), ConvertError::InOut);
+        EXPECT_EQ(e.what(), message);
+    }
+    EXPECT_FALSE(std::filesystem::exists(out)); // an input that cannot be read leaves the output untouched
+
+    // The tool tells it and ends with status 1.
+    FILE* tool = popen(("'" QUILLORY_RTF2HTML_TOOL "' '" + dir + "' '" + out + "' 2>&1").c_str(), "r");
+    ASSERT_NE(tool, nullptr);
+    std::string said;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, tool)) > 0;)
+        said.append(buffer, n);
+    const int status = pclose(tool);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(said, message + "\n");
 }
 
 } // namespace
