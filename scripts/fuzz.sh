@@ -27,6 +27,22 @@ for target in "${targets[@]}"; do
     *rtf*)
         if [ -d "$shared/rtf-corpus" ]; then
             find "$shared/rtf-corpus" -maxdepth 1 -name '*.rtf' -size -64k -exec cp {} "$corpus/" \;
+            if [ "$target" = fuzz_rtf2html ]; then
+                # A rich note's body may be any damaged RTF: each file with a style sheet also cut
+                # short right after each of the sheet's first braces, so that the header readers
+                # are fuzzed at the end of the input too.
+                while IFS= read -r -d '' file; do
+                    at="$(grep -abo '\\stylesheet' "$file" | head -1 | cut -d: -f1 || true)"
+                    [ -n "$at" ] || continue
+                    cuts=0
+                    for brace in $(grep -abo '{' "$file" | cut -d: -f1); do
+                        [ "$brace" -gt "$at" ] || continue
+                        head -c "$((brace + 1))" "$file" >"$corpus/cut$cuts-$(basename "$file")"
+                        cuts=$((cuts + 1))
+                        [ "$cuts" -lt 4 ] || break
+                    done
+                done < <(find "$shared/rtf-corpus" -maxdepth 1 -name '*.rtf' -size -64k -print0)
+            fi
         fi
         ;;
     esac

@@ -340,7 +340,7 @@ void Conversion::readNumberingGroup(size_t at)
     TextAfterNumber.clear();
     TextBeforeNumber.clear();
     std::string startText;
-    int depth = 1;
+    long long depth = 1; // counts braces: as many as the input holds
     size_t k = at;
     bool closed = false;
     while (!closed) {
@@ -380,8 +380,10 @@ void Conversion::readNumberingGroup(size_t at)
                 } else if (word.find("pnstart") != std::string::npos) {
                     if (NumberStyleSeen && NumberedParagraph) {
                         startText = word.size() > 7 ? word.substr(7) : std::string();
-                        if (!parseInteger(startText, ListCounter))
-                            ListCounter = 1;
+                        int start = 1;
+                        if (!parseInteger(startText, start))
+                            start = 1;
+                        ListCounter = start;
                     }
                 } else if (word == "pntxta" || word == "pntxtb") {
                     if (NumberedParagraph) {
@@ -489,13 +491,7 @@ void convertInto(HtmlSink& sink, std::string rtf, const std::string& title, cons
 void ConvertRtfToHtml(const std::string& RtfFileName, const std::string& HtmlFileName,
                       const std::vector<std::string>& Options)
 {
-    std::ifstream in(RtfFileName, std::ios::binary);
-    if (!in)
-        throw ConvertError(ConvertError::InOut, "Cannot open file \"" + RtfFileName + "\". " + std::strerror(errno));
-    std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw ConvertError(ConvertError::InOut, "Cannot open file \"" + RtfFileName + "\". " + std::strerror(errno));
-    in.close();
+    std::string rtf = readRtfFile(RtfFileName);
 
     std::FILE* file = std::fopen(HtmlFileName.c_str(), "wb");
     if (!file)

@@ -63,7 +63,7 @@ public:
     const ss& style(int n) const { return StyleTable[n]; }
     int tocStyle(int level) const { return TocStyles[level - 1]; }
     int headingStyle(int level) const { return HeadingStyles[level - 1]; }
-    int listCounter() const { return ListCounter; }
+    long long listCounter() const { return ListCounter; }
     int openListLevels() const { return OpenListLevels; }
     const std::string& numberText() const { return NumberText; }
 
@@ -109,7 +109,9 @@ private:
     bool BulletSeen = false;
     bool NumberedParagraph = false;
     bool NumberStyleSeen = false;
-    int ListCounter = -1;
+    // Wider than the start number it counts on from, so that the paragraphs after a start number
+    // of the largest integer are numbered on.
+    long long ListCounter = -1;
     std::string TextBeforeNumber;
     std::string TextAfterNumber;
     std::string NumberText;

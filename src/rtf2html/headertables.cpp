@@ -134,8 +134,19 @@ void Conversion::ReadColorTable()
     LineBuffer& lb = LineBuffer_;
     size_t p = after(lb, "\\colortbl");
     size_t n = lb.size();
-    if (p < n && (lb[p] == ';' || (lb[p] == ' ' && p + 1 < n && lb[p + 1] == ';')))
+    if (p < n && (lb[p] == ';' || (lb[p] == ' ' && p + 1 < n && lb[p + 1] == ';'))) {
+        // The automatic colour is an entry like the others: its ";" is taken, and a "}" after it
+        // ends the table (a table of it alone would otherwise leave the ";" to the page).
         ColorList.push_back("#000000");
+        const size_t q = lb[p] == ';' ? p : p + 1;
+        const bool last = q + 1 < n && lb[q + 1] == '}';
+        lb.dropFront(q + 1);
+        refill();
+        p = 0;
+        n = lb.size();
+        if (last)
+            return;
+    }
     for (;;) {
         p = lb.find('\\', p);
         if (p == npos)
@@ -311,6 +322,7 @@ void Conversion::ReadStyleSheet()
     bool noUnnumberedYet = true;
     for (;;) {
         const bool endedAtStart = input_.atEnd();
+        const size_t sizeAtStart = lb.size();
         p = lb.find('{', p);
         if (p == npos)
             p = lb.size();
@@ -336,7 +348,9 @@ void Conversion::ReadStyleSheet()
         }
         if (!noUnnumberedYet)
             lb.dropFront(1);
-        if (endedAtStart && lb.find('{') == npos)
+        // With the input at its end the sheet goes on only while its passes still take entries
+        // from the buffer: a sheet cut short after a "{" leaves that brace, which no pass can take.
+        if (endedAtStart && (lb.find('{') == npos || lb.size() >= sizeAtStart))
             return;
     }
 }

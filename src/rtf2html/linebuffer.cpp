@@ -5,6 +5,8 @@
 #include "platform/core/ascii.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace rtf2html {
@@ -31,6 +33,33 @@ std::string_view RtfInput::readLine()
         if (c != '\r')
             line_.push_back(c);
     return line_;
+}
+
+std::string readRtfFile(const std::string& RtfFileName)
+{
+    auto failure = [&](int error) {
+        return ConvertError(ConvertError::InOut,
+                            "Cannot open file \"" + RtfFileName + "\". " + std::strerror(error != 0 ? error : EIO));
+    };
+    std::FILE* file = std::fopen(RtfFileName.c_str(), "rb");
+    if (!file)
+        throw failure(errno);
+    std::string bytes;
+    char chunk[65536];
+    int error = 0;
+    for (;;) {
+        const size_t n = std::fread(chunk, 1, sizeof chunk, file);
+        bytes.append(chunk, n);
+        if (n < sizeof chunk) {
+            if (std::ferror(file))
+                error = errno != 0 ? errno : EIO;
+            break;
+        }
+    }
+    std::fclose(file);
+    if (error != 0)
+        throw failure(error);
+    return bytes;
 }
 
 std::string_view LineBuffer::substr(size_t from, size_t count) const
@@ -176,11 +205,12 @@ int HexToInt(std::string_view Text)
 {
     int result = 0;
     for (size_t i = 0; i < 2; ++i) {
-        const char c = i < Text.size() ? Text[i] : '\0';
-        const int digit = ascii::hexValue(c);
+        // A code cut short by the end of the input or of its line names what there is of it.
+        const std::string_view offending = i < Text.size() ? Text.substr(i, 1) : Text.substr(0, 2);
+        const int digit = i < Text.size() ? ascii::hexValue(Text[i]) : -1;
         if (digit < 0)
             throw ConvertError(ConvertError::Conversion,
-                               "'" + std::string(i < Text.size() ? 1 : 0, c) + "' is not a valid integer value");
+                               "'" + std::string(offending) + "' is not a valid integer value");
         result = result * 16 + digit;
     }
     return result;

@@ -24,6 +24,10 @@ private:
     size_t end_ = 0;
 };
 
+// The bytes of the file RtfFileName. A file that cannot be opened or read (a folder, say) throws
+// the converter's input/output error "Cannot open file ..." with the system's reason.
+std::string readRtfFile(const std::string& RtfFileName);
+
 // The text being scanned: what is left of the current line, possibly joined with following lines,
 // or a style's definition put in front of it. Kept as one string and a start offset, so cutting
 // the front off costs nothing and a 10 MB line is never copied for it.

@@ -29,7 +29,7 @@ bool isWordChar(char c)
 void Conversion::ConvertTable()
 {
     LineBuffer& lb = LineBuffer_;
-    int depth = 1;
+    long long depth = 1;   // counts braces: as many as the input holds
     size_t groupStart = 0; // the last "{" read while looking ahead
     bool endOfInput = false;
     bool lookingAhead = false;

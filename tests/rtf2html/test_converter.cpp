@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
 namespace rtf2html {
 namespace {
 
@@ -83,6 +87,9 @@ TEST(Converter, ParagraphsAlignmentAndBullets)
          "{\\rtf1 {\\*\\pn\\pnlvlbody\\pnstart3\\pndec{\\pntxta .}}first\\par second}", ".first<BR>\nsecond"},
         {"parentheses around the number", "{{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxtb (}{\\pntxta )}}a\\par b}",
          "(1)a<BR>\n(2)b"},
+        {"numbered on past the largest integer",
+         "{\\rtf1\\ansi \\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart2147483647{\\pntxta .}}x\\par y\\par}",
+         "2147483647.x<BR>\n2147483648.y<BR>\n"},
     });
 }
 
@@ -111,6 +118,12 @@ TEST(Converter, HeaderTables)
         {"colour table with empty first entry", "{{\\colortbl;\\red255\\green0\\blue0;}\\cf1 r\\cf0 k}",
          "<FONT COLOR=\"#FF0000\">r</FONT><FONT COLOR=\"#000000\">k</FONT>"},
         {"same after a blank", "{{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 r}", "<FONT COLOR=\"#FF0000\">r</FONT>"},
+        {"the automatic colour alone", "{\\rtf1 {\\colortbl;}x\\cf0 k}", "x<FONT COLOR=\"#000000\">k</FONT>"},
+        {"the automatic colour alone after a blank", "{\\colortbl ;}", ""},
+        {"the automatic colour alone, then a style sheet", "{{\\colortbl;}{\\stylesheet{\\s1\\i I;}}\\s1 x}",
+         "<I>x</I>"},
+        {"the automatic colour ending its line", "{{\\colortbl;\n\\red255\\green0\\blue0;}\\cf1 r}",
+         "<FONT COLOR=\"#FF0000\">r</FONT>"},
         {"without the empty entry", "{{\\colortbl\\red0\\green128\\blue0;}\\cf0 g}",
          "<FONT COLOR=\"#008000\">g</FONT>"},
         {"red without digits", "{{\\colortbl\\red\\green0\\blue255;}\\cf0 g}", "<FONT COLOR=\"#0000FF\">g</FONT>"},
@@ -202,6 +215,28 @@ TEST(Converter, BadHexEndsTheConversionWithACompletePage)
     }
 }
 
+TEST(Converter, BadHexNamesWhatItFound)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\\'zz}", "'z'"},
+        {"{\\'4g}", "'g'"},
+        {"{\\b ab\\'e", "'e'"},
+        {"{\\b ab\\'", "''"},
+        {"{ab\\'e\ncd}", "'e'"},
+        {"{\\trowd a\\'e", "'e'"},
+        {"{\\stylesheet{\\s1 a\\'e", "'e'"},
+    };
+    for (const auto& [rtf, found] : cases) {
+        try {
+            convertRtfBytes(rtf, "t.rtf", {});
+            ADD_FAILURE() << "no error for " << rtf;
+        } catch (const ConvertError& e) {
+            EXPECT_EQ(e.kind(), ConvertError::Conversion) << rtf;
+            EXPECT_EQ(e.what(), std::string(found) + " is not a valid integer value") << rtf;
+        }
+    }
+}
+
 TEST(Converter, FileEntryWritesThePageAndReportsMissingInput)
 {
     const std::string dir = ::testing::TempDir();
@@ -216,6 +251,33 @@ TEST(Converter, FileEntryWritesThePageAndReportsMissingInput)
     std::fclose(f);
     EXPECT_EQ(test::bodyOf(std::string(buf, n)), "<B>x</B>");
     EXPECT_THROW(ConvertRtfToHtml(dir + "/missing.rtf", out, {}), ConvertError);
+}
+
+TEST(Converter, FolderAsInputIsAnInputOutputError)
+{
+    const std::string dir = ::testing::TempDir() + "/folder.rtf", out = ::testing::TempDir() + "/folder.htm";
+    std::filesystem::create_directories(dir);
+    std::filesystem::remove(out);
+    const std::string message = "Cannot open file \"" + dir + "\". Is a directory";
+    try {
+        ConvertRtfToHtml(dir, out, {});
+        ADD_FAILURE() << "no error";
+    } catch (const ConvertError& e) {
+        EXPECT_EQ(e.kind(), ConvertError::InOut);
+        EXPECT_EQ(e.what(), message);
+    }
+    EXPECT_FALSE(std::filesystem::exists(out)); // an input that cannot be read leaves the output untouched
+
+    // The tool tells it and ends with status 1.
+    FILE* tool = popen(("'" QUILLORY_RTF2HTML_TOOL "' '" + dir + "' '" + out + "' 2>&1").c_str(), "r");
+    ASSERT_NE(tool, nullptr);
+    std::string said;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, tool)) > 0;)
+        said.append(buffer, n);
+    const int status = pclose(tool);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(said, message + "\n");
 }
 
 } // namespace

@@ -104,10 +104,14 @@ TEST(Faults, TableAtTheEndOfTheInputIsNotConvertedTwice)
 
 TEST(Faults, TruncatedAndUnbalancedInputGivesACompletePage)
 {
-    for (const char* rtf : {"{\\rtf1{\\fonttbl{\\f0 Ar", "{\\rtf1{\\colortbl;\\red", "{\\rtf1{\\stylesheet{\\s1 x",
-                            "{\\rtf1{\\*\\pn\\pnlvlbody{\\pntxta", "{\\rtf1{\\pict 0101", "{\\b x}}}}", "}}}",
-                            "{\\rtf1\\trowd\\pard{\\*\\bkmkstart", "\\"}) {
-        const std::string page = convertRtfBytes(rtf, "t.rtf", {});
+    for (const char* rtf :
+         {"{\\rtf1{\\fonttbl{\\f0 Ar", "{\\rtf1{\\colortbl;\\red", "{\\rtf1{\\stylesheet{\\s1 x",
+          "{\\rtf1{\\*\\pn\\pnlvlbody{\\pntxta", "{\\rtf1{\\pict 0101", "{\\b x}}}}", "}}}",
+          "{\\rtf1\\trowd\\pard{\\*\\bkmkstart", "\\", "{\\rtf1 {\\stylesheet{\\s1 a;}{", "\\stylesheet{",
+          "\\stylesheet{\n", "\\stylesheet{\r\n", "{\\rtf1{\\stylesheet{\\s1 a;}\n{"}) {
+        const test::Converted converted = test::convertWithin(rtf, rtf);
+        EXPECT_EQ(converted.error + converted.unexpected, "") << rtf;
+        const std::string& page = converted.page;
         EXPECT_EQ(page.substr(0, 8), "<HTML>\r\n") << rtf;
         EXPECT_EQ(page.substr(page.size() - 18), "</BODY>\r\n</HTML>\r\n") << rtf;
     }
