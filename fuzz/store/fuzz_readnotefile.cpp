@@ -1,5 +1,7 @@
-// Any bytes read as a note file: no crash, and what was read writes back and reads again the same.
+// Any bytes read as a note file: no crash, and what was read writes back and reads again the same;
+// bytes that can be a note file still can once written back.
 #include "store/misc.h"
+#include "store/notefilecheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
           back.RichText == rec.RichText && back.Encrypted == rec.Encrypted);
     check(back.Left == rec.Left && back.Top == rec.Top && back.Width == rec.Width && back.Height == rec.Height);
     check(back.Body == rec.Body);
+    const bool canBeNote = notefilecheck::canBeNoteFile(QByteArrayView(data, qsizetype(size)));
+    check(!canBeNote || notefilecheck::canBeNoteFile(ReadNoteFileBytes(copy)));
     FreeNoteRecord(back);
     FreeNoteRecord(rec);
     return 0;

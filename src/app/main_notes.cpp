@@ -14,11 +14,11 @@
 #include "platform/schemebutton.h"
 #include "store/loadednote.h"
 #include "store/misc.h"
+#include "store/noteimport.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
-#include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -247,14 +247,8 @@ void TfMain::bImportClick()
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    const QString source = dialog.fileName();
-    CreateNotesFolder();
-    const QString target = NewNoteFilePath();
-    QFile file(source);
-    const bool copied = file.copy(target);
-    ReleaseNoteFilePath(target);
-    if (!copied)
-        throw FileOpenError(source, file.errorString());
+    // A file that cannot be a note is refused before anything is copied.
+    const QString target = noteimport::copyIntoNotesFolder(dialog.fileName());
     // With no category chosen, the note keeps the one its file holds; either way the copy is read
     // and written back as a note file.
     QByteArray category;

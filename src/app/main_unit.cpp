@@ -8,6 +8,7 @@
 #include "app/icons.h"
 #include "app/notestree.h"
 #include "store/misc.h"
+#include "store/notefilecheck.h"
 
 #include "platform/core/codepage.h"
 #include "platform/dialogs.h"
@@ -239,6 +240,8 @@ void TfMain::HandleCommandLine(const QByteArray& text)
         m_notes.newNote(QString());
         break;
     case CommandKind::OpenNote:
+        // A window on a file that is not a note would overwrite it with its first save.
+        notefilecheck::readNoteFileFrom(command.path);
         m_notes.openNoteWindow(command.path);
         break;
     case CommandKind::Nothing:

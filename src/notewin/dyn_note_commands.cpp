@@ -21,6 +21,7 @@
 #include "platform/windowbehaviour.h"
 #include "store/loadednote.h"
 #include "store/notebodycipher.h"
+#include "store/notefilecheck.h"
 #include "store/notewrites.h"
 
 #include <QApplication>
@@ -535,6 +536,8 @@ void TfNote::loadTextFile(const QString& path)
 
 void TfNote::loadNoteFile(const QString& path)
 {
+    // Any file would read as a note; one that cannot be is refused before the note changes.
+    notefilecheck::readNoteFileFrom(path);
     Modified = true;
     LoadedNote scratch(path);
 

@@ -62,6 +62,18 @@ public:
     StreamWriteError();
 };
 
+// ""<path>" is not a note file.": a file from outside the notes folder that cannot be a note file,
+// refused before anything opens, copies or writes it (store/notefilecheck.h).
+class NotANoteFileError final : public NoteFileError
+{
+public:
+    explicit NotANoteFileError(const QString& path);
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
 // "I/O error <code>": the notes folder could not be created. The codes follow the run-time
 // library's: 3 for a missing parent folder (or a file in the way), 5 for denied access.
 class InOutError final : public NoteFileError

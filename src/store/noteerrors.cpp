@@ -19,6 +19,11 @@ FileCreateError::FileCreateError(const QString& path, const QString& systemMessa
 {
 }
 
+NotANoteFileError::NotANoteFileError(const QString& path)
+    : NoteFileError(utf8(QStringLiteral("\"%1\" is not a note file.").arg(path))), m_path(path)
+{
+}
+
 StreamWriteError::StreamWriteError() : NoteFileError("Stream write error") {}
 
 InOutError::InOutError(int code) : NoteFileError("I/O error " + std::to_string(code)), m_code(code) {}

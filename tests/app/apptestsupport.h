@@ -5,6 +5,7 @@
 #include "app/main_unit.h"
 #include "app/noteoperations.h"
 #include "platform/trayeventsource.h"
+#include "store/misc.h"
 #include "support/testfiles.h"
 #include "support/testprogramfolder.h"
 
@@ -27,6 +28,14 @@ template <typename T> T* component(const QObject& window, const char* name)
         std::abort();
     }
     return found;
+}
+
+// The bytes of a small plain note, for a note file at any path.
+inline QByteArray noteFileBytes()
+{
+    TNoteRecord rec = InitialDefaultNote();
+    SetNoteBodyText(rec, "text");
+    return EncodeNoteFile(rec);
 }
 
 // Records what the main window asks of the note windows, as "open <path>", "new [<category>]",

@@ -120,7 +120,7 @@ private Q_SLOTS:
         const QString folder = m_folder->folder() + QStringLiteral("My Notes");
         QDir().mkpath(folder);
         const QString path = folder + QStringLiteral("/Mixed.note");
-        writeAll(path, "x");
+        writeAll(path, noteFileBytes());
         w->WMCopyData("/new ");
         w->WMCopyData("/HELPME");
         w->WMCopyData(QFile::encodeName(path) + ' ');
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QDir().mkpath(folder);
         const QString path = folder + QString(300 - folder.size() - 5, QLatin1Char('n')) + QStringLiteral(".note");
         QCOMPARE(path.size(), 300);
-        writeAll(path, "x");
+        writeAll(path, noteFileBytes());
         w->WMCopyData(QFile::encodeName(path));
         QVERIFY(m_notes.calls.isEmpty());
         w->HandleCommandLine(QFile::encodeName(path));
@@ -272,12 +272,44 @@ private Q_SLOTS:
         const QString folder = m_folder->folder() + QStringLiteral("\u0417\u0430\u043c\u0435\u0442\u043a\u0438");
         QDir().mkpath(folder);
         const QString path = folder + QStringLiteral("/\u03b1\u03b2\u03b3.note");
-        writeAll(path, "x");
+        writeAll(path, noteFileBytes());
         ScriptedDialogs dialogs;
         auto w = makeWindow(path);
         w->WMCopyData(commandline::handOverText({path}));
         QCOMPARE(m_notes.calls, (QStringList{QStringLiteral("open ") + path, QStringLiteral("open ") + path}));
         QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    // A file that cannot be a note, named at the first start or by a second start (the file
+    // association's way too), is refused with an error box and no window opens on it; a file in
+    // the notes folder opens whatever it holds.
+    void aFileThatCannotBeANoteIsNotOpened()
+    {
+        const QString folder = m_folder->folder() + QStringLiteral("Documents");
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/list.txt");
+        const QByteArray list = "Milk\nEggs\nBread\nButter\nApples\nCoffee\n";
+        writeAll(path, list);
+        const QString refusal = QLatin1Char('"') + path + QStringLiteral("\" is not a note file.");
+        ScriptedDialogs dialogs;
+        dialogs.answer(MessageAnswer::Ok);
+        auto w = makeWindow(path);
+        QCOMPARE(dialogs.messageTexts(), QStringList{refusal});
+        QCOMPARE(dialogs.shown()[0].messageKind, MessageKind::Error);
+        QCOMPARE(dialogs.shown()[0].buttons, MessageButtons::Ok);
+
+        dialogs.answer(MessageAnswer::Ok);
+        showingErrors([&] { w->WMCopyData(commandline::handOverText({path})); });
+        QCOMPARE(dialogs.messageTexts(), (QStringList{refusal, refusal}));
+        QVERIFY(m_notes.calls.isEmpty());
+        QCOMPARE(readAll(path), list);
+
+        const QString inside = m_folder->notesFolder() + QStringLiteral("list.txt");
+        QDir().mkpath(m_folder->notesFolder());
+        writeAll(inside, list);
+        w->WMCopyData(commandline::handOverText({inside}));
+        QCOMPARE(m_notes.calls, QStringList{QStringLiteral("open ") + inside});
+        QCOMPARE(dialogs.shown().size(), 2);
     }
 
     // SIGTERM, SIGINT and SIGHUP reach the event loop, and end the program as Exit does, without

@@ -11,6 +11,7 @@
 #include "platform/trayeventsource.h"
 #include "store/loadednote.h"
 #include "store/misc.h"
+#include "support/filesizelimit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -198,6 +199,8 @@ private Q_SLOTS:
     void importMakesANewNoteOfTheChosenCategory();
     void importWithoutACategoryKeepsTheFilesOwn();
     void importCreatesAMissingNotesFolder();
+    void importRefusesAFileThatCannotBeANote();
+    void importOnAFullDiskNamesTheTarget();
 };
 
 void TestNotesPage::rightClickOpensTheMenuOfWhatIsUnderThePointer()
@@ -498,6 +501,49 @@ void TestNotesPage::importCreatesAMissingNotesFolder()
     trigger("ImportNote1");
     QVERIFY(node(QStringLiteral("Home"), QStringLiteral("Trip")));
     QCOMPARE(QDir(m_folder->notesFolder()).entryList(QDir::Files).size(), 1);
+}
+
+void TestNotesPage::importRefusesAFileThatCannotBeANote()
+{
+    writeNote(QStringLiteral("21010100000001.note"), "Plan", "Work");
+    const QString source = m_folder->folder() + QStringLiteral("list.txt");
+    const QByteArray text = "Caf\xC3\xA9 au lait\nCr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65\n";
+    writeAll(source, text);
+    const QStringList before = QDir(m_folder->notesFolder()).entryList(QDir::Files | QDir::Hidden);
+    startWindow();
+    answerImportDialog(source, QStringLiteral("Home"));
+    m_dialogs->answer(MessageAnswer::Ok);
+    trigger("ImportNote1");
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList{QLatin1Char('"') + source + QStringLiteral("\" is not a note file.")});
+    QCOMPARE(m_dialogs->shown().last().messageKind, MessageKind::Error);
+    QCOMPARE(QDir(m_folder->notesFolder()).entryList(QDir::Files | QDir::Hidden), before);
+    QCOMPARE(node(QStringLiteral("Home"))->childCount(), 0);
+    QCOMPARE(readAll(source), text);
+}
+
+// The copy cannot be written (a full disk): the error names the target, not the source, and
+// leaves nothing in the notes folder.
+void TestNotesPage::importOnAFullDiskNamesTheTarget()
+{
+    TNoteRecord rec = InitialDefaultNote();
+    rec.Name = "Big";
+    rec.Body = NoteBody{QByteArray(64 * 1024, 'b')};
+    const QString source = m_folder->folder() + QStringLiteral("big.note");
+    WriteNoteFile(rec, source);
+    startWindow();
+    answerImportDialog(source, QStringLiteral("Home"));
+    m_dialogs->answer(MessageAnswer::Ok);
+    {
+        FileSizeLimit limit(2000);
+        trigger("ImportNote1");
+    }
+    QCOMPARE(m_dialogs->messageTexts().size(), 1);
+    const QString text = m_dialogs->messageTexts().first();
+    QVERIFY2(text.startsWith(QStringLiteral("Cannot create file \"") + m_folder->notesFolder()), qPrintable(text));
+    QVERIFY2(!text.contains(source), qPrintable(text));
+    QVERIFY(QDir(m_folder->notesFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(!node(QStringLiteral("Home"), QStringLiteral("Big")));
 }
 
 QTEST_MAIN(TestNotesPage)

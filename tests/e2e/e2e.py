@@ -483,6 +483,35 @@ def test_note_windows_from_command_line(s):
     check(process.wait(timeout=10) == 0, "the program did not end well")
 
 
+def test_text_file_is_no_note(s):
+    """A text file named on the command line (as "Open with" names it) is refused with an error box
+    naming it, at the first start and in a second start: no note window opens on it, and the file
+    stays byte for byte as it was."""
+    shopping = b"Milk\nEggs\nBread\nButter\nApples\nCoffee\n"
+    s.write(os.path.join("Documents", "list.txt"), shopping)
+    path = s.path("Documents", "list.txt")
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    refusal = {"kind": "Error", "caption": "Quillory", "text": '"%s" is not a note file.' % path, "buttons": "Ok"}
+    s.start_program(path)
+    entries = wait_for("the first start's refusal", lambda: dialog_log(s))
+    check(entries == [refusal], "boxes shown: %r" % entries)
+    box = wait_for("the refusal's box", lambda: s.visible_windows("Quillory"))[0]
+    s.screenshot("refused")
+    s.key(box, "Return")
+    s.wait_until_ready()
+
+    second = s.spawn("quillory (second start)", [s.program, path])
+    entries = wait_for("the second start's refusal", lambda: dialog_log(s)[1:])
+    check(entries == [refusal], "boxes shown: %r" % entries)
+    check(second.wait(timeout=10) == 0, "the second start did not end")
+    box = wait_for("the refusal's box", lambda: s.visible_windows("Quillory"))[0]
+    s.key(box, "Return")
+    wait_for("the box to close", lambda: not s.visible_windows("Quillory"))
+    check(not note_windows(s), "a note window opened on the text file")
+    check(s.read(os.path.join("Documents", "list.txt")) == shopping, "the text file changed")
+    check(not os.path.exists(s.path("Notes")) or not os.listdir(s.path("Notes")), "a note was written")
+
+
 def test_no_tray_host(s):
     """Without a tray host: a start with Start Minimized shows the main window all the same and the
     log says why; no spinning; Hide hides it, a second start shows it again, and the program runs on."""

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void loadEncryptedNoteFile_data();
     void loadEncryptedNoteFile();
     void loadNoteFileWithDamagedDigits();
+    void loadRefusesAFileThatCannotBeANote();
     void noteDeletedWhileLoadWaitsForPassword();
     void saveWhileLockAwaitsPasswordStaysOpenable();
     void loadTextFile_data();
@@ -534,6 +535,26 @@ void TestNoteSaving::loadNoteFileWithDamagedDigits()
     QVERIFY(!w->note().Encrypted);
     QCOMPARE(textLog(w)->toPlainText(), QStringLiteral("mine"));
     QVERIFY(!QFile::exists(w->note().FileName));
+}
+
+void TestNoteSaving::loadRefusesAFileThatCannotBeANote()
+{
+    const QString source = m_env->folder() + QStringLiteral("list.txt");
+    writeAll(source, "Milk\nEggs\nBread\n");
+    TfNote* w = newNote(false);
+    typeInto(w, QStringLiteral("mine"));
+    const QByteArray nameBefore = w->note().Name;
+    m_boxes->answerFile(source, 1); // as a note file
+    try {
+        w->bLoadClick();
+        QFAIL("a text file was loaded as a note");
+    } catch (const NotANoteFileError& error) {
+        QCOMPARE(error.path(), source);
+    }
+    QCOMPARE(w->note().Name, nameBefore);
+    QCOMPARE(textLog(w)->toPlainText(), QStringLiteral("mine"));
+    QVERIFY(!QFile::exists(w->note().FileName));
+    QCOMPARE(readAll(source), QByteArray("Milk\nEggs\nBread\n"));
 }
 
 void TestNoteSaving::loadTextFile_data()

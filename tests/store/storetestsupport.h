@@ -81,7 +81,7 @@ inline TNoteRecord sampleRecord()
     rec.Left = -20;
     rec.Top = 40;
     rec.Width = 310;
-    rec.Height = 0x01020304;
+    rec.Height = 0x00030201; // within the largest size a window can have
     rec.Body = NoteBody{"a", "b"};
     return rec;
 }
@@ -106,7 +106,7 @@ inline QByteArray sampleHeader()
     putInt32(h, 801, uint32_t(-20));
     putInt32(h, 805, 40);
     putInt32(h, 809, 310);
-    putInt32(h, 813, 0x01020304);
+    putInt32(h, 813, 0x00030201);
     return h;
 }
 
