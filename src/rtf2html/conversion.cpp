@@ -7,9 +7,6 @@
 #include <climits>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace rtf2html {
 
