@@ -1,7 +1,5 @@
 #include "forms/dyn_note_form.h"
 
-#include "notewin/formparts.h"
-
 #include "platform/anchors.h"
 #include "platform/core/demandtimer.h"
 #include "platform/formfont.h"
