@@ -1,4 +1,4 @@
-#include "forms/dlg_category_form.h"
+#include "notewin/dlg_category_form.h"
 
 #include "notewin/categorylistbox.h"
 

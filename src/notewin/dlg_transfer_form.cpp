@@ -1,4 +1,4 @@
-#include "forms/dlg_transfer_form.h"
+#include "notewin/dlg_transfer_form.h"
 
 #include "platform/anchors.h"
 #include "platform/formfont.h"

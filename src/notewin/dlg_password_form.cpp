@@ -1,4 +1,4 @@
-#include "forms/dlg_password_form.h"
+#include "notewin/dlg_password_form.h"
 
 #include "platform/formfont.h"
 #include "platform/formpieces.h"

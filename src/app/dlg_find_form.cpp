@@ -1,4 +1,4 @@
-#include "forms/dlg_find_form.h"
+#include "app/dlg_find_form.h"
 
 #include "platform/anchors.h"
 #include "platform/formfont.h"

@@ -1,4 +1,4 @@
-#include "forms/dlg_import_form.h"
+#include "app/dlg_import_form.h"
 
 #include "platform/anchors.h"
 #include "platform/formfont.h"
