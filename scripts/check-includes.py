@@ -10,10 +10,6 @@ root = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 src = os.path.join(root, "src")
 cmake = open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8").read()
 areas = re.search(r"set\(QUILLORY_ALL_AREAS ([^)]*)\)", cmake).group(1).split()
-if "forms" not in areas:
-    # The window layouts are compiled into the areas whose windows they build; until they are an
-    # area of their own they may use every area.
-    areas.append("forms")
 order = {area: i for i, area in enumerate(areas)}
 
 
@@ -56,10 +52,6 @@ for d, _, files in os.walk(src):
                 if bracket != '"':
                     faults.append(f"{where}: our header <{name}> goes in double quotes")
                 theirs = area_of(name)
-                # A window includes its own layout's header (src/forms/<window>_form.h), which
-                # declares the layout's components and nothing of the areas the form uses.
-                if theirs == "forms" and name.endswith("_form.h"):
-                    continue
                 if order[theirs] > order[mine]:
                     faults.append(f"{where}: area {mine} may not include {name} (area {theirs} comes after it)")
             elif name in basenames:

@@ -1,9 +1,9 @@
 #include "app/dlg_find.h"
 
+#include "app/dlg_find_form.h"
 #include "app/noteoperations.h"
 #include "app/notesearch.h"
 #include "app/notestree.h"
-#include "forms/dlg_find_form.h"
 
 #include "platform/dialogs.h"
 #include "platform/schemebutton.h"

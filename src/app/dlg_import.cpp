@@ -1,7 +1,7 @@
 #include "app/dlg_import.h"
 
+#include "app/dlg_import_form.h"
 #include "app/notestree.h"
-#include "forms/dlg_import_form.h"
 #include "store/misc.h"
 
 #include "platform/core/ascii.h"

@@ -1,8 +1,8 @@
 // The main window's Defaults and Settings pages. There is no Apply button: every change is stored
 // at once, in DefaultNote or in the control itself, and written to the settings file.
 
+#include "app/main_form.h"
 #include "app/main_unit.h"
-#include "forms/main_form.h"
 
 #include "app/notestree.h"
 #include "store/misc.h"

@@ -1,8 +1,8 @@
 // The Notes page's commands: the tree's two menus, opening notes by a double click, new, delete
 // and rename category, delete, move and export a note, and the "New Note" button.
 
+#include "app/main_form.h"
 #include "app/main_unit.h"
-#include "forms/main_form.h"
 
 #include "app/dlg_import.h"
 #include "app/notestree.h"

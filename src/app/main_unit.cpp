@@ -1,5 +1,5 @@
 #include "app/main_unit.h"
-#include "forms/main_form.h"
+#include "app/main_form.h"
 
 #include "app/commandline.h"
 #include "app/dlg_find.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The main window: caption panel, the Notes, Defaults, Settings and About pages, the bottom bar
 // with its tab strip, the tray icon and its menu. It lives from the program's start to its end;
-// closing it ends the program. Its layout is in src/forms/main_form.cpp; the tests find its
+// closing it ends the program. Its layout is in main_form.cpp; the tests find its
 // components by their object names.
 
 #include "app/noteoperations.h"
@@ -162,7 +162,7 @@ private:
     ProgramSettings settingsFromControls() const;
     void settingsToControls(const ProgramSettings& settings);
 
-    // The form's components (src/forms/main_form.cpp).
+    // The form's components (main_form.cpp).
     const std::unique_ptr<Ui::fMain> m_ui;
     ProgramFolder m_folder;
     NoteOperations& m_notes;

@@ -1,6 +1,6 @@
 #include "notewin/dlg_Transfer.h"
 
-#include "forms/dlg_transfer_form.h"
+#include "notewin/dlg_transfer_form.h"
 
 #include "platform/schemebutton.h"
 #include "platform/schemecheckbox.h"

@@ -1,7 +1,7 @@
 #include "notewin/dlg_category.h"
 
-#include "forms/dlg_category_form.h"
 #include "notewin/categorylistbox.h"
+#include "notewin/dlg_category_form.h"
 #include "notewin/manager.h"
 
 #include "platform/core/ascii.h"

@@ -1,6 +1,6 @@
 #include "notewin/dlg_password.h"
 
-#include "forms/dlg_password_form.h"
+#include "notewin/dlg_password_form.h"
 
 #include "platform/core/codepage.h"
 #include "platform/dialogs.h"

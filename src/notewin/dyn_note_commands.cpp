@@ -1,6 +1,6 @@
 #include "notewin/dyn_note.h"
 
-#include "forms/dyn_note_form.h"
+#include "notewin/dyn_note_form.h"
 
 #include "notewin/dlg_category.h"
 #include "notewin/dlg_password.h"

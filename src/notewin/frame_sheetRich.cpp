@@ -1,6 +1,6 @@
 #include "notewin/frame_sheetRich.h"
 
-#include "forms/frame_sheetRich_form.h"
+#include "notewin/frame_sheetRich_form.h"
 
 #include "notewin/frame_sheettext.h"
 

@@ -1,6 +1,6 @@
 #include "notewin/frame_sheettext.h"
 
-#include "forms/frame_sheettext_form.h"
+#include "notewin/frame_sheettext_form.h"
 
 #include "platform/core/codepage.h"
 #include "platform/schemepanel.h"

@@ -1,10 +1,10 @@
-#include "forms/dlg_category_form.h"
+#include "notewin/dlg_category_form.h"
 
 #include "notewin/categorylistbox.h"
-#include "notewin/formparts.h"
 
 #include "platform/anchors.h"
 #include "platform/formfont.h"
+#include "platform/formpieces.h"
 #include "platform/schemebutton.h"
 #include "platform/schemegroupbox.h"
 #include "platform/schemepanel.h"
@@ -20,7 +20,7 @@ constexpr int kCaptionHeight = 21;
 
 SchemeButton* makeButton(const QString& name, const QString& text, QWidget* parent, int left)
 {
-    SchemeButton* button = notewin::makeDialogButton(text, parent);
+    SchemeButton* button = formpieces::makeDialogButton(text, parent);
     button->setObjectName(name);
     button->setGeometry(left, 176, 83, 23);
     anchors::anchor(button, anchors::Right | anchors::Bottom);
@@ -36,7 +36,7 @@ void Ui::dlgCategory::setupUi(QDialog* form)
     form->setFont(formfont::verdana());
     form->resize(kWidth, kHeight);
 
-    pCaption = notewin::makeDialogCaption(QStringLiteral("Change Category ..."), form);
+    pCaption = formpieces::makeDialogCaption(QStringLiteral("Change Category ..."), form);
     pCaption->setObjectName(QStringLiteral("pCaption"));
 
     pMain = new SchemePanel(form);

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the dialogs of the main window are laid out with.
+// Pieces the borderless dialogs are laid out with: their caption panel, buttons, fields and lists.
 
 #include <QString>
 
@@ -11,7 +11,14 @@ class SchemeBevelLabel;
 class SchemeButton;
 class SchemePanel;
 
-namespace formfields {
+namespace formpieces {
+
+// A borderless dialog's caption panel: the caption in white Verdana 8 points. The dialog connects
+// its mouse-down handler, which drags the window.
+SchemePanel* makeDialogCaption(const QString& caption, QWidget* dialog);
+
+// A dialog's button: MS Sans Serif 8 points bold, white, yellow under the pointer.
+SchemeButton* makeDialogButton(const QString& text, QWidget* parent);
 
 // A borderless dialog of the given size in Verdana 8 points, named `name` and titled `caption` for
 // the window manager: its caption panel (21 high) and the main panel filling the rest.
@@ -28,4 +35,4 @@ SchemeBevelLabel* fieldLabel(QWidget* parent, const QString& name, const QString
 // widgets (their Qt class name as `kind`).
 QString blackListStyle(const char* kind);
 
-} // namespace formfields
+} // namespace formpieces

@@ -1,9 +1,8 @@
-#include "forms/dlg_transfer_form.h"
-
-#include "notewin/formparts.h"
+#include "notewin/dlg_transfer_form.h"
 
 #include "platform/anchors.h"
 #include "platform/formfont.h"
+#include "platform/formpieces.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
 #include "platform/schemecheckbox.h"
@@ -22,7 +21,7 @@ constexpr int kCaptionHeight = 21;
 
 SchemeButton* statusButton(const QString& name, const QString& text, QWidget* parent, const QRect& geometry)
 {
-    auto* button = notewin::makeDialogButton(text, parent);
+    auto* button = formpieces::makeDialogButton(text, parent);
     button->setObjectName(name);
     button->setGeometry(geometry);
     return button;
@@ -46,7 +45,7 @@ void Ui::dlgTransfer::setupUi(QDialog* dialog)
     dialog->setFont(formfont::verdana());
     dialog->resize(kWidth, kHeight);
 
-    pCaption = notewin::makeDialogCaption(QStringLiteral("Transfer Note..."), dialog);
+    pCaption = formpieces::makeDialogCaption(QStringLiteral("Transfer Note..."), dialog);
     pCaption->setObjectName(QStringLiteral("pCaption"));
     pCaption->setGeometry(0, 0, kWidth, kCaptionHeight);
 

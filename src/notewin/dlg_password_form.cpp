@@ -1,8 +1,7 @@
-#include "forms/dlg_password_form.h"
-
-#include "notewin/formparts.h"
+#include "notewin/dlg_password_form.h"
 
 #include "platform/formfont.h"
+#include "platform/formpieces.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
 #include "platform/schemepanel.h"
@@ -49,7 +48,7 @@ void Ui::dlgPassword::setupUi(QDialog* form)
     form->setFont(formfont::verdana());
     form->resize(kWidth, kDesignedHeight);
 
-    pCaption = notewin::makeDialogCaption(QStringLiteral("Password..."), form);
+    pCaption = formpieces::makeDialogCaption(QStringLiteral("Password..."), form);
     pCaption->setObjectName(QStringLiteral("pCaption"));
 
     pMain = new SchemePanel(form);
@@ -73,9 +72,9 @@ void Ui::dlgPassword::setupUi(QDialog* form)
     lWarn->setFont(warnFont);
     lWarn->setTextColor(Qt::red);
 
-    bCancel = notewin::makeDialogButton(QStringLiteral("Cancel"), pMain);
+    bCancel = formpieces::makeDialogButton(QStringLiteral("Cancel"), pMain);
     bCancel->setObjectName(QStringLiteral("bCancel"));
-    bOK = notewin::makeDialogButton(QStringLiteral("OK"), pMain);
+    bOK = formpieces::makeDialogButton(QStringLiteral("OK"), pMain);
     bOK->setObjectName(QStringLiteral("bOK"));
 
     QWidget::setTabOrder(ePass1, ePass2);

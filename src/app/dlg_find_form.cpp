@@ -1,10 +1,8 @@
-#include "forms/dlg_find_form.h"
-
-#include "forms/formfields.h"
-#include "notewin/formparts.h"
+#include "app/dlg_find_form.h"
 
 #include "platform/anchors.h"
 #include "platform/formfont.h"
+#include "platform/formpieces.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
 #include "platform/schemecheckbox.h"
@@ -17,13 +15,13 @@
 
 void Ui::dlgFind::setupUi(QDialog* form)
 {
-    formfields::dialogFrame(form, QStringLiteral("dlgFind"), QStringLiteral("Find Note..."), 404, 310, pCaption, pMain);
-    SmoothBeveledLabel7 = formfields::fieldLabel(pMain, QStringLiteral("SmoothBeveledLabel7"), QStringLiteral("String"),
+    formpieces::dialogFrame(form, QStringLiteral("dlgFind"), QStringLiteral("Find Note..."), 404, 310, pCaption, pMain);
+    SmoothBeveledLabel7 = formpieces::fieldLabel(pMain, QStringLiteral("SmoothBeveledLabel7"), QStringLiteral("String"),
                                                  QRect(8, 12, 37, 20));
-    eString = formfields::edit(pMain, QStringLiteral("eString"), QRect(48, 12, 279, 21));
+    eString = formpieces::edit(pMain, QStringLiteral("eString"), QRect(48, 12, 279, 21));
     anchors::anchor(eString, anchors::Left | anchors::Top | anchors::Right);
 
-    bFind = formfields::button(pMain, QStringLiteral("bFind"), QStringLiteral("Find"), QRect(334, 10, 62, 23));
+    bFind = formpieces::button(pMain, QStringLiteral("bFind"), QStringLiteral("Find"), QRect(334, 10, 62, 23));
     anchors::anchor(bFind, anchors::Top | anchors::Right);
 
     cbCase = new SchemeCheckBox(QStringLiteral("Case Sensitive"), pMain);
@@ -45,15 +43,15 @@ void Ui::dlgFind::setupUi(QDialog* form)
     lista->setFrameShape(QFrame::NoFrame);
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
     lista->setSortingEnabled(false);
-    lista->setStyleSheet(formfields::blackListStyle("QListWidget"));
+    lista->setStyleSheet(formpieces::blackListStyle("QListWidget"));
     anchors::anchor(lista, anchors::Left | anchors::Top | anchors::Right | anchors::Bottom);
 
-    SmoothBeveledLabel1 = formfields::fieldLabel(pMain, QStringLiteral("SmoothBeveledLabel1"),
+    SmoothBeveledLabel1 = formpieces::fieldLabel(pMain, QStringLiteral("SmoothBeveledLabel1"),
                                                  QStringLiteral("Note: Encrypted Notes will not be included in search"),
                                                  QRect(8, 260, 301, 20));
     anchors::anchor(SmoothBeveledLabel1, anchors::Left | anchors::Bottom);
 
-    bClose = formfields::button(pMain, QStringLiteral("bClose"), QStringLiteral("Close"), QRect(313, 257, 83, 23));
+    bClose = formpieces::button(pMain, QStringLiteral("bClose"), QStringLiteral("Close"), QRect(313, 257, 83, 23));
     anchors::anchor(bClose, anchors::Right | anchors::Bottom);
 
     for (SchemeCheckBox* box : {cbCase, cbNames}) {

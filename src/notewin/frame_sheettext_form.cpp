@@ -1,4 +1,4 @@
-#include "forms/frame_sheettext_form.h"
+#include "notewin/frame_sheettext_form.h"
 
 #include <QFrame>
 #include <QPlainTextEdit>

@@ -1,6 +1,4 @@
-#include "forms/dyn_note_form.h"
-
-#include "notewin/formparts.h"
+#include "notewin/dyn_note_form.h"
 
 #include "platform/anchors.h"
 #include "platform/core/demandtimer.h"

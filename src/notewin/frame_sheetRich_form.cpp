@@ -1,4 +1,4 @@
-#include "forms/frame_sheetRich_form.h"
+#include "notewin/frame_sheetRich_form.h"
 
 #include "platform/rtf/richedit.h"
 #include "platform/schemeflatbutton.h"

@@ -1,10 +1,8 @@
-#include "forms/dlg_import_form.h"
-
-#include "forms/formfields.h"
-#include "notewin/formparts.h"
+#include "app/dlg_import_form.h"
 
 #include "platform/anchors.h"
 #include "platform/formfont.h"
+#include "platform/formpieces.h"
 #include "platform/schemebevellabel.h"
 #include "platform/schemebutton.h"
 #include "platform/schemepanel.h"
@@ -15,25 +13,25 @@
 
 void Ui::dlgImport::setupUi(QDialog* form)
 {
-    formfields::dialogFrame(form, QStringLiteral("dlgImport"), QStringLiteral("Import Note..."), 414, 106, pCaption,
+    formpieces::dialogFrame(form, QStringLiteral("dlgImport"), QStringLiteral("Import Note..."), 414, 106, pCaption,
                             pMain);
-    SmoothBeveledLabel7 = formfields::fieldLabel(pMain, QStringLiteral("SmoothBeveledLabel7"),
+    SmoothBeveledLabel7 = formpieces::fieldLabel(pMain, QStringLiteral("SmoothBeveledLabel7"),
                                                  QStringLiteral("File Name"), QRect(8, 12, 77, 20));
-    eFile = formfields::edit(pMain, QStringLiteral("eFile"), QRect(92, 12, 245, 21));
+    eFile = formpieces::edit(pMain, QStringLiteral("eFile"), QRect(92, 12, 245, 21));
     SmoothButton1 =
-        formfields::button(pMain, QStringLiteral("SmoothButton1"), QStringLiteral("Browse"), QRect(344, 10, 62, 23));
+        formpieces::button(pMain, QStringLiteral("SmoothButton1"), QStringLiteral("Browse"), QRect(344, 10, 62, 23));
 
-    SmoothBeveledLabel1 = formfields::fieldLabel(pMain, QStringLiteral("SmoothBeveledLabel1"),
+    SmoothBeveledLabel1 = formpieces::fieldLabel(pMain, QStringLiteral("SmoothBeveledLabel1"),
                                                  QStringLiteral("Category"), QRect(8, 46, 77, 20));
     cbCategory = new QComboBox(pMain);
     cbCategory->setObjectName(QStringLiteral("cbCategory"));
     cbCategory->setEditable(false);
     cbCategory->setGeometry(92, 46, 113, 21);
     cbCategory->setFont(formfont::verdana());
-    cbCategory->setStyleSheet(formfields::blackListStyle("QComboBox"));
+    cbCategory->setStyleSheet(formpieces::blackListStyle("QComboBox"));
 
-    bCancel = formfields::button(pMain, QStringLiteral("bCancel"), QStringLiteral("Cancel"), QRect(235, 49, 83, 23));
-    bOK = formfields::button(pMain, QStringLiteral("bOK"), QStringLiteral("OK"), QRect(323, 49, 83, 23));
+    bCancel = formpieces::button(pMain, QStringLiteral("bCancel"), QStringLiteral("Cancel"), QRect(235, 49, 83, 23));
+    bOK = formpieces::button(pMain, QStringLiteral("bOK"), QStringLiteral("OK"), QRect(323, 49, 83, 23));
     for (QWidget* b : {static_cast<QWidget*>(bCancel), static_cast<QWidget*>(bOK)})
         anchors::anchor(b, anchors::Right | anchors::Bottom);
 

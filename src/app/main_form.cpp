@@ -1,7 +1,7 @@
 // The layout of the main window: components, captions, positions, fonts and colour schemes.
 // Event bindings are in main_unit.cpp (bindEvents).
 
-#include "forms/main_form.h"
+#include "app/main_form.h"
 
 #include "app/icons.h"
 #include "app/main_unit.h"

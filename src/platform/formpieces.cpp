@@ -1,6 +1,5 @@
-#include "forms/formfields.h"
+#include "platform/formpieces.h"
 
-#include "notewin/formparts.h"
 #include "platform/anchors.h"
 #include "platform/formfont.h"
 #include "platform/schemebevellabel.h"
@@ -12,7 +11,25 @@
 #include <QLineEdit>
 #include <QRect>
 
-namespace formfields {
+namespace formpieces {
+
+SchemePanel* makeDialogCaption(const QString& caption, QWidget* dialog)
+{
+    auto* panel = new SchemePanel(dialog);
+    panel->setCaption(caption);
+    panel->setFont(formfont::verdana());
+    panel->setTextColor(Qt::white);
+    return panel;
+}
+
+SchemeButton* makeDialogButton(const QString& text, QWidget* parent)
+{
+    auto* button = new SchemeButton(text, parent);
+    button->setFont(formfont::msSansSerif(formfont::Size::points(8), true));
+    button->setTextColor(Qt::white);
+    button->setHoverTextColor(Qt::yellow);
+    return button;
+}
 
 void dialogFrame(QDialog* form, const QString& name, const QString& caption, int width, int height,
                  SchemePanel*& pCaption, SchemePanel*& pMain)
@@ -23,7 +40,7 @@ void dialogFrame(QDialog* form, const QString& name, const QString& caption, int
     form->setFont(formfont::verdana());
     form->resize(width, height);
 
-    pCaption = notewin::makeDialogCaption(caption, form);
+    pCaption = makeDialogCaption(caption, form);
     pCaption->setObjectName(QStringLiteral("pCaption"));
     pCaption->setGeometry(0, 0, width, kCaptionHeight);
     anchors::anchor(pCaption, anchors::Left | anchors::Top | anchors::Right);
@@ -36,7 +53,7 @@ void dialogFrame(QDialog* form, const QString& name, const QString& caption, int
 
 SchemeButton* button(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
 {
-    SchemeButton* b = notewin::makeDialogButton(text, parent);
+    SchemeButton* b = makeDialogButton(text, parent);
     b->setObjectName(name);
     b->setGeometry(geometry);
     return b;
@@ -73,4 +90,4 @@ QString blackListStyle(const char* kind)
         .arg(QLatin1String(kind));
 }
 
-} // namespace formfields
+} // namespace formpieces
