@@ -134,17 +134,20 @@ void Conversion::ReadColorTable()
     LineBuffer& lb = LineBuffer_;
     size_t p = after(lb, "\\colortbl");
     size_t n = lb.size();
-    if (p < n && (lb[p] == ';' || (lb[p] == ' ' && p + 1 < n && lb[p + 1] == ';'))) {
-        // The automatic colour is an entry like the others: its ";" is taken, and a "}" after it
-        // ends the table (a table of it alone would otherwise leave the ";" to the page).
-        ColorList.push_back("#000000");
-        const size_t q = lb[p] == ';' ? p : p + 1;
+    // Takes an entry up to its ";" at q from the buffer; true when a "}" right after it ends the table.
+    const auto takeEntry = [&](size_t q) {
         const bool last = q + 1 < n && lb[q + 1] == '}';
         lb.dropFront(q + 1);
         refill();
         p = 0;
         n = lb.size();
-        if (last)
+        return last;
+    };
+    if (p < n && (lb[p] == ';' || (lb[p] == ' ' && p + 1 < n && lb[p + 1] == ';'))) {
+        // The automatic colour is an entry like the others: its ";" is taken too (a table of it
+        // alone would otherwise leave the ";" to the page).
+        ColorList.push_back("#000000");
+        if (takeEntry(lb[p] == ';' ? p : p + 1))
             return;
     }
     for (;;) {
@@ -154,15 +157,10 @@ void Conversion::ReadColorTable()
         const size_t q = lb.find(';', p);
         if (q == npos)
             return;
-        const bool last = q + 1 < n && lb[q + 1] == '}';
         ColorList.push_back(ColorEntryToHtml(lb.substr(p, q - p)));
         if (optimize_)
             writer_.AddColorPattern(ColorList.back());
-        lb.dropFront(q + 1);
-        refill();
-        p = 0;
-        n = lb.size();
-        if (last)
+        if (takeEntry(q))
             return;
     }
 }
