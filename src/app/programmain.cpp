@@ -15,6 +15,7 @@
 #include "notewin/dyn_note.h"
 #include "notewin/manager.h"
 #include "platform/core/atomicfile.h"
+#include "platform/core/platformchoice.h"
 #include "platform/core/programfolder.h"
 #include "platform/cursorblink.h"
 #include "platform/dialogs.h"
@@ -117,7 +118,9 @@ int ProgramMain(int argc, char** argv)
         atomicfile::removeLeftovers(programFolder.folder(), started);
     }
 
-    QuilloryApplication app(argc, argv);
+    // The window system is chosen from the desktop before the application object is made.
+    platformchoice::ApplicationArguments qtArguments(argc, argv, platformchoice::ofThisProcess(argc, argv));
+    QuilloryApplication app(qtArguments.count(), qtArguments.values());
     app.setApplicationName(QStringLiteral("Quillory"));
     // The main window may be hidden while a message box is the only window: closing the box must
     // not end the program. The program ends when the main window closes.
