@@ -14,6 +14,8 @@ PACKAGES=(
     libssl-dev openssl pandoc chromium
     # end-to-end tests: a real X server, window manager and tray host, and tools to drive them
     xvfb xauth jwm trayer xdotool x11-utils imagemagick python3
+    # a Wayland desktop with an X server beside it: a headless compositor and Qt's Wayland platform
+    weston qt6-wayland
     # file association, and the desktop tools its tests check it with
     shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl libglib2.0-bin
     # fonts

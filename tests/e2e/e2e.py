@@ -871,6 +871,79 @@ def test_lock_pinned_note(s):
     check(result.stdout == b"keep me\r\n", "the locked note holds %r" % result.stdout)
 
 
+WAYLAND_SOCKET = "wayland-quillory"
+WITHOUT_X11_NOTICE = ("quillory: note positions, always-on-top and the hidden taskbar buttons need an X11 display "
+                      "(XWayland); running on Wayland without them")
+
+
+def start_wayland_compositor(s):
+    """A headless Wayland compositor with its socket in the session's runtime folder, as a Wayland
+    desktop runs one beside its X server (XWayland); the session stops it with its other processes.
+    The environment changes of a start on that desktop are returned: the user chose no platform."""
+    log = os.path.join(s.root, "weston.log")
+    try:
+        weston = s.spawn("weston", ["weston", "--backend=headless-backend.so", "--socket=" + WAYLAND_SOCKET,
+                                    "--log=" + log])
+    except OSError as error:
+        raise TestFailure("weston cannot start: %s" % error)
+
+    def listening():
+        if weston.poll() is not None:
+            told = ""
+            if os.path.exists(log):
+                with open(log, errors="replace") as f:
+                    told = f.read()[-2000:]
+            raise TestFailure("weston ended with %d: %s" % (weston.returncode, told))
+        return os.path.exists(os.path.join(s.runtime_folder, WAYLAND_SOCKET))
+
+    wait_for("the Wayland compositor", listening)
+    return {"QT_QPA_PLATFORM": None, "WAYLAND_DISPLAY": WAYLAND_SOCKET, "XDG_SESSION_TYPE": "wayland"}
+
+
+def test_wayland_desktop(s):
+    """On a Wayland desktop with an X server beside it, where Qt by itself takes Wayland, the notes
+    still open on the X display at their stored places, a pinned one is kept above, neither has a
+    taskbar button, and nothing is said about a missing X11 display."""
+    desktop = start_wayland_compositor(s)
+    plain = s.path("Notes", "21010100000020.note")
+    pinned = s.path("Notes", "21010100000021.note")
+    s.write(plain, note_file("Shopping list", "Home", bounds=(60, 80, 260, 200)))
+    s.write(pinned, note_file("Pinned", "Other", on_top=True, bounds=(420, 300, 300, 220)))
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    log_path = os.path.join(s.root, "stderr.txt")
+    with open(log_path, "wb") as log:
+        s.spawn("quillory", [s.program, plain], env_changes=desktop, stderr=log, cwd=s.program_folder)
+    s.wait_until_ready()
+    first = wait_for("the note's window on the X display", lambda: note_windows(s))[0]
+    wait_bounds(s, first, (60, 80, 260, 200), "the note")
+    code, _ = second_start(s, desktop, pinned)
+    check(code == 0, "second start with the pinned note ended with %d" % code)
+    second = wait_for("the pinned note's window", lambda: [w for w in note_windows(s) if w != first])[0]
+    wait_bounds(s, second, (420, 300, 300, 220), "the pinned note")
+    wait_for("the pinned note to be kept above", lambda: "_NET_WM_STATE_ABOVE" in window_state(s, second))
+    check("_NET_WM_STATE_ABOVE" not in window_state(s, first), "the note that is not pinned is kept above")
+    for window in (first, second):
+        check("_NET_WM_STATE_SKIP_TASKBAR" in window_state(s, window), "a note window has a taskbar entry")
+    with open(log_path, encoding="utf-8", errors="replace") as f:
+        check("XWayland" not in f.read(), "the program says it runs without X11")
+
+
+def test_wayland_without_x11(s):
+    """On a Wayland desktop without an X server the program starts on Wayland and says in one line
+    what needs an X11 display."""
+    desktop = start_wayland_compositor(s)
+    desktop["DISPLAY"] = None
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    log_path = os.path.join(s.root, "stderr.txt")
+    with open(log_path, "wb") as log:
+        process = s.spawn("quillory", [s.program], env_changes=desktop, stderr=log, cwd=s.program_folder)
+    s.wait_until_ready()
+    check(process.poll() is None, "the program ended on Wayland")
+    with open(log_path, encoding="utf-8", errors="replace") as f:
+        lines = [line for line in f.read().splitlines() if "X11" in line]
+    check(lines == [WITHOUT_X11_NOTICE], "lines about X11 on stderr: %r" % lines)
+
+
 def note_files(s):
     folder = s.path("Notes")
     if not os.path.isdir(folder):

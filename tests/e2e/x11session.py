@@ -99,9 +99,13 @@ class Session:
             env["QUILLORY_E2E_DIALOG_LOG"] = os.environ["QUILLORY_E2E_DIALOG_LOG"]
         return env
 
-    def spawn(self, name, args, **kwargs):
-        process = subprocess.Popen(args, env=self.env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, start_new_session=True, **kwargs)
+    def spawn(self, name, args, env_changes=None, stderr=subprocess.DEVNULL, **kwargs):
+        """Starts a process of the session; env_changes sets variables, or with None unsets them."""
+        env = self.env()
+        env.update(env_changes or {})
+        env = {k: v for k, v in env.items() if v is not None}
+        process = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=stderr, start_new_session=True, **kwargs)
         self.processes.append((name, process))
         return process
 
