@@ -15,8 +15,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +67,8 @@ private Q_SLOTS:
     void htmlPageReplacesTheOldOneOnlyWhenWritten();
     void exportsTakeTheUmasksModeAndExistingFilesKeepTheirs_data();
     void exportsTakeTheUmasksModeAndExistingFilesKeepTheirs();
+    void anotherUsersLinkInAStickyFolderIsNotFollowed_data();
+    void anotherUsersLinkInAStickyFolderIsNotFollowed();
     void noteWindowExportButtonStartsAtNoteForm();
     void pandocReadsThePlainNoteRtf();
 
@@ -415,6 +420,57 @@ void TestNoteExport::exportsTakeTheUmasksModeAndExistingFilesKeepTheirs()
     ExportNoteFile(note, form);
     QVERIFY(readAll(target) != "old");
     QCOMPARE(QString::number(fileMode(target), 8), QString::number(expected, 8));
+}
+
+void TestNoteExport::anotherUsersLinkInAStickyFolderIsNotFollowed_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<bool>("dangling");
+    for (int form = 1; form <= 4; ++form) {
+        QTest::addRow("form %d, link to a file", form) << form << false;
+        QTest::addRow("form %d, dangling link", form) << form << true;
+    }
+}
+
+// Another local user makes /tmp/diary.htm a link to the user's ~/.bashrc (or to a name there that
+// does not exist yet): an export to /tmp/diary asks before it replaces the link's file, and then
+// refuses as the system would, touching neither the link nor what it leads to.
+void TestNoteExport::anotherUsersLinkInAStickyFolderIsNotFollowed()
+{
+    QFETCH(int, form);
+    QFETCH(bool, dangling);
+    if (::geteuid() != 0)
+        QSKIP("giving a link to another owner needs root");
+    const QString note = plainNote({"the diary"});
+    const QString shared = m_env->folder() + QStringLiteral("tmp/");
+    QVERIFY(QDir().mkpath(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString victim = m_out + QStringLiteral(".bashrc");
+    if (!dangling)
+        writeAll(victim, "the user's own file");
+    const QString extensions[] = {QString(), QStringLiteral(".note"), QStringLiteral(".rtf"), QStringLiteral(".htm"),
+                                  QStringLiteral(".txt")};
+    const QString link = shared + QStringLiteral("diary") + extensions[form];
+    QCOMPARE(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(link).constData()), 0);
+    QCOMPARE(::lchown(QFile::encodeName(link).constData(), 12345, gid_t(-1)), 0);
+
+    m_boxes->answerFile(shared + QStringLiteral("diary"), form);
+    m_boxes->answer(MessageAnswer::Yes);
+    QString raised;
+    try {
+        ExportNoteFile(note, form);
+    } catch (const std::exception& error) {
+        raised = QString::fromUtf8(error.what());
+    }
+    QCOMPARE(m_boxes->messageTexts(),
+             QStringList{QStringLiteral("File ") + link + QStringLiteral(" already exists. Overwrite?")});
+    QCOMPARE(raised,
+             QStringLiteral("Cannot create file \"%1\". %2").arg(link, QString::fromLocal8Bit(std::strerror(EACCES))));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFile::exists(victim), !dangling);
+    if (!dangling)
+        QCOMPARE(readAll(victim), QByteArray("the user's own file"));
+    QCOMPARE(filesIn(m_out), dangling ? QStringList() : QStringList{QStringLiteral(".bashrc")});
 }
 
 void TestNoteExport::noteWindowExportButtonStartsAtNoteForm()
