@@ -15,11 +15,44 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <unistd.h>
+
+namespace {
+
+// What a test does at the moment the program creates a file whose name holds plantAt: set by
+// the test, taken by the first such open.
+std::atomic<bool> planting{false};
+const char* plantAt = nullptr;
+void (*plant)() = nullptr;
+
+} // namespace
+
+// Every open of this test program passes here on its way to the system's, so that a test can act
+// at one moment of an export that no dialog marks: between the writing of the converter's input
+// and the conversion, when the page's temporary is made.
+extern "C" int open(const char* path, int flags, ...)
+{
+    int mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, int);
+        va_end(args);
+    }
+    using Open = int (*)(const char*, int, ...);
+    static const Open system = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "open"));
+    if ((flags & O_CREAT) != 0 && planting.load() && std::strstr(path, plantAt) && planting.exchange(false))
+        plant();
+    return system(path, flags, mode);
+}
 
 namespace {
 
@@ -63,6 +96,7 @@ private Q_SLOTS:
     void unreadableNoteOrUnwritableTargetRaisesAndWritesNothing_data();
     void unreadableNoteOrUnwritableTargetRaisesAndWritesNothing();
     void htmlFormConvertsAndLeavesNoTemporary();
+    void htmlConverterReadsTheInputItWasGivenNotWhatItsNameNowShows();
     void htmlPageReplacesTheOldOneOnlyWhenWritten_data();
     void htmlPageReplacesTheOldOneOnlyWhenWritten();
     void exportsTakeTheUmasksModeAndExistingFilesKeepTheirs_data();
@@ -315,6 +349,33 @@ void TestNoteExport::htmlFormConvertsAndLeavesNoTemporary()
     QVERIFY2(page.contains(QFile::encodeName(m_out + QStringLiteral("page.htm.TEMP"))), page.constData());
     QVERIFY2(page.contains("<B>bold</B>"), page.constData());
     QVERIFY2(page.trimmed().endsWith("</HTML>"), page.constData());
+}
+
+// Someone who may write the folder (a group's project folder) puts a link under the converter's
+// input name once the export wrote it: the page is still made from the note.
+void TestNoteExport::htmlConverterReadsTheInputItWasGivenNotWhatItsNameNowShows()
+{
+    const QString note = m_env->writeNote(QStringLiteral("rich.note"), [](TNoteRecord& rec) {
+        rec.RichText = true;
+        rec.Body = NoteBody{"{\\rtf1\\ansi the note's own words\\par}"};
+    });
+    static QString input, planted;
+    input = m_out + QStringLiteral("page.htm.TEMP");
+    planted = m_env->folder() + QStringLiteral("planted.rtf");
+    writeAll(planted, "{\\rtf1\\ansi planted words\\par}");
+    plantAt = "page.htm.~qly-";
+    plant = [] {
+        QFile::remove(input);
+        QFile::link(planted, input);
+    };
+    planting = true;
+    m_boxes->answerFile(m_out + QStringLiteral("page"), noteexport::kHtmlForm);
+    ExportNoteFile(note, noteexport::kHtmlForm);
+    QVERIFY(!planting); // the link was put there
+    const QByteArray page = readAll(m_out + QStringLiteral("page.htm"));
+    QVERIFY2(page.contains("the note's own words"), page.constData());
+    QVERIFY2(!page.contains("planted"), page.constData());
+    QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("page.htm")});
 }
 
 void TestNoteExport::htmlPageReplacesTheOldOneOnlyWhenWritten_data()
