@@ -267,6 +267,7 @@ TEST(Converter, DescriptorEntryReadsTheFileItHoldsNotWhatItsNameNowShows)
         std::fputs(text, f);
         std::fclose(f);
     };
+    std::filesystem::remove(in); // the link an earlier run left
     put(in, "{\\rtf1 {\\b kept}\r\n}");
     const int fd = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
