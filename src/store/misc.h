@@ -170,9 +170,9 @@ namespace notefile {
 // Creates the file's folder when missing (one level only: InOutError otherwise). The file is
 // replaced atomically: on any failure the earlier file stays as it was. A new file is the user's
 // alone; an existing one keeps its mode and group, and a link to a note is written through to the
-// note (atomicfile::FileKind::Note). Throws FileCreateError when
-// the file cannot be created and StreamWriteError when its data cannot be written out (no space,
-// file too large, I/O error). rec.FileName is not changed.
+// note (atomicfile::FileKind::Note). Throws FileCreateError when the file cannot be created and
+// StreamWriteError when its data cannot be written out (no space, file too large, I/O error).
+// rec.FileName is not changed.
 void WriteNoteFile(const TNoteRecord& rec, const QString& path, const QByteArray& password = QByteArray());
 // The two halves of WriteNoteFile: the file's bytes, made without touching the disk, and their
 // writing (folder, atomic replace, the same errors). WriteNoteFileData may run on any thread and
