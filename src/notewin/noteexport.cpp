@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace noteexport {
 
 const char kSaveFilter[] =
@@ -47,15 +51,44 @@ void commitPage(atomicfile::Replacement& page, const QString& target)
         notefile::throwReplaceFailure(target, page.errorText(), page.failure());
 }
 
+// An open file that is closed when it goes.
+struct Descriptor
+{
+    int fd = -1;
+    Descriptor() = default;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Writes the converter's RTF input as the file rtfFile and keeps it open in input: the converter
+// reads what was written here even when someone who may write the folder (a group's project
+// folder) puts another file or a link under the name in the meantime.
+void writeConverterInput(const QString& rtfFile, const QByteArray& rtf, Descriptor& input)
+{
+    atomicfile::Replacement file(rtfFile, atomicfile::FileKind::Private);
+    if (file.isOpen() && file.write(rtf)) {
+        input.fd = file.duplicateDescriptor();
+        if (input.fd < 0)
+            notefile::throwReplaceFailure(rtfFile, QString::fromLocal8Bit(std::strerror(errno)),
+                                          atomicfile::Failure::Create);
+    }
+    commitPage(file, rtfFile);
+}
+
 // The converter writes the page beside the target, which it replaces only once the page is
 // complete: a page that cannot be written out leaves the old one whole.
-void convertToPage(const QString& rtfFile, const QString& target)
+void convertToPage(const Descriptor& input, const QString& rtfFile, const QString& target)
 {
     atomicfile::Replacement page(target, kExportedFile);
     if (!page.isOpen())
         notefile::throwReplaceFailure(target, page.errorText(), page.failure());
     try {
-        rtf2html::ConvertRtfToHtml(QFile::encodeName(rtfFile).toStdString(),
+        rtf2html::ConvertRtfToHtml(input.fd, QFile::encodeName(rtfFile).toStdString(),
                                    QFile::encodeName(page.temporaryPath()).toStdString(), {});
     } catch (const rtf2html::ConvertError& error) {
         // Any error but an input or output error comes after the whole page was written.
@@ -133,9 +166,10 @@ void ExportNoteFile(const QString& Path, int FilterIndex)
 
     const int form = dialog.filterIndex;
     const QString target = withExtension(dialog.fileName, formExtension(form));
-    // A folder of that name is no file to overwrite: the write names it in its error.
+    // A folder of that name is no file to overwrite: the write names it in its error. A link is
+    // one, wherever it leads and whether or not its target exists.
     const QFileInfo existing(target);
-    if (existing.exists() && !existing.isDir() &&
+    if ((existing.exists() || existing.isSymLink()) && !existing.isDir() &&
         Dialogs::instance().confirm(QStringLiteral("File ") + target + QStringLiteral(" already exists. Overwrite?")) !=
             MessageAnswer::Yes)
         return;
@@ -166,7 +200,8 @@ void ExportNoteFile(const QString& Path, int FilterIndex)
     }
 
     const QString temporary = target + QStringLiteral(".TEMP");
-    ReplaceFileContent(temporary, asLines(rtf));
-    convertToPage(temporary, target);
+    Descriptor input;
+    writeConverterInput(temporary, asLines(rtf), input);
+    convertToPage(input, temporary, target);
     QFile::remove(temporary);
 }

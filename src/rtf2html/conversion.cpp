@@ -483,13 +483,10 @@ void convertInto(HtmlSink& sink, std::string rtf, const std::string& title, cons
         std::rethrow_exception(error);
 }
 
-} // namespace
-
-void ConvertRtfToHtml(const std::string& RtfFileName, const std::string& HtmlFileName,
-                      const std::vector<std::string>& Options)
+// Writes the page of the input rtf, titled RtfFileName, as HtmlFileName.
+void writePage(std::string rtf, const std::string& RtfFileName, const std::string& HtmlFileName,
+               const std::vector<std::string>& Options)
 {
-    std::string rtf = readRtfFile(RtfFileName);
-
     std::FILE* file = std::fopen(HtmlFileName.c_str(), "wb");
     if (!file)
         throw ConvertError(ConvertError::InOut, "Cannot create file \"" + HtmlFileName + "\". " + std::strerror(errno));
@@ -504,6 +501,20 @@ void ConvertRtfToHtml(const std::string& RtfFileName, const std::string& HtmlFil
         error = std::make_exception_ptr(ConvertError(ConvertError::InOut, "Stream write error"));
     if (error)
         std::rethrow_exception(error);
+}
+
+} // namespace
+
+void ConvertRtfToHtml(const std::string& RtfFileName, const std::string& HtmlFileName,
+                      const std::vector<std::string>& Options)
+{
+    writePage(readRtfFile(RtfFileName), RtfFileName, HtmlFileName, Options);
+}
+
+void ConvertRtfToHtml(int RtfFile, const std::string& RtfFileName, const std::string& HtmlFileName,
+                      const std::vector<std::string>& Options)
+{
+    writePage(readRtfDescriptor(RtfFile, RtfFileName), RtfFileName, HtmlFileName, Options);
 }
 
 std::string convertRtfBytes(const std::string& rtf, const std::string& title, const std::vector<std::string>& options,

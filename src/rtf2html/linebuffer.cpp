@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace rtf2html {
 
@@ -60,6 +61,24 @@ std::string readRtfFile(const std::string& RtfFileName)
     if (error != 0)
         throw failure(error);
     return bytes;
+}
+
+std::string readRtfDescriptor(int fd, const std::string& RtfFileName)
+{
+    std::string bytes;
+    char chunk[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw ConvertError(ConvertError::InOut,
+                               "Cannot open file \"" + RtfFileName + "\". " + std::strerror(errno));
+        if (n == 0)
+            return bytes;
+        bytes.append(chunk, size_t(n));
+        at += n;
+    }
 }
 
 std::string_view LineBuffer::substr(size_t from, size_t count) const

@@ -27,6 +27,8 @@ private:
 // The bytes of the file RtfFileName. A file that cannot be opened or read (a folder, say) throws
 // the converter's input/output error "Cannot open file ..." with the system's reason.
 std::string readRtfFile(const std::string& RtfFileName);
+// The bytes of the file open as fd, from its start, with readRtfFile's errors for RtfFileName.
+std::string readRtfDescriptor(int fd, const std::string& RtfFileName);
 
 // The text being scanned: what is left of the current line, possibly joined with following lines,
 // or a style's definition put in front of it. Kept as one string and a start offset, so cutting

@@ -31,6 +31,11 @@ private:
 // only once the whole page was written.
 void ConvertRtfToHtml(const std::string& RtfFileName, const std::string& HtmlFileName,
                       const std::vector<std::string>& Options);
+// The same conversion of an RTF file that the caller holds open as the descriptor RtfFile, read
+// whole from its start and left open, so that nothing put under its name after it was written is
+// read instead. RtfFileName names it in the page's title and in errors.
+void ConvertRtfToHtml(int RtfFile, const std::string& RtfFileName, const std::string& HtmlFileName,
+                      const std::vector<std::string>& Options);
 
 // The same conversion on bytes in memory: the page as ConvertRtfToHtml writes it, with title as
 // the page title. When the conversion ends with an error, the finished page goes into *page (when

@@ -168,9 +168,11 @@ namespace notefile {
 // Writes rec as the note file at path. The body is encrypted when rec.Encrypted is set and password
 // is not empty; otherwise the body text goes as it is (a locked note's stored digits line included).
 // Creates the file's folder when missing (one level only: InOutError otherwise). The file is
-// replaced atomically: on any failure the earlier file stays as it was. Throws FileCreateError when
-// the file cannot be created and StreamWriteError when its data cannot be written out (no space,
-// file too large, I/O error). rec.FileName is not changed.
+// replaced atomically: on any failure the earlier file stays as it was. A new file is the user's
+// alone; an existing one keeps its mode and group, and a link to a note is written through to the
+// note (atomicfile::FileKind::Note). Throws FileCreateError when the file cannot be created and
+// StreamWriteError when its data cannot be written out (no space, file too large, I/O error).
+// rec.FileName is not changed.
 void WriteNoteFile(const TNoteRecord& rec, const QString& path, const QByteArray& password = QByteArray());
 // The two halves of WriteNoteFile: the file's bytes, made without touching the disk, and their
 // writing (folder, atomic replace, the same errors). WriteNoteFileData may run on any thread and

@@ -109,7 +109,7 @@ void ReplaceFileContent(const QString& path, const QByteArray& data, atomicfile:
 void WriteNoteFileData(const QString& path, const QByteArray& data)
 {
     makeFolderOf(path);
-    ReplaceFileContent(path, data);
+    ReplaceFileContent(path, data, atomicfile::FileKind::Note);
 }
 
 void WriteNoteFile(const TNoteRecord& rec, const QString& path, const QByteArray& password)

@@ -15,8 +15,44 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <unistd.h>
+
+namespace {
+
+// What a test does at the moment the program creates a file whose name holds plantAt: set by
+// the test, taken by the first such open.
+std::atomic<bool> planting{false};
+const char* plantAt = nullptr;
+void (*plant)() = nullptr;
+
+} // namespace
+
+// Every open of this test program passes here on its way to the system's, so that a test can act
+// at one moment of an export that no dialog marks: between the writing of the converter's input
+// and the conversion, when the page's temporary is made.
+extern "C" int open(const char* path, int flags, ...)
+{
+    int mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, int);
+        va_end(args);
+    }
+    using Open = int (*)(const char*, int, ...);
+    static const Open system = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "open"));
+    if ((flags & O_CREAT) != 0 && planting.load() && std::strstr(path, plantAt) && planting.exchange(false))
+        plant();
+    return system(path, flags, mode);
+}
 
 namespace {
 
@@ -60,10 +96,13 @@ private Q_SLOTS:
     void unreadableNoteOrUnwritableTargetRaisesAndWritesNothing_data();
     void unreadableNoteOrUnwritableTargetRaisesAndWritesNothing();
     void htmlFormConvertsAndLeavesNoTemporary();
+    void htmlConverterReadsTheInputItWasGivenNotWhatItsNameNowShows();
     void htmlPageReplacesTheOldOneOnlyWhenWritten_data();
     void htmlPageReplacesTheOldOneOnlyWhenWritten();
     void exportsTakeTheUmasksModeAndExistingFilesKeepTheirs_data();
     void exportsTakeTheUmasksModeAndExistingFilesKeepTheirs();
+    void anotherUsersLinkInAStickyFolderIsNotFollowed_data();
+    void anotherUsersLinkInAStickyFolderIsNotFollowed();
     void noteWindowExportButtonStartsAtNoteForm();
     void pandocReadsThePlainNoteRtf();
 
@@ -312,6 +351,33 @@ void TestNoteExport::htmlFormConvertsAndLeavesNoTemporary()
     QVERIFY2(page.trimmed().endsWith("</HTML>"), page.constData());
 }
 
+// Someone who may write the folder (a group's project folder) puts a link under the converter's
+// input name once the export wrote it: the page is still made from the note.
+void TestNoteExport::htmlConverterReadsTheInputItWasGivenNotWhatItsNameNowShows()
+{
+    const QString note = m_env->writeNote(QStringLiteral("rich.note"), [](TNoteRecord& rec) {
+        rec.RichText = true;
+        rec.Body = NoteBody{"{\\rtf1\\ansi the note's own words\\par}"};
+    });
+    static QString input, planted;
+    input = m_out + QStringLiteral("page.htm.TEMP");
+    planted = m_env->folder() + QStringLiteral("planted.rtf");
+    writeAll(planted, "{\\rtf1\\ansi planted words\\par}");
+    plantAt = "page.htm.~qly-";
+    plant = [] {
+        QFile::remove(input);
+        QFile::link(planted, input);
+    };
+    planting = true;
+    m_boxes->answerFile(m_out + QStringLiteral("page"), noteexport::kHtmlForm);
+    ExportNoteFile(note, noteexport::kHtmlForm);
+    QVERIFY(!planting); // the link was put there
+    const QByteArray page = readAll(m_out + QStringLiteral("page.htm"));
+    QVERIFY2(page.contains("the note's own words"), page.constData());
+    QVERIFY2(!page.contains("planted"), page.constData());
+    QCOMPARE(filesIn(m_out), QStringList{QStringLiteral("page.htm")});
+}
+
 void TestNoteExport::htmlPageReplacesTheOldOneOnlyWhenWritten_data()
 {
     QTest::addColumn<int>("lines");
@@ -415,6 +481,57 @@ void TestNoteExport::exportsTakeTheUmasksModeAndExistingFilesKeepTheirs()
     ExportNoteFile(note, form);
     QVERIFY(readAll(target) != "old");
     QCOMPARE(QString::number(fileMode(target), 8), QString::number(expected, 8));
+}
+
+void TestNoteExport::anotherUsersLinkInAStickyFolderIsNotFollowed_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<bool>("dangling");
+    for (int form = 1; form <= 4; ++form) {
+        QTest::addRow("form %d, link to a file", form) << form << false;
+        QTest::addRow("form %d, dangling link", form) << form << true;
+    }
+}
+
+// Another local user makes /tmp/diary.htm a link to the user's ~/.bashrc (or to a name there that
+// does not exist yet): an export to /tmp/diary asks before it replaces the link's file, and then
+// refuses as the system would, touching neither the link nor what it leads to.
+void TestNoteExport::anotherUsersLinkInAStickyFolderIsNotFollowed()
+{
+    QFETCH(int, form);
+    QFETCH(bool, dangling);
+    if (::geteuid() != 0)
+        QSKIP("giving a link to another owner needs root");
+    const QString note = plainNote({"the diary"});
+    const QString shared = m_env->folder() + QStringLiteral("tmp/");
+    QVERIFY(QDir().mkpath(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString victim = m_out + QStringLiteral(".bashrc");
+    if (!dangling)
+        writeAll(victim, "the user's own file");
+    const QString extensions[] = {QString(), QStringLiteral(".note"), QStringLiteral(".rtf"), QStringLiteral(".htm"),
+                                  QStringLiteral(".txt")};
+    const QString link = shared + QStringLiteral("diary") + extensions[form];
+    QCOMPARE(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(link).constData()), 0);
+    QCOMPARE(::lchown(QFile::encodeName(link).constData(), 12345, gid_t(-1)), 0);
+
+    m_boxes->answerFile(shared + QStringLiteral("diary"), form);
+    m_boxes->answer(MessageAnswer::Yes);
+    QString raised;
+    try {
+        ExportNoteFile(note, form);
+    } catch (const std::exception& error) {
+        raised = QString::fromUtf8(error.what());
+    }
+    QCOMPARE(m_boxes->messageTexts(),
+             QStringList{QStringLiteral("File ") + link + QStringLiteral(" already exists. Overwrite?")});
+    QCOMPARE(raised,
+             QStringLiteral("Cannot create file \"%1\". %2").arg(link, QString::fromLocal8Bit(std::strerror(EACCES))));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFile::exists(victim), !dangling);
+    if (!dangling)
+        QCOMPARE(readAll(victim), QByteArray("the user's own file"));
+    QCOMPARE(filesIn(m_out), dangling ? QStringList() : QStringList{QStringLiteral(".bashrc")});
 }
 
 void TestNoteExport::noteWindowExportButtonStartsAtNoteForm()

@@ -119,6 +119,7 @@ private Q_SLOTS:
     void newNoteClosedAtOnce();
     void clearedPlainNoteKeepsLastText();
     void closeFromElsewhereDoesNotSave();
+    void noteOpenedThroughALinkIsSavedIntoTheNote();
     void resizeModeGeometryLeavesOptionsPanelOut();
     void rolledUpNoteStoresUnrolledHeight();
     void richToPlainAsksOnlyWithText_data();
@@ -302,6 +303,30 @@ void TestNoteSaving::closeFromElsewhereDoesNotSave()
     QCOMPARE(readAll(path), before);
     // The tree is rebuilt for the name change that never reached the file.
     QCOMPARE(m_env->mainWindow.rebuilds, 1);
+}
+
+// A note put on the desktop as a link to it and opened from there: the edit lands in the note in
+// the notes folder, and the link stays a link, so the note never forks into a copy.
+void TestNoteSaving::noteOpenedThroughALinkIsSavedIntoTheNote()
+{
+    const QString note =
+        m_env->writeNote(QStringLiteral("linked.note"), [](TNoteRecord& n) { n.Body = NoteBody{"as stored"}; });
+    const QString desktop = m_env->folder() + QStringLiteral("Desktop/");
+    QVERIFY(QDir().mkpath(desktop));
+    const QString link = desktop + QStringLiteral("x.note");
+    QCOMPARE(::symlink(QFile::encodeName(note).constData(), QFile::encodeName(link).constData()), 0);
+    OpenNoteWindow(link, QString(), true);
+    TfNote* w = lastOpened();
+    QVERIFY(w);
+    typeInto(w, QStringLiteral("edited "));
+    QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
+    notewrites::waitForAll();
+    QVERIFY(!isOpen(link));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), note);
+    const QByteArray text = stored(note).text;
+    QVERIFY2(text.contains("edited") && text.contains("as stored"), text.constData());
+    QCOMPARE(QDir(desktop).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("x.note")});
 }
 
 void TestNoteSaving::resizeModeGeometryLeavesOptionsPanelOut()

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace rtf2html {
 namespace {
@@ -251,6 +253,50 @@ TEST(Converter, FileEntryWritesThePageAndReportsMissingInput)
     std::fclose(f);
     EXPECT_EQ(test::bodyOf(std::string(buf, n)), "<B>x</B>");
     EXPECT_THROW(ConvertRtfToHtml(dir + "/missing.rtf", out, {}), ConvertError);
+}
+
+// The HTML export hands over the RTF it wrote as an open file: what the name shows since, another
+// file put there or a link, is not what is read.
+TEST(Converter, DescriptorEntryReadsTheFileItHoldsNotWhatItsNameNowShows)
+{
+    const std::string dir = ::testing::TempDir();
+    const std::string in = dir + "/held.rtf", other = dir + "/other.rtf", out = dir + "/held.htm";
+    const auto put = [](const std::string& path, const char* text) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    std::filesystem::remove(in); // the link an earlier run left
+    put(in, "{\\rtf1 {\\b kept}\r\n}");
+    const int fd = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_GT(::lseek(fd, 0, SEEK_END), 0); // read from its start, wherever the writer left it
+    put(other, "{\\rtf1 swapped}");
+    std::filesystem::remove(in);
+    std::filesystem::create_symlink(other, in);
+    ConvertRtfToHtml(fd, in, out, {});
+    FILE* f = std::fopen(out.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[4096];
+    const size_t n = std::fread(buf, 1, sizeof buf, f);
+    std::fclose(f);
+    const std::string page(buf, n);
+    EXPECT_EQ(test::bodyOf(page), "<B>kept</B>");
+    EXPECT_NE(page.find("<TITLE>" + in + "</TITLE>"), std::string::npos) << page;
+    EXPECT_EQ(::fcntl(fd, F_GETFD), FD_CLOEXEC); // still the caller's
+    ::close(fd);
+
+    const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    try {
+        ConvertRtfToHtml(folder, dir, out, {});
+        ADD_FAILURE() << "no error";
+    } catch (const ConvertError& e) {
+        EXPECT_EQ(e.kind(), ConvertError::InOut);
+        EXPECT_EQ(e.what(), "Cannot open file \"" + dir + "\". Is a directory");
+    }
+    ::close(folder);
 }
 
 TEST(Converter, FolderAsInputIsAnInputOutputError)

@@ -1,4 +1,5 @@
 #include "storetestsupport.h"
+#include "support/filemode.h"
 #include "support/filesizelimit.h"
 
 #include <QDir>
@@ -242,6 +243,35 @@ TEST_F(NoteFile, NotesAreTheUsersAlone)
     ::umask(old);
     EXPECT_EQ(modeOf(notesFolder()), 0700u);
     EXPECT_EQ(modeOf(path), 0600u);
+}
+
+// A note the user keeps outside the notes folder, or one the note-file export made, is rewritten in
+// place as the user left it: with its mode, and behind a link to it, the note itself.
+TEST_F(NoteFile, AnExistingNoteKeepsItsModeAndALinkLeadsToTheNote)
+{
+    const UmaskScope umask(022);
+    const QString outside = folder() + QStringLiteral("shared.note");
+    for (const mode_t mode : {0664u, 0644u, 0400u}) {
+        WriteNoteFile(sampleRecord(), outside);
+        ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), mode), 0);
+        TNoteRecord rec = sampleRecord();
+        rec.Body = NoteBody{"edited"};
+        WriteNoteFile(rec, outside);
+        EXPECT_EQ(modeOf(outside), unsigned(mode));
+        EXPECT_EQ(readBytes(outside).mid(kNoteHeaderSize), QByteArray("edited\r\n"));
+    }
+
+    const QString note = notesFolder() + QStringLiteral("210101000000001.note");
+    WriteNoteFile(sampleRecord(), note);
+    const QString link = folder() + QStringLiteral("desktop.note");
+    ASSERT_EQ(::symlink(QFile::encodeName(note).constData(), QFile::encodeName(link).constData()), 0);
+    TNoteRecord rec = sampleRecord();
+    rec.Body = NoteBody{"through the link"};
+    WriteNoteFile(rec, link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(note).mid(kNoteHeaderSize), QByteArray("through the link\r\n"));
+    EXPECT_EQ(modeOf(note), 0600u);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(), 2); // shared.note, the link
 }
 
 TEST_F(NoteFile, OnlyARegularFileOfAUsableSizeIsRead)

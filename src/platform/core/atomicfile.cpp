@@ -47,9 +47,28 @@ QByteArray folderOf(const QByteArray& path)
     return slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
 }
 
+// Whether the system would follow the link at path, whose status is link: one in a sticky folder
+// that everyone may write (/tmp) only when it is the user's own or the folder owner's, so that no
+// other user can steer a write through a link planted there. False with errno set otherwise.
+bool mayFollow(const QByteArray& path, const struct stat& link)
+{
+    if (link.st_uid == ::geteuid())
+        return true;
+    struct stat folder
+    {
+    };
+    if (::stat(folderOf(path).constData(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    if (!shared || link.st_uid == folder.st_uid)
+        return true;
+    errno = EACCES;
+    return false;
+}
+
 // Follows a chain of symbolic links at path to the file it ends in (path itself when it is no
 // link), which need not exist; a relative link counts from its own folder. False with errno set
-// when a link cannot be read or the chain does not end.
+// when a link cannot be read, may not be followed (mayFollow) or the chain does not end.
 bool resolveLinks(QByteArray& path)
 {
     for (int hop = 0; hop < kMaxLinks; ++hop) {
@@ -58,6 +77,8 @@ bool resolveLinks(QByteArray& path)
         };
         if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return true;
+        if (!mayFollow(path, st))
+            return false;
         QByteArray link(PATH_MAX, '\0');
         const ssize_t n = ::readlink(path.constData(), link.data(), size_t(link.size()));
         if (n < 0)
@@ -77,17 +98,35 @@ bool resolveLinks(QByteArray& path)
     return false;
 }
 
-// The permissions of the new content, or -1 for a new document, which takes those that the umask
-// (or the folder's default ACL) gives any new file of the user's.
-int modeFor(const QByteArray& target, FileKind kind)
+// The permissions of the new content, given the old file's status (null when there is none), or
+// -1 for a new document, which takes those that the umask (or the folder's default ACL) gives any
+// new file of the user's.
+int modeFor(const struct stat* old, FileKind kind)
 {
-    struct stat st
+    switch (kind) {
+    case FileKind::Private:
+        return old ? int(old->st_mode & 0600) : 0600;
+    case FileKind::Note:
+        return old ? int(old->st_mode & 0777) : 0600;
+    case FileKind::Document:
+        break;
+    }
+    return old ? int(old->st_mode & 0777) : -1;
+}
+
+// The new content stays with the old file's group (a report shared with a team). A group that
+// cannot be kept (one the user is not in) gets no more than everyone else, so that the user's own
+// group is not given what was meant for another.
+int keepGroup(int fd, const struct stat& old, int mode)
+{
+    struct stat now
     {
     };
-    const bool exists = ::stat(target.constData(), &st) == 0 && S_ISREG(st.st_mode);
-    if (kind == FileKind::Private)
-        return exists ? int(st.st_mode & 0600) : 0600;
-    return exists ? int(st.st_mode & 0777) : -1;
+    if (::fstat(fd, &now) == 0 && now.st_gid == old.st_gid)
+        return mode;
+    if (::fchown(fd, uid_t(-1), old.st_gid) == 0)
+        return mode;
+    return (mode & ~070) | ((mode & 07) << 3);
 }
 
 bool writeAll(int fd, const QByteArray& data)
@@ -130,17 +169,21 @@ Replacement::Replacement(const QString& path, FileKind kind) : m_target(QFile::e
         fail(Failure::Create, EISDIR);
         return;
     }
-    if (kind == FileKind::Document && !resolveLinks(m_target)) {
+    if (kind != FileKind::Private && !resolveLinks(m_target)) {
         fail(Failure::Create, errno);
         return;
     }
-    const int mode = modeFor(m_target, kind);
+    struct stat old
+    {
+    };
+    const bool exists = ::stat(m_target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    int mode = modeFor(exists ? &old : nullptr, kind);
     // A new document is created as the user's other new files are; otherwise the temporary stays
     // closed to others until it has its mode.
     const mode_t createMode = mode < 0 ? 0666 : 0600;
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         m_temporary = m_target + kInfix + randomPart() + kSuffix;
-        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+        m_fd = ::open(m_temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
         if (m_fd < 0 && errno != EEXIST)
             break;
     }
@@ -149,6 +192,8 @@ Replacement::Replacement(const QString& path, FileKind kind) : m_target(QFile::e
         fail(Failure::Create, errno);
         return;
     }
+    if (exists)
+        mode = keepGroup(m_fd, old, mode);
     if (mode >= 0 && ::fchmod(m_fd, mode_t(mode)) != 0) {
         const int error = errno;
         abandon();
@@ -164,6 +209,15 @@ Replacement::~Replacement()
 QString Replacement::temporaryPath() const
 {
     return QFile::decodeName(m_temporary);
+}
+
+int Replacement::duplicateDescriptor() const
+{
+    if (m_fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    return ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
 }
 
 bool Replacement::write(const QByteArray& data)

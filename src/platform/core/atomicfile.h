@@ -18,16 +18,23 @@ enum class Failure
 };
 
 // Whose file is written, which decides its permissions and what a symbolic link at its path means.
+// A link is followed only where the system itself would follow it (fs.protected_symlinks): not
+// when it lies in a sticky folder that everyone may write (/tmp) and belongs to neither the user
+// nor the folder's owner; such a link makes the write fail with EACCES.
 enum class FileKind
 {
-    // The program's own files (note files, settings, categories.ini), which hold the user's notes:
-    // written for the user alone (0600), or stricter when the old file had less; a symbolic link at
-    // the path is replaced by the file.
+    // The program's own files (settings, categories.ini, the import's new notes): written for the
+    // user alone (0600), or stricter when the old file had less; a symbolic link at the path is
+    // replaced by the file.
     Private,
     // The user's own documents and configuration (exports, the desktop's association files): a new
-    // file gets the mode the user's umask gives it, an existing one keeps its mode; a symbolic link
-    // is written through, its final target replaced in that target's own folder.
+    // file gets the mode the user's umask gives it, an existing one keeps its mode and its group; a
+    // symbolic link is written through, its final target replaced in that target's own folder.
     Document,
+    // A note file, in the notes folder or one the user keeps elsewhere: a new one is the user's
+    // alone (0600); an existing one keeps its mode and its group, and a symbolic link is written
+    // through, as for a document, so that a link to a note never forks it into a copy.
+    Note,
 };
 
 // A new content on its way: a temporary beside the file that replaces the file in one step on
@@ -44,6 +51,10 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     // Where the new content goes, for a writer that opens the file by name; it has its final mode.
     QString temporaryPath() const;
+    // A descriptor of the temporary, open for reading and writing, for a reader that must get what
+    // was written here whatever lies under the name later; it stays valid after commit(). The
+    // caller closes it. -1 with errno set when there is no temporary or no descriptor left.
+    int duplicateDescriptor() const;
     // Appends data to the temporary.
     bool write(const QByteArray& data);
     // The temporary's content, flushed to disk, becomes the file's.
