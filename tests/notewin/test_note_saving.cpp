@@ -157,6 +157,7 @@ private Q_SLOTS:
     void failedSaveIsMadeAgain_data();
     void failedSaveIsMadeAgain();
     void programEndTellsASaveItCannotMake();
+    void programEndWritesEveryNoteBeforeItsFirstBox();
 
 private:
     std::unique_ptr<NoteWindowEnvironment> m_env;
@@ -1334,6 +1335,35 @@ void TestNoteSaving::programEndTellsASaveItCannotMake()
     QVERIFY(textSheet(w)->modified());
     w->finalSaveCheck();
     QCOMPARE(stored(path).text, QByteArray("first second\r\n"));
+}
+
+// A box at the end waits for the user, and the end of a session may kill the program meanwhile: the
+// notes that can be written are on disk before the first box tells of one that cannot.
+void TestNoteSaving::programEndWritesEveryNoteBeforeItsFirstBox()
+{
+    const QString first =
+        m_env->writeNote(QStringLiteral("first.note"), [](TNoteRecord& n) { n.Body = NoteBody{"a"}; });
+    const QString second =
+        m_env->writeNote(QStringLiteral("second.note"), [](TNoteRecord& n) { n.Body = NoteBody{"b"}; });
+    OpenNoteWindow(first, QString(), true);
+    TfNote* w = lastOpened();
+    OpenNoteWindow(second, QString(), true);
+    TfNote* other = lastOpened();
+    typeInto(w, QStringLiteral("changed "));
+    typeInto(other, QStringLiteral("changed "));
+    // A folder in its place: the first note cannot be written.
+    QVERIFY(QFile::remove(first));
+    QVERIFY(QDir().mkdir(first));
+    QByteArray secondWhenTold;
+    int told = 0;
+    m_boxes->setFailureHandler([&](const QString&) {
+        ++told;
+        secondWhenTold = stored(second).text;
+    });
+    QVERIFY(!notewin::saveOpenNoteWindows());
+    QCOMPARE(told, 1);
+    QCOMPARE(secondWhenTold, QByteArray("changed b\r\n"));
+    QVERIFY(QDir().rmdir(first));
 }
 
 QTEST_MAIN(TestNoteSaving)
