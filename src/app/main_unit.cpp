@@ -411,7 +411,14 @@ void TfMain::bExitClick()
 
 bool TfMain::FormCloseQuery()
 {
-    SaveSettings();
+    settingsfile::save(m_folder.settingsFile(), settingsFromControls(), NoteDefaults(DefaultNote));
+    // At the end the box names the file, as the settings file's does: the input/output error alone
+    // would not tell which of the two could not be written.
+    try {
+        settingsfile::writeCategories(m_folder.categoriesFile(), notestree::categoryNames(m_ui->tree));
+    } catch (const ESettingsWrite&) {
+        throw ESettingsWrite(settingsfile::unableToWrite(m_folder.categoriesFile()));
+    }
     return true;
 }
 
@@ -422,17 +429,17 @@ void TfMain::FormClose()
 
 void TfMain::closeEvent(QCloseEvent* event)
 {
+    // The notes first, before anything can show a box: a box waits for the user, and a logout may
+    // kill the program meanwhile. The windows' last changes are saved before the application's end
+    // closes them, unsaved.
+    const bool notesSaved = m_notes.saveOpenNoteWindows();
     // When the settings cannot be written (a read-only program folder), staying would save nothing
     // more and every later Exit would fail the same way: the error is shown once and the end goes on.
-    bool stay = false;
-    showingErrors([this, &stay] { stay = !FormCloseQuery(); });
-    if (stay) {
-        event->ignore();
-        return;
-    }
+    bool settingsSaved = false;
+    showingErrors([this, &settingsSaved] { settingsSaved = FormCloseQuery(); });
     FormClose();
     event->accept();
-    Q_EMIT closed();
+    Q_EMIT closed(notesSaved && settingsSaved);
 }
 
 void TfMain::EndProgram()

@@ -90,8 +90,9 @@ public:
     static const char* const FeedbackScriptAddress;
 
 Q_SIGNALS:
-    // The window was closed: the program ends.
-    void closed();
+    // The window was closed: the program ends; everything saved is false when a note, the settings
+    // file or categories.ini could not be written (each was shown in an error box).
+    void closed(bool everythingSaved);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -28,3 +28,8 @@ bool NoteWindows::deleteNote(const QString& path)
 {
     return DeleteNote(path);
 }
+
+bool NoteWindows::saveOpenNoteWindows()
+{
+    return notewin::saveOpenNoteWindows();
+}

@@ -21,10 +21,13 @@ public:
     virtual void reopenNoteWindow(const QString& path) = 0;
     // Asks the user, closes the note's window and deletes its file; true when it was deleted.
     virtual bool deleteNote(const QString& path) = 0;
+    // At program end: every open note window saves what it has not saved yet, and the failures are
+    // shown once all are written; true when every note is on disk.
+    virtual bool saveOpenNoteWindows() = 0;
 };
 
 // The note windows' operations (OpenNoteWindow, NewNote, CloseNoteWindow, ReopenNoteWindow,
-// DeleteNote).
+// DeleteNote, notewin::saveOpenNoteWindows).
 class NoteWindows final : public NoteOperations
 {
 public:
@@ -33,4 +36,5 @@ public:
     void closeNoteWindow(const QString& path, int mode) override;
     void reopenNoteWindow(const QString& path) override;
     bool deleteNote(const QString& path) override;
+    bool saveOpenNoteWindows() override;
 };

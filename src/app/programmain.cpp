@@ -148,10 +148,10 @@ int ProgramMain(int argc, char** argv)
     NoteWindows notes;
     const QString first = parameters.isEmpty() ? QString() : parameters.front();
     TfMain window(ProgramFolder::ofApplication(), notes, first);
-    // The windows' last changes are saved before the application's end closes them, unsaved. When
-    // one cannot be written, its error box has told the user and the program still ends, with a
-    // status that says so.
-    QObject::connect(&window, &TfMain::closed, &app, [&app] { app.exit(notewin::saveOpenNoteWindows() ? 0 : 1); });
+    // The main window has saved the notes and the settings. When one of them cannot be written, its
+    // error box has told the user and the program still ends, with a status that says so.
+    QObject::connect(&window, &TfMain::closed, &app,
+                     [&app](bool everythingSaved) { app.exit(everythingSaved ? 0 : 1); });
     // Logout, shutdown, Ctrl+C and the end of the desktop session end the program as Exit does.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &window, [&window] { window.EndProgram(); });

@@ -91,7 +91,7 @@ void settingsfile::save(const QString& path, const ProgramSettings& settings, co
     // Only a file read whole is rewritten: what could not be read would be lost with the rewrite.
     KeyFile file;
     if (!file.load(path) && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
-        throw ESettingsWrite(utf8(QStringLiteral("Unable to write to %1").arg(path)));
+        throw ESettingsWrite(settingsfile::unableToWrite(path));
 
     file.writeBool(kSettings, "PromptForName", settings.promptForName);
     file.writeBool(kSettings, "StartMinimized", settings.startMinimized);
@@ -114,7 +114,12 @@ void settingsfile::save(const QString& path, const ProgramSettings& settings, co
 
     QString error;
     if (!file.save(path, &error))
-        throw ESettingsWrite(utf8(QStringLiteral("Unable to write to %1").arg(path)));
+        throw ESettingsWrite(settingsfile::unableToWrite(path));
+}
+
+std::string settingsfile::unableToWrite(const QString& path)
+{
+    return utf8(QStringLiteral("Unable to write to %1").arg(path));
 }
 
 QByteArray settingsfile::categoryLine(QByteArrayView name)

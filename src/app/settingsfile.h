@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <string>
 
 struct ProgramSettings
 {
@@ -61,6 +62,9 @@ bool load(const QString& path, ProgramSettings& settings, NoteDefaults& defaults
 // Writes every key of both sections into the file at path, keeping what else it holds.
 // Throws ESettingsWrite naming the file when it cannot be written.
 void save(const QString& path, const ProgramSettings& settings, const NoteDefaults& defaults);
+
+// The message of a settings or categories file that cannot be written: "Unable to write to <path>".
+std::string unableToWrite(const QString& path);
 
 // Rewrites categories.ini: one line per name that is not a received category, each ended by CR LF.
 // Throws ESettingsWrite with the input/output error ("I/O error <code>": 3 for a missing folder, 5

@@ -277,7 +277,7 @@ void TfNote::LoadFromNote(bool keepOptions)
         enterReadOnly();
     RebuildSheet();
     // The creator (or a loaded note file) has just put the note's lock and password in place.
-    noteLockOnDisk(Note.Encrypted);
+    noteStateOnDisk(Note.Encrypted);
 }
 
 void TfNote::enterReadOnly()
@@ -415,6 +415,8 @@ void TfNote::bPinMouseDown(Qt::MouseButton button)
     const bool pinned = !m_ui->bPin->isToggled();
     applyOnTop(pinned);
     Note.OnTop = pinned;
+    // Written by the next save check, as a move is.
+    noteChanged();
     m_ui->bPin->setGlyph(GlyphTable[std::size_t(m_ui->bPin->tag() + (pinned ? 1 : 0))]);
 }
 

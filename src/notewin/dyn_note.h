@@ -77,8 +77,9 @@ public:
     // Takes the editor's content and the window's geometry into Note and writes the note file unless
     // its text is blank; rebuilds the notes tree when Modified is set. Store errors propagate.
     void SaveNote();
-    // The 100 ms tick: a save check on every eleventh tick, then the on-top re-assertion. A failed
-    // save leaves the timer stopped until the next change.
+    // The 100 ms tick: a save check on every eleventh tick, then the on-top re-assertion. While a
+    // save has failed, the save check tries again by itself every few seconds; its failure is told
+    // once, and again only after a save has succeeded in between.
     void tCheckTimer();
     // Milliseconds the timer has added up since its last save check.
     int checkMilliseconds() const { return m_checkTag; }
@@ -151,9 +152,9 @@ private:
     void loadTextFile(const QString& path);
     void loadNoteFile(const QString& path);
     bool sheetModified() const;
-    // A save check may be due: the timer wakes (a timer a failed save stopped stays stopped).
+    // A save check may be due: the timer wakes.
     void saveCheckDue();
-    // The note changed: the save check is due, and save checks a failed save stopped start again.
+    // The note changed: the save check is due.
     void noteChanged();
     // What a save takes from the window: its change flags, and the lock the file had. A save whose
     // write fails gives them back, so that the note stays changed.
@@ -163,6 +164,7 @@ private:
         bool modified = false;
         bool fileEncrypted = false;
         QByteArray filePassword;
+        bool fileOnTop = false;
     };
     // SaveNote, with the file written in the background when the save needs nothing after the write
     // (no tree to rebuild); a failure is then told when the write ends.
@@ -173,27 +175,35 @@ private:
                    bool fromRichSheet);
     void writeRichNoteLater(TNoteRecord header, const QByteArray& password,
                             std::shared_ptr<const rtf::DocumentSnapshot> content,
-                            const std::function<void(const QString&)>& onFailure);
+                            const std::function<void(const QString&)>& onFailure,
+                            const std::function<void()>& onSuccess);
     // Note.Body takes the body of the last background save of the rich sheet, once it is made.
     void settleBody();
     // A save that takes the body itself, or a new body, makes a background one's body of no use.
     void dropPendingBody();
     // The note stays changed after a failed write: the flags the save took are set again (with the
-    // changes made since), and the next save writes the note even when no flag tells what changed.
+    // changes made since), the next save writes the note even when no flag tells what changed, and
+    // the save check is tried again a few seconds later.
     void saveFailed(const SaveTaken& taken);
+    // A write of the note reached the disk: no more tries, and the next failure is told again.
+    void saveSucceeded();
+    // The outcome of the background write numbered write; that of a write older than the last one
+    // settled is of no use, but for a failure after a later one failed too.
     void backgroundSaveFailed(const QString& message, const SaveTaken& taken, quint64 write);
-    // After a failed save of the timer: no save checks and no on-top re-assertion until the next
-    // change.
-    void stopSaveChecks();
+    void backgroundSaveSucceeded(quint64 write);
+    // A save check's failure, told unless one is told already (or the program is ending, whose
+    // final save check tells its own).
+    void saveCheckFailed(const QString& message);
     // A save check whose content is still being taken in slices queues its write at once.
     void queueSaveUnderWay();
     // What the save check writes: typed text, a command's change, a lock switched on or off or a new
-    // password, and the window moved, resized or rolled since the record last took its geometry.
+    // password, a pin or unpin, and the window moved, resized or rolled since the record last took
+    // its geometry.
     bool hasUnsavedChanges() const;
     bool lockDiffersFromFile() const;
     bool geometryDiffersFromNote() const;
-    // The lock as the note file holds it now.
-    void noteLockOnDisk(bool encrypted);
+    // The lock as the note file holds it now, and the record's pin, which it was written with.
+    void noteStateOnDisk(bool encrypted);
 
     void applyOnTop(bool pinned);
     void rollUpOrDown();
@@ -224,21 +234,23 @@ private:
     // The window itself is filling the name edit: the change is not the user's.
     bool m_writingName = false;
     bool m_lockClickFollows = false;
-    // A failed save of the timer stopped it; the next change starts it again.
-    bool m_saveChecksStopped = false;
+    // The last write of the note failed; the retry timer runs until one succeeds.
+    bool m_saveFailing = false;
+    // A save's failure was told since the last write that succeeded: a save check's is not told again.
+    bool m_failureTold = false;
     // A write of the note failed: the file lacks what the record took (the window's place, a plain
     // note's font), which no flag may tell; the next save writes it.
     bool m_fileBehind = false;
-    // Background writes queued so far, and how many of them a failure already told covers: those
-    // fail the same way and are not told again.
-    quint64 m_backgroundWrites = 0;
-    quint64 m_writesTold = 0;
+    // Writes of the note so far (in the background or not), and the newest whose outcome is known.
+    quint64 m_writes = 0;
+    quint64 m_settledWrite = 0;
     // Program end: a failed background write is told by the final save check.
     bool m_ending = false;
     int m_checkTag = 0;
-    // The lock state and password the note file was last written (or read) with.
+    // The lock state, password and pin the note file was last written (or read) with.
     bool m_fileEncrypted = false;
     QByteArray m_filePassword;
+    bool m_fileOnTop = false;
     // The body a background save of the rich sheet is making on the writing thread (nullopt when
     // that failed); Note.Body still holds the one before. Taken by settleBody before a command
     // reads Note.Body, dropped with the content still being taken by dropPendingBody.

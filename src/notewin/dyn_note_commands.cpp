@@ -77,6 +77,7 @@ void TfNote::connectCommands()
 
     const auto command = [this](void (TfNote::*handler)()) { return [this, handler] { runCommand(handler); }; };
     connect(m_ui->tCheck, &DemandTimer::timeout, this, [this] { showingErrors([this] { tCheckTimer(); }); });
+    connect(m_ui->tRetry, &QTimer::timeout, this, &TfNote::saveCheckDue);
     connect(m_ui->bClose, &SchemeControl::clicked, this, command(&TfNote::bCloseClick));
     connect(m_ui->bFormat, &SchemeControl::clicked, this, command(&TfNote::bFormatClick));
     connect(m_ui->bFont, &SchemeControl::clicked, this, command(&TfNote::bFontClick));
@@ -105,20 +106,7 @@ void TfNote::saveCheckDue()
 
 void TfNote::noteChanged()
 {
-    // Saves that failed stopped the checks; once the disk has room again, the next change is saved.
-    if (m_saveChecksStopped) {
-        m_saveChecksStopped = false;
-        m_ui->tCheck->start();
-        return;
-    }
     saveCheckDue();
-}
-
-void TfNote::stopSaveChecks()
-{
-    m_saveChecksStopped = true;
-    m_writesTold = m_backgroundWrites;
-    m_ui->tCheck->stop();
 }
 
 bool TfNote::sheetModified() const
@@ -126,10 +114,11 @@ bool TfNote::sheetModified() const
     return (RichSheet && RichSheet->modified()) || (TextSheet && TextSheet->modified());
 }
 
-void TfNote::noteLockOnDisk(bool encrypted)
+void TfNote::noteStateOnDisk(bool encrypted)
 {
     m_fileEncrypted = encrypted;
     m_filePassword = encrypted ? Password : QByteArray();
+    m_fileOnTop = Note.OnTop;
 }
 
 bool TfNote::lockDiffersFromFile() const
@@ -154,7 +143,8 @@ bool TfNote::hasUnsavedChanges() const
     // Before its first sheet is built the window has nothing of its own to save.
     if (closed() || (!RichSheet && !TextSheet))
         return false;
-    return sheetModified() || Modified || m_fileBehind || lockDiffersFromFile() || geometryDiffersFromNote();
+    return sheetModified() || Modified || m_fileBehind || lockDiffersFromFile() || Note.OnTop != m_fileOnTop ||
+           geometryDiffersFromNote();
 }
 
 void TfNote::prepareFinalSaveCheck()
@@ -177,35 +167,47 @@ void TfNote::queueSaveUnderWay()
 
 void TfNote::SaveNote()
 {
-    saveNote(false);
+    try {
+        saveNote(false);
+    } catch (...) {
+        // The caller tells it (the box of a command, of X or of the program's end): the save checks
+        // that try again do not tell it once more.
+        m_failureTold = true;
+        throw;
+    }
 }
 
 void TfNote::writeNote(const TNoteRecord& rec, const QByteArray& password, const SaveTaken& taken, bool inBackground,
                        bool fromRichSheet)
 {
+    const quint64 write = ++m_writes;
     if (!inBackground) {
+        // The writes queued before this one end first; what they report later is of no use.
+        m_settledWrite = write;
         WriteNoteFile(rec, rec.FileName, password);
+        saveSucceeded();
         return;
     }
-    const quint64 write = ++m_backgroundWrites;
     auto onFailure = [this, taken, write](const QString& message) { backgroundSaveFailed(message, taken, write); };
+    auto onSuccess = [this, write] { backgroundSaveSucceeded(write); };
     if (!fromRichSheet) {
-        notewrites::writeLater(rec.FileName, EncodeNoteFile(rec, password), this, onFailure);
+        notewrites::writeLater(rec.FileName, EncodeNoteFile(rec, password), this, onFailure, onSuccess);
         return;
     }
     // Turning a large note into RTF takes longer than a keystroke may wait: the editor's content is
     // taken in slices between the events, then the writing thread makes the RTF (and encrypts it).
     TNoteRecord header = rec;
     header.Body.reset();
-    RichSheet->editor()->takeRtfSnapshotInSlices(
-        [this, header = std::move(header), password, onFailure](std::shared_ptr<const rtf::DocumentSnapshot> content) {
-            writeRichNoteLater(header, password, std::move(content), onFailure);
-        });
+    RichSheet->editor()->takeRtfSnapshotInSlices([this, header = std::move(header), password, onFailure,
+                                                  onSuccess](std::shared_ptr<const rtf::DocumentSnapshot> content) {
+        writeRichNoteLater(header, password, std::move(content), onFailure, onSuccess);
+    });
 }
 
 void TfNote::writeRichNoteLater(TNoteRecord header, const QByteArray& password,
                                 std::shared_ptr<const rtf::DocumentSnapshot> content,
-                                const std::function<void(const QString&)>& onFailure)
+                                const std::function<void(const QString&)>& onFailure,
+                                const std::function<void()>& onSuccess)
 {
     auto body = std::make_shared<std::promise<std::optional<NoteBody>>>();
     m_pendingBody = body->get_future().share();
@@ -224,7 +226,7 @@ void TfNote::writeRichNoteLater(TNoteRecord header, const QByteArray& password,
             header.Body = std::move(lines);
             return EncodeNoteFile(header, password);
         },
-        this, onFailure);
+        this, onFailure, onSuccess);
 }
 
 void TfNote::settleBody()
@@ -255,28 +257,60 @@ void TfNote::saveFailed(const SaveTaken& taken)
     }
     Modified = Modified || taken.modified;
     m_fileBehind = true;
-    // The file keeps the lock it had.
+    // The file keeps the lock and the pin it had.
     m_fileEncrypted = taken.fileEncrypted;
     m_filePassword = taken.filePassword;
+    m_fileOnTop = taken.fileOnTop;
+    // Once the disk has room again, what the user typed reaches it without waiting for a change.
+    m_saveFailing = true;
+    m_ui->tRetry->start();
+}
+
+void TfNote::saveSucceeded()
+{
+    m_saveFailing = false;
+    m_failureTold = false;
+    m_ui->tRetry->stop();
 }
 
 void TfNote::backgroundSaveFailed(const QString& message, const SaveTaken& taken, quint64 write)
 {
     if (closed())
         return;
-    saveFailed(taken);
-    // A write queued before the failure last told fails the same way; at program end the final save
-    // check writes again and tells its own failure.
-    if (m_ending || write <= m_writesTold)
+    const bool stale = write < m_settledWrite;
+    // A later write has put all this one held on disk.
+    if (stale && !m_saveFailing)
         return;
-    // As when the save fails in the timer's handler; the X button still saves.
-    stopSaveChecks();
+    // After a later failure too, the file still lacks what this one held, and keeps the lock it had
+    // before it.
+    saveFailed(taken);
+    if (stale)
+        return;
+    m_settledWrite = write;
+    saveCheckFailed(message);
+}
+
+void TfNote::backgroundSaveSucceeded(quint64 write)
+{
+    if (closed() || write < m_settledWrite)
+        return;
+    m_settledWrite = write;
+    saveSucceeded();
+}
+
+void TfNote::saveCheckFailed(const QString& message)
+{
+    // One box for as long as the disk stays full, however often the note changes and the check tries
+    // again; at program end the final save check tells its own failure.
+    if (m_ending || m_failureTold)
+        return;
+    m_failureTold = true;
     Dialogs::instance().error(message);
 }
 
 void TfNote::saveNote(bool inBackground)
 {
-    const SaveTaken taken{sheetModified(), Modified, m_fileEncrypted, m_filePassword};
+    const SaveTaken taken{sheetModified(), Modified, m_fileEncrypted, m_filePassword, m_fileOnTop};
     if (RichSheet)
         RichSheet->setModified(false);
     if (TextSheet)
@@ -323,10 +357,10 @@ void TfNote::saveNote(bool inBackground)
                 TNoteRecord unlocked = Note;
                 unlocked.Encrypted = false;
                 writeNote(unlocked, QByteArray(), taken, background, fromRichSheet);
-                noteLockOnDisk(false);
+                noteStateOnDisk(false);
             } else {
                 writeNote(Note, Password, taken, background, fromRichSheet);
-                noteLockOnDisk(Note.Encrypted);
+                noteStateOnDisk(Note.Encrypted);
             }
         } catch (...) {
             saveFailed(taken);
@@ -344,16 +378,16 @@ void TfNote::tCheckTimer()
     m_ui->tCheck->stop();
     m_checkTag += m_ui->tCheck->interval();
     bool checked = false;
+    std::optional<QString> failure;
     if (m_checkTag > kSaveCheckAfter && m_noSave == 0) {
         m_checkTag = 0;
         checked = true;
         if (hasUnsavedChanges()) {
             try {
                 saveNote(true);
-            } catch (...) {
-                // A failing save leaves the handler here, the timer stopped until the next change.
-                stopSaveChecks();
-                throw;
+            } catch (const std::exception& error) {
+                // Told once the timer runs on: the box's own event loop lets the checks try again.
+                failure = QString::fromUtf8(error.what());
             }
         }
     }
@@ -371,6 +405,8 @@ void TfNote::tCheckTimer()
     // check has just left unwritten (the geometry of a note without text) waits for a change too.
     if (m_noSave == 0 && (checked || !hasUnsavedChanges()))
         m_ui->tCheck->sleep();
+    if (failure)
+        saveCheckFailed(*failure);
 }
 
 void TfNote::bCloseClick()

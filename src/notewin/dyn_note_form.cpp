@@ -10,6 +10,7 @@
 #include "platform/sizingframe.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -19,6 +20,8 @@ constexpr int kCaptionHeight = 21;
 constexpr int kOptionsHeight = 64;
 
 constexpr int kTimerInterval = 100;
+// A save that failed (a full disk) is tried again this long after, until one succeeds.
+constexpr int kRetryInterval = 3000;
 
 // Glyph indexes (the buttons' tags).
 constexpr int kGlyphPin = 0;
@@ -150,6 +153,11 @@ void Ui::fNote::setupUi(QWidget* form)
     tCheck = new DemandTimer(form);
     tCheck->setObjectName(QStringLiteral("tCheck"));
     tCheck->setInterval(kTimerInterval);
+
+    tRetry = new QTimer(form);
+    tRetry->setObjectName(QStringLiteral("tRetry"));
+    tRetry->setSingleShot(true);
+    tRetry->setInterval(kRetryInterval);
 
     sizingFrame = new SizingFrame(form);
     sizingFrame->setObjectName(QStringLiteral("sizingFrame"));

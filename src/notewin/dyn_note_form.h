@@ -3,6 +3,7 @@
 
 class DemandTimer;
 class QLineEdit;
+class QTimer;
 class QWidget;
 class SchemeBevelLabel;
 class SchemeButton;
@@ -35,6 +36,8 @@ struct fNote
     SchemeButton* bCategory = nullptr;
     SchemePanel* pMain = nullptr;
     DemandTimer* tCheck = nullptr;
+    // Runs only while a save of the note has failed: it makes the save check due again.
+    QTimer* tRetry = nullptr;
     SizingFrame* sizingFrame = nullptr;
 
     // Builds the components into form, each named after its field. The options panel starts

@@ -110,18 +110,21 @@ bool notewin::saveOpenNoteWindows()
     for (TfNote* w : std::as_const(windows))
         w->prepareFinalSaveCheck();
     notewrites::finish();
-    bool allSaved = true;
+    // Every note is written before the first box: a box waits for the user, and the end of a session
+    // may kill the program meanwhile.
+    QStringList failures;
     for (const QPointer<TfNote>& w : std::as_const(windows)) {
         if (!w)
             continue;
-        bool saved = false;
-        showingErrors([&w, &saved] {
+        try {
             w->finalSaveCheck();
-            saved = true;
-        });
-        allSaved = allSaved && saved;
+        } catch (const std::exception& error) {
+            failures << QString::fromUtf8(error.what());
+        }
     }
-    return allSaved;
+    for (const QString& failure : std::as_const(failures))
+        Dialogs::instance().error(failure);
+    return failures.isEmpty();
 }
 
 void RegisterOpenNote(const QString& entry)

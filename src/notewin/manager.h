@@ -50,8 +50,8 @@ void FinalizeNoteLists();
 namespace notewin {
 
 // At program end, before the windows go: each open note window runs its save check once more, so
-// that what changed since its last check, or what a failed save could not write, is not lost. A save
-// that fails is shown in an error box and the other windows go on; the result is false then.
+// that what changed since its last check, or what a failed save could not write, is not lost. The
+// saves that fail are shown in error boxes once every window has saved; the result is false then.
 bool saveOpenNoteWindows();
 
 } // namespace notewin

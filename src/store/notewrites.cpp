@@ -34,6 +34,7 @@ struct Reporter
 {
     QPointer<QObject> context;
     std::function<void(const QString&)> onFailure;
+    std::function<void()> onSuccess;
 };
 
 class Writer final
@@ -52,12 +53,12 @@ public:
     }
 
     void enqueue(const QString& path, QByteArray data, std::function<QByteArray()> make, QObject* context,
-                 std::function<void(const QString&)> onFailure)
+                 std::function<void(const QString&)> onFailure, std::function<void()> onSuccess)
     {
         if (!m_dispatcher)
             m_dispatcher = new QObject;
         const quint64 id = ++m_lastId;
-        m_reporters[id] = Reporter{context, std::move(onFailure)};
+        m_reporters[id] = Reporter{context, std::move(onFailure), std::move(onSuccess)};
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_jobs.push_back(Job{id, path, std::move(data), std::move(make)});
@@ -77,7 +78,8 @@ public:
         m_done.wait(lock, [this] { return m_unfinished == 0; });
     }
 
-    // On the queuing thread: tells the failures that came in, and forgets the writes that are done.
+    // On the queuing thread: tells the failures and the successes that came in, and forgets the
+    // writes that are done.
     void report()
     {
         std::deque<Failure> failures;
@@ -93,10 +95,16 @@ public:
                 continue;
             Reporter reporter = std::move(it->second);
             m_reporters.erase(it);
+            bool failed = false;
             for (const Failure& failure : failures) {
-                if (failure.id == id && reporter.context)
+                if (failure.id != id)
+                    continue;
+                failed = true;
+                if (reporter.context && reporter.onFailure)
                     reporter.onFailure(failure.message);
             }
+            if (!failed && reporter.context && reporter.onSuccess)
+                reporter.onSuccess();
         }
     }
 
@@ -160,15 +168,15 @@ Writer& writer()
 } // namespace
 
 void notewrites::writeLater(const QString& path, QByteArray data, QObject* context,
-                            std::function<void(const QString&)> onFailure)
+                            std::function<void(const QString&)> onFailure, std::function<void()> onSuccess)
 {
-    writer().enqueue(path, std::move(data), nullptr, context, std::move(onFailure));
+    writer().enqueue(path, std::move(data), nullptr, context, std::move(onFailure), std::move(onSuccess));
 }
 
 void notewrites::writeLater(const QString& path, std::function<QByteArray()> make, QObject* context,
-                            std::function<void(const QString&)> onFailure)
+                            std::function<void(const QString&)> onFailure, std::function<void()> onSuccess)
 {
-    writer().enqueue(path, QByteArray(), std::move(make), context, std::move(onFailure));
+    writer().enqueue(path, QByteArray(), std::move(make), context, std::move(onFailure), std::move(onSuccess));
 }
 
 void notewrites::waitForAll()

@@ -16,13 +16,14 @@ namespace notewrites {
 
 // Queues data as the new content of the note file at path (as WriteNoteFile writes it: its folder
 // made when missing, the file replaced atomically) and returns at once. When the write fails,
-// onFailure gets the error's message on this thread, from its event loop (or from finish()); not
-// when context is gone by then.
-void writeLater(const QString& path, QByteArray data, QObject* context, std::function<void(const QString&)> onFailure);
+// onFailure gets the error's message on this thread, from its event loop (or from finish()); when it
+// succeeds, onSuccess (when given) is called the same way. Neither when context is gone by then.
+void writeLater(const QString& path, QByteArray data, QObject* context, std::function<void(const QString&)> onFailure,
+                std::function<void()> onSuccess = {});
 // The same with the data made by make on the writing thread, just before the write, after the
 // writes queued earlier. What make throws fails the write as a failed write does.
 void writeLater(const QString& path, std::function<QByteArray()> make, QObject* context,
-                std::function<void(const QString&)> onFailure);
+                std::function<void(const QString&)> onFailure, std::function<void()> onSuccess = {});
 
 // Until every queued write is on disk (or failed).
 void waitForAll();

@@ -74,9 +74,20 @@ struct RecordingNotes final : NoteOperations
         calls.append(QStringLiteral("delete ") + path);
         return forwardTo ? forwardTo->deleteNote(path) : deleteAnswer;
     }
+    // Not among calls: every end makes it. onEndSaved runs once the forwarded save is done.
+    bool saveOpenNoteWindows() override
+    {
+        ++endSaves;
+        const bool saved = forwardTo ? forwardTo->saveOpenNoteWindows() : true;
+        if (onEndSaved)
+            onEndSaved();
+        return saved;
+    }
 
     QStringList calls;
     std::function<void()> onNew;
+    int endSaves = 0;
+    std::function<void()> onEndSaved;
     NoteOperations* forwardTo = nullptr;
     bool deleteAnswer = false;
 };

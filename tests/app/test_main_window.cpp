@@ -7,6 +7,8 @@
 #include "app/commandline.h"
 #include "app/notestree.h"
 #include "app/termination.h"
+#include "notewin/dyn_note.h"
+#include "notewin/manager.h"
 #include "store/misc.h"
 
 #include "platform/schemebutton.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -189,6 +192,8 @@ private Q_SLOTS:
         dialogs.answer(MessageAnswer::Closed); // any answer but No goes on
         component<QAction>(*w, "miExit")->trigger();
         QCOMPARE(closed.count(), 1);
+        QCOMPARE(closed.at(0).at(0).toBool(), true); // everything saved
+        QCOMPARE(m_notes.endSaves, 1);
         QVERIFY(!component<TrayIcon>(*w, "tray")->isVisible());
         QVERIFY(QFile::exists(m_folder->settingsFile()));
     }
@@ -218,6 +223,46 @@ private Q_SLOTS:
         QVERIFY(!component<TrayIcon>(*w, "tray")->isVisible());
         QCOMPARE(dialogs.messageTexts().size(), 3);
         QCOMPARE(dialogs.messageTexts().last(), QStringLiteral("Unable to write to ") + m_folder->settingsFile());
+        // The program's exit status tells it.
+        QCOMPARE(closed.at(0).at(0).toBool(), false);
+    }
+
+    // At the end the notes are written before the settings file's error box shows: the box waits for
+    // the user, and the end of a session may kill the program meanwhile.
+    void theNotesAreSavedBeforeTheSettingsErrorShows()
+    {
+        QDir().mkpath(m_folder->notesFolder());
+        const QString path = m_folder->notesFolder() + QStringLiteral("21010100000001.note");
+        writeAll(path, noteFileBytes());
+        ScriptedDialogs dialogs;
+        NoteWindows windows;
+        m_notes.forwardTo = &windows;
+        auto w = makeWindow(path);
+        QCOMPARE(OpenNotes.size(), 1);
+        const QString& entry = OpenNotes.constFirst();
+        QPointer<TfNote> note = NoteWindowFromHandle(entry.mid(entry.lastIndexOf(QLatin1Char(',')) + 1).toULongLong());
+        QVERIFY(note);
+        QTest::keyClicks(note->sheetEditor(), QStringLiteral("BBB"));
+        // The settings file cannot be written from now on.
+        QFile::remove(m_folder->settingsFile());
+        QDir().mkpath(m_folder->settingsFile());
+
+        qsizetype boxesWhenSaved = -1;
+        QByteArray onDisk;
+        m_notes.onEndSaved = [&] {
+            boxesWhenSaved = dialogs.shown().size();
+            onDisk = readAll(path);
+        };
+        QSignalSpy closed(w.get(), &TfMain::closed);
+        dialogs.answer(MessageAnswer::Yes); // the exit question
+        dialogs.answer(MessageAnswer::Ok);
+        component<QAction>(*w, "miExit")->trigger();
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(boxesWhenSaved, qsizetype(1));
+        QVERIFY2(onDisk.endsWith("BBBtext\r\n"), onDisk.right(20).constData());
+        QCOMPARE(dialogs.messageTexts().last(), QStringLiteral("Unable to write to ") + m_folder->settingsFile());
+        QCOMPARE(closed.at(0).at(0).toBool(), false);
+        delete note;
     }
 
     void startUpErrorKeepsTheUsersSettings_data()
@@ -261,8 +306,11 @@ private Q_SLOTS:
         component<QAction>(*w, "miExit")->trigger();
         QCOMPARE(closed.count(), 1);
         QCOMPARE(readAll(m_folder->settingsFile()), users);
-        if (unreadable == QLatin1String("categories.ini"))
-            QCOMPARE(dialogs.messageTexts().last(), QStringLiteral("I/O error 5"));
+        // At the end the box names the file, and the exit status tells the failure.
+        const bool categoriesUnwritable = unreadable == QLatin1String("categories.ini");
+        if (categoriesUnwritable)
+            QCOMPARE(dialogs.messageTexts().last(), QStringLiteral("Unable to write to ") + target);
+        QCOMPARE(closed.at(0).at(0).toBool(), !categoriesUnwritable);
     }
 
     // A note path holding characters that Windows-1252 lacks reaches the note, from the first start's

@@ -1322,10 +1322,10 @@ FULL_DISK_BYTES = 600
 
 
 def start_on_a_disk_that_fills(s, *args):
-    """Starts the program with SIGXFSZ ignored, so that a write past a lowered file size limit
-    fails as on a full disk instead of killing it."""
+    """Starts the program with SIGXFSZ at its default action, which ends a process that writes past
+    its file size limit: the program itself must make such a write fail as on a full disk."""
     process = s.spawn("quillory", [s.program] + list(args), cwd=s.program_folder,
-                      preexec_fn=lambda: signal.signal(signal.SIGXFSZ, signal.SIG_IGN))
+                      preexec_fn=lambda: signal.signal(signal.SIGXFSZ, signal.SIG_DFL))
     s.wait_until_ready()
     return process
 
@@ -1361,11 +1361,11 @@ def failed_save_then_end(s, rich, how, freed):
     box = wait_for("the box on the screen", lambda: [w for w in s.visible_windows("Quillory") if w != main])[0]
     s.key(box, "Return")
     wait_for("the box to close", lambda: not [w for w in s.visible_windows("Quillory") if w != main])
+    # Longer than a save check takes: the checks after the failure fail too, without a box.
+    time.sleep(1.5)
+    check(parse_note(s.read(path))["body"] == body, "%s: the note changed on a full disk" % how)
     if freed:
         set_disk_full(process, False)
-    # Longer than a save check takes: after a failure the checks wait for the next change.
-    time.sleep(1.5)
-    check(parse_note(s.read(path))["body"] == body, "%s: the note changed before the end" % how)
     if how == "exit":
         s.click(main, *EXIT_POINT)
         wait_for("the exit question", lambda: [w for w in s.visible_windows("Quillory") if w != main])
@@ -1402,6 +1402,65 @@ def test_full_disk_at_end(s):
         code, body = failed_save_then_end(s, rich, how, freed=False)
         check(code == 1, "%s, rich %s: the program ended with %d" % (how, rich, code))
         check(b"LOST" not in body and b"start" in body, "%s, rich %s: the note holds %r" % (how, rich, body))
+
+
+def test_file_size_limit(s):
+    """A note's save past the file size limit (RLIMIT_FSIZE, with SIGXFSZ at its default action, which
+    would end the program) fails as on a full disk: its error box shows and the program runs on."""
+    name = "21010100000015.note"
+    path = s.path("Notes", name)
+    s.write(path, note_file("Large", "Other", body=b"x" * 2000 + b"\r\n", bounds=(100, 80, 310, 300)))
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+
+    def limited():
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+        # Room for the settings, categories.ini and the dialog log, not for the note.
+        resource.setrlimit(resource.RLIMIT_FSIZE, (1000, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+
+    process = s.spawn("quillory", [s.program], cwd=s.program_folder, preexec_fn=limited)
+    s.wait_until_ready()
+    window = open_note_by_path(s, path)
+    wait_bounds(s, window, (100, 80, 310, 300), "the note")
+    s.key(window, "ctrl+End")
+    type_into(s, window, " more")
+    wait_for("the save's error box", lambda: error_boxes(s) or process.poll() is not None, timeout=5)
+    check(process.poll() is None, "the program ended with %r" % process.returncode)
+    check(error_boxes(s) == ["Stream write error"], "boxes %r" % dialog_log(s))
+    check(parse_note(s.read(path))["body"] == b"x" * 2000 + b"\r\n", "the note changed")
+
+
+def test_unwritable_settings_at_end(s):
+    """A settings file or categories.ini that cannot be written at the end (a folder in its place)
+    holds up no note: the last typing is on disk while the end's box, which names the file, waits for
+    the user; the program then ends with exit status 1."""
+    name = "21010100000014.note"
+    path = s.path("Notes", name)
+    for blocked in ("quillory.ini", "categories.ini"):
+        s.write(path, note_file("Last words", "Other", body=b"start\r\n", bounds=(100, 80, 310, 300)))
+        s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+        if os.path.exists(os.path.join(s.root, "dialogs.jsonl")):
+            os.remove(os.path.join(s.root, "dialogs.jsonl"))
+        process, _ = start_first(s, shown=False)
+        window = open_note_by_path(s, path)
+        wait_bounds(s, window, (100, 80, 310, 300), "the note")
+        s.key(window, "ctrl+End")
+        # Written at start; from now on it cannot be.
+        os.remove(s.path(blocked))
+        os.mkdir(s.path(blocked))
+        type_into(s, window, " BBB")
+        time.sleep(0.3)  # the keys reach the program, well before the next save check
+        os.kill(process.pid, signal.SIGTERM)
+        wait_for("the end's error box", lambda: error_boxes(s), timeout=5)
+        body = parse_note(s.read(path))["body"]
+        check(body == b"start BBB\r\n", "%s: while the box waits the note holds %r" % (blocked, body))
+        expected = ["Unable to write to " + s.path(blocked)]
+        check(error_boxes(s) == expected, "%s: boxes %r" % (blocked, dialog_log(s)))
+        box = wait_for("the box on the screen", lambda: s.visible_windows("Quillory"))[0]
+        s.key(box, "Return")
+        code = process.wait(timeout=10)
+        check(code == 1, "%s: the program ended with %d" % (blocked, code))
+        wait_for("the windows to go", lambda: not note_windows(s))
+        os.rmdir(s.path(blocked))
 
 
 def test_note_paths(s):

@@ -141,7 +141,9 @@ private Q_SLOTS:
     void sendButtonOnlyTells();
     void pinnedNoteRaisedAgainOnlyForOtherApplications();
     void categoryButtonChangesCategory();
-    void failedTimerSaveStopsTimerAndXKeepsWindow();
+    void failedTimerSaveIsToldOnceAndXKeepsWindow();
+    void aSaveErrorIsToldAgainOnlyAfterASaveSucceeded();
+    void failedSaveIsTriedAgainByItself();
     void folderThatCannotBeMadeFailsSave();
     void readOnlyFolderFailsSave();
     void lockingIsWrittenAtTheNextSaveCheck();
@@ -156,6 +158,7 @@ private Q_SLOTS:
     void failedSaveIsMadeAgain_data();
     void failedSaveIsMadeAgain();
     void programEndTellsASaveItCannotMake();
+    void programEndWritesEveryNoteBeforeItsFirstBox();
 
 private:
     std::unique_ptr<NoteWindowEnvironment> m_env;
@@ -806,7 +809,7 @@ void TestNoteSaving::categoryButtonChangesCategory()
     QVERIFY(!w->modified());
 }
 
-void TestNoteSaving::failedTimerSaveStopsTimerAndXKeepsWindow()
+void TestNoteSaving::failedTimerSaveIsToldOnceAndXKeepsWindow()
 {
     TfNote* w = newNote(false);
     const QString path = w->note().FileName;
@@ -823,9 +826,11 @@ void TestNoteSaving::failedTimerSaveStopsTimerAndXKeepsWindow()
         QTRY_COMPARE_WITH_TIMEOUT(m_boxes->shown().size(), 1, 3000);
         QCOMPARE(m_boxes->shown().first().messageKind, MessageKind::Error);
         QCOMPARE(m_boxes->shown().first().text, QStringLiteral("Stream write error"));
-        QVERIFY(!component<DemandTimer>(w, "tCheck")->isActive());
+        // Asleep until the retry wakes it.
+        QVERIFY(!component<DemandTimer>(w, "tCheck")->isAwake());
+        QVERIFY(component<QTimer>(w, "tRetry")->isActive());
         QTest::qWait(300);
-        QVERIFY(!component<DemandTimer>(w, "tCheck")->isActive());
+        QVERIFY(!component<DemandTimer>(w, "tCheck")->isAwake());
         QCOMPARE(m_boxes->shown().size(), 1);
         QCOMPARE(readAll(path), before);
         QVERIFY(w->modified());
@@ -861,28 +866,93 @@ void TestNoteSaving::folderThatCannotBeMadeFailsSave()
     const QString path = w->note().FileName;
     typeInto(w, QStringLiteral("nowhere to go"));
     // Typing alone is saved in the background: the failure reaches the error box when the write
-    // ends, and the timer stops for good.
+    // ends, and the timer sleeps until the retry.
     m_boxes->answer(MessageAnswer::Ok);
     component<DemandTimer>(w, "tCheck")->start();
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->shown().size(), 1, 3000);
     QCOMPARE(m_boxes->shown().first().messageKind, MessageKind::Error);
     QVERIFY(m_boxes->shown().first().text.startsWith(QStringLiteral("I/O error")));
-    QVERIFY(!component<DemandTimer>(w, "tCheck")->isActive());
-    // The next change starts the save checks again: the write fails as before, says so again, and
-    // the checks stop again.
-    m_boxes->answer(MessageAnswer::Ok);
+    QVERIFY(!component<DemandTimer>(w, "tCheck")->isAwake());
+    // The next change is saved by the next check: the write fails as before, and says nothing more.
     typeInto(w, QStringLiteral("!"));
-    QVERIFY(component<DemandTimer>(w, "tCheck")->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->shown().size(), 2, 3000);
-    QCOMPARE(m_boxes->shown().last().text, m_boxes->shown().first().text);
-    QVERIFY(!component<DemandTimer>(w, "tCheck")->isActive());
+    QVERIFY(component<DemandTimer>(w, "tCheck")->isAwake());
+    QTRY_VERIFY_WITH_TIMEOUT(!component<DemandTimer>(w, "tCheck")->isAwake(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(textSheet(w)->modified(), 3000);
+    QCOMPARE(m_boxes->shown().size(), 1);
     // X reports the failure again and leaves the window open.
     m_boxes->answer(MessageAnswer::Ok);
     QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
-    QCOMPARE(m_boxes->shown().size(), 3);
+    QCOMPARE(m_boxes->shown().size(), 2);
     QCOMPARE(m_boxes->shown().last().text, m_boxes->shown().first().text);
     QVERIFY(isOpen(path));
     QVERIFY(QFileInfo(m_env->folder() + QStringLiteral("Notes")).isFile());
+}
+
+// On a full disk every save check after a change fails again; the box comes once, and again only
+// after a save of the note has reached the disk in between.
+void TestNoteSaving::aSaveErrorIsToldAgainOnlyAfterASaveSucceeded()
+{
+    TfNote* w = newNote(false);
+    const QString path = w->note().FileName;
+    typeInto(w, QStringLiteral("first"));
+    tick(w, 11);
+    {
+        FileSizeLimit limit(100);
+        m_boxes->answer(MessageAnswer::Ok);
+        typeInto(w, QStringLiteral(" second"));
+        tick(w, 11);
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes->shown().size(), 1, 3000);
+        for (const QString& more : {QStringLiteral(" third"), QStringLiteral(" fourth")}) {
+            typeInto(w, more);
+            tick(w, 11);
+            // The failure came back: the note is changed again.
+            QTRY_VERIFY_WITH_TIMEOUT(textSheet(w)->modified(), 3000);
+        }
+        QCOMPARE(m_boxes->shown().size(), 1);
+    }
+    typeInto(w, QStringLiteral(" fifth"));
+    tick(w, 11);
+    QTRY_VERIFY_WITH_TIMEOUT(!component<QTimer>(w, "tRetry")->isActive(), 3000);
+    QCOMPARE(stored(path).text, QByteArray("first second third fourth fifth\r\n"));
+    {
+        FileSizeLimit limit(100);
+        m_boxes->answer(MessageAnswer::Ok);
+        typeInto(w, QStringLiteral(" sixth"));
+        tick(w, 11);
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes->shown().size(), 2, 3000);
+    }
+    QCOMPARE(m_boxes->messageTexts(), QStringList(2, QStringLiteral("Stream write error")));
+}
+
+// After a failed save the note is written again by itself, a few seconds later and without a box
+// while the disk stays full, until the write succeeds: no change is needed for it.
+void TestNoteSaving::failedSaveIsTriedAgainByItself()
+{
+    TfNote* w = newNote(false);
+    const QString path = w->note().FileName;
+    typeInto(w, QStringLiteral("first"));
+    tick(w, 11);
+    typeInto(w, QStringLiteral(" second"));
+    auto* retry = w->findChild<QTimer*>(QStringLiteral("tRetry"));
+    QVERIFY(retry);
+    {
+        FileSizeLimit limit(100);
+        m_boxes->answer(MessageAnswer::Ok);
+        component<DemandTimer>(w, "tCheck")->start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes->shown().size(), 1, 3000);
+        QVERIFY(retry->isActive());
+        QVERIFY(!component<DemandTimer>(w, "tCheck")->isAwake());
+        // Tried again at once from now on, the save still fails, silently.
+        retry->setInterval(0);
+        retry->start();
+        QTest::qWait(2500);
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QCOMPARE(stored(path).text, QByteArray("first\r\n"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(stored(path).text, QByteArray("first second\r\n"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!retry->isActive(), 3000);
+    QVERIFY(!textSheet(w)->modified());
+    QCOMPARE(m_boxes->shown().size(), 1);
 }
 
 void TestNoteSaving::readOnlyFolderFailsSave()
@@ -1006,10 +1076,11 @@ void TestNoteSaving::movedNoteIsSavedAtTheNextCheck_data()
     QTest::newRow("dragged") << QStringLiteral("move");
     QTest::newRow("resized") << QStringLiteral("resize");
     QTest::newRow("rolled up") << QStringLiteral("roll");
+    QTest::newRow("pinned") << QStringLiteral("pin");
 }
 
-// Moving, resizing or rolling a note up is a change of its own: the save check writes it although
-// the text stays as it was.
+// Moving, resizing, rolling a note up or pinning it is a change of its own: the save check writes it
+// although the text stays as it was.
 void TestNoteSaving::movedNoteIsSavedAtTheNextCheck()
 {
     QFETCH(QString, how);
@@ -1031,6 +1102,8 @@ void TestNoteSaving::movedNoteIsSavedAtTheNextCheck()
         w->move(200, 150);
     else if (how == QLatin1String("resize"))
         w->resize(360, 250);
+    else if (how == QLatin1String("pin"))
+        QTest::mouseClick(component<SchemeFlatButton>(w, "bPin"), Qt::LeftButton);
     else
         QTest::mousePress(component<SchemeBevelLabel>(w, "lCaption"), Qt::RightButton);
     tick(w, 10);
@@ -1042,6 +1115,7 @@ void TestNoteSaving::movedNoteIsSavedAtTheNextCheck()
                                                             : QRect(10, 20, 300, 300);
     QCOMPARE(QRect(note.rec.Left, note.rec.Top, note.rec.Width, note.rec.Height), expected);
     QCOMPARE(note.rec.RolledUp, how == QLatin1String("roll"));
+    QCOMPARE(note.rec.OnTop, how == QLatin1String("pin"));
     QCOMPARE(note.text, QByteArray("text\r\n"));
 
     // Written once: the next check finds nothing to do.
@@ -1085,6 +1159,14 @@ void TestNoteSaving::finalSaveCheckWritesWhatChanged()
     QFile::remove(path);
     w->finalSaveCheck();
     QVERIFY(!QFile::exists(path));
+
+    // A pin or an unpin since the last check is written too.
+    for (const bool pinned : {true, false}) {
+        QTest::mouseClick(component<SchemeFlatButton>(w, "bPin"), Qt::LeftButton);
+        w->finalSaveCheck();
+        QCOMPARE(stored(path).rec.OnTop, pinned);
+        QCOMPARE(stored(path).text, QByteArray("last second\r\n"));
+    }
 }
 
 void TestNoteSaving::richTimerSaveWritesTheRtfOfThatMoment_data()
@@ -1235,7 +1317,7 @@ void TestNoteSaving::failedSaveIsMadeAgain()
     QVERIFY(!stored(path).text.contains("second"));
     QVERIFY(sheetModified());
     QCOMPARE(w->modified(), renamed);
-    QVERIFY(!component<DemandTimer>(w, "tCheck")->isActive());
+    QVERIFY(!component<DemandTimer>(w, "tCheck")->isAwake());
 
     if (then == QLatin1String("change")) {
         typeInto(w, QStringLiteral("!"));
@@ -1278,6 +1360,35 @@ void TestNoteSaving::programEndTellsASaveItCannotMake()
     QVERIFY(textSheet(w)->modified());
     w->finalSaveCheck();
     QCOMPARE(stored(path).text, QByteArray("first second\r\n"));
+}
+
+// A box at the end waits for the user, and the end of a session may kill the program meanwhile: the
+// notes that can be written are on disk before the first box tells of one that cannot.
+void TestNoteSaving::programEndWritesEveryNoteBeforeItsFirstBox()
+{
+    const QString first =
+        m_env->writeNote(QStringLiteral("first.note"), [](TNoteRecord& n) { n.Body = NoteBody{"a"}; });
+    const QString second =
+        m_env->writeNote(QStringLiteral("second.note"), [](TNoteRecord& n) { n.Body = NoteBody{"b"}; });
+    OpenNoteWindow(first, QString(), true);
+    TfNote* w = lastOpened();
+    OpenNoteWindow(second, QString(), true);
+    TfNote* other = lastOpened();
+    typeInto(w, QStringLiteral("changed "));
+    typeInto(other, QStringLiteral("changed "));
+    // A folder in its place: the first note cannot be written.
+    QVERIFY(QFile::remove(first));
+    QVERIFY(QDir().mkdir(first));
+    QByteArray secondWhenTold;
+    int told = 0;
+    m_boxes->setFailureHandler([&](const QString&) {
+        ++told;
+        secondWhenTold = stored(second).text;
+    });
+    QVERIFY(!notewin::saveOpenNoteWindows());
+    QCOMPARE(told, 1);
+    QCOMPARE(secondWhenTold, QByteArray("changed b\r\n"));
+    QVERIFY(QDir().rmdir(first));
 }
 
 QTEST_MAIN(TestNoteSaving)
