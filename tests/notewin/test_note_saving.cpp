@@ -25,8 +25,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -589,6 +591,11 @@ void TestNoteSaving::loadTakesOnlyARegularFileOfANotesSize()
     if (kind == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
         writer = std::thread([path = QFile::encodeName(source)] {
+            // A reader that closes at once makes the write fail (EPIPE), not end the test.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
             const int fd = ::open(path.constData(), O_WRONLY);
             if (fd >= 0) {
                 (void)!::write(fd, "fifo text\n", 10);
