@@ -24,6 +24,7 @@ constexpr qsizetype kCountedStringLength = 255;
 static_assert(settingsfile::kMaxFontSize <= notefilecheck::kMaxFontSize);
 static_assert(settingsfile::kMinFontSize >= 0 && settingsfile::kMinWindowSize >= 0);
 static_assert(settingsfile::kMaxWindowSize <= notefilecheck::kMaxWindowSize);
+
 // Far more than any list of category names; a larger file is not ours.
 constexpr qint64 kMaxCategoriesFileBytes = qint64(64) << 20;
 
