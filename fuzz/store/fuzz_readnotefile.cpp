@@ -1,11 +1,13 @@
-// Any bytes read as a note file: no crash, and what was read writes back and reads again the same;
-// bytes that can be a note file still can once written back.
+// Any bytes read as a note file: no crash, and what was read writes back and reads again the same
+// (the names as the writer puts them: control characters as blanks, always a font name); bytes
+// that can be a note file still can once written back.
 #include "store/misc.h"
 #include "store/notefilecheck.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,13 @@ void check(bool condition)
         std::abort();
 }
 
+// A name as the writer puts it in the file.
+QByteArray written(QByteArray text)
+{
+    std::replace_if(text.begin(), text.end(), notefilecheck::isControlByte, ' ');
+    return text;
+}
+
 bool sameBits(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -52,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WriteNoteFile(rec, copy);
     TNoteRecord back;
     ReadNoteFile(back, copy);
-    check(back.Name == rec.Name && back.Category == rec.Category && back.FontName == rec.FontName);
+    const QByteArray fontName = rec.FontName.isEmpty() ? InitialDefaultNote().FontName : written(rec.FontName);
+    check(back.Name == written(rec.Name) && back.Category == written(rec.Category) && back.FontName == fontName);
     check(back.Reserved == rec.Reserved && sameBits(back.Created, rec.Created) &&
           sameBits(back.Created2, rec.Created2));
     check(back.FontSize == rec.FontSize && back.FontColor == rec.FontColor);

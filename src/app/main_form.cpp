@@ -5,6 +5,7 @@
 
 #include "app/icons.h"
 #include "app/main_unit.h"
+#include "app/settingsfile.h"
 #include "store/misc.h"
 
 #include "notewin/noteexport.h"
@@ -243,7 +244,7 @@ void Ui::fMain::setupUi(QWidget* form)
     cbFont->setGeometry(136, 60, 189, 20);
     SmoothBeveledLabel3 = label(gbDefaults, QStringLiteral("Font Size:"), QRect(40, 88, 89, 20), Qt::AlignRight);
     numSize = numberLabel(gbDefaults, QStringLiteral("8"), QRect(136, 86, 37, 25));
-    spin = upDown(gbDefaults, 1, 1000, 1, QRect(172, 86, 17, 25));
+    spin = upDown(gbDefaults, settingsfile::kMinFontSize, settingsfile::kMaxFontSize, 1, QRect(172, 86, 17, 25));
     SmoothBeveledLabel4 = label(gbDefaults, QStringLiteral("Font Color:"), QRect(40, 116, 89, 20), Qt::AlignRight);
     colFont = new SchemeShape(gbDefaults);
     colFont->setFillColor(Qt::black);
@@ -259,10 +260,12 @@ void Ui::fMain::setupUi(QWidget* form)
     // Wider than the form has them (and further left), for fonts broader than Verdana.
     SmoothBeveledLabel5 = label(gbDefaults, QStringLiteral("Default Window Width:"), QRect(278, 176, 149, 20));
     numWidth = numberLabel(gbDefaults, QStringLiteral("310"), QRect(428, 174, 53, 25));
-    spinWidth = upDown(gbDefaults, 99, 9999, 150, QRect(480, 174, 17, 25));
+    spinWidth =
+        upDown(gbDefaults, settingsfile::kMinWindowSize, settingsfile::kMaxWindowSize, 150, QRect(480, 174, 17, 25));
     SmoothBeveledLabel6 = label(gbDefaults, QStringLiteral("Default Window Height:"), QRect(278, 208, 149, 20));
     numHeight = numberLabel(gbDefaults, QStringLiteral("300"), QRect(428, 206, 53, 25));
-    spinHeight = upDown(gbDefaults, 99, 9999, 150, QRect(480, 206, 17, 25));
+    spinHeight =
+        upDown(gbDefaults, settingsfile::kMinWindowSize, settingsfile::kMaxWindowSize, 150, QRect(480, 206, 17, 25));
     for (SchemeControl* control : std::initializer_list<SchemeControl*>{
              SmoothBeveledLabel1, SmoothBeveledLabel2, SmoothBeveledLabel3, SmoothBeveledLabel4, SmoothBeveledLabel5,
              SmoothBeveledLabel6, cbOntop, cbEncrypted, cbPlain, cbToolbar}) {

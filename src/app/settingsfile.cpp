@@ -5,10 +5,13 @@
 #include "platform/core/atomicfile.h"
 #include "platform/core/regularfile.h"
 #include "store/misc.h"
+#include "store/notefilecheck.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,6 +19,12 @@ const QByteArray kSettings = "Settings";
 const QByteArray kDefaults = "Defaults";
 
 constexpr qsizetype kCountedStringLength = 255;
+
+// Every size the Defaults page can set gives notes that pass the check for a note file.
+static_assert(settingsfile::kMaxFontSize <= notefilecheck::kMaxFontSize);
+static_assert(settingsfile::kMinFontSize >= 0 && settingsfile::kMinWindowSize >= 0);
+static_assert(settingsfile::kMaxWindowSize <= notefilecheck::kMaxWindowSize);
+
 // Far more than any list of category names; a larger file is not ours.
 constexpr qint64 kMaxCategoriesFileBytes = qint64(64) << 20;
 
@@ -75,10 +84,13 @@ bool settingsfile::load(const QString& path, ProgramSettings& settings, NoteDefa
     const NoteDefaults initial;
     defaults.category = file.readString(kDefaults, "NoteName", initial.category).left(kCountedStringLength);
     defaults.fontName = file.readString(kDefaults, "FontName", initial.fontName).left(kCountedStringLength);
-    defaults.fontSize = file.readInteger(kDefaults, "FontSize", initial.fontSize);
+    defaults.fontSize =
+        std::clamp(file.readInteger(kDefaults, "FontSize", initial.fontSize), kMinFontSize, kMaxFontSize);
     defaults.fontColor = file.readInteger(kDefaults, "FontColor", 0xFFFFFF);
-    defaults.width = file.readInteger(kDefaults, "WindowWidth", initial.width);
-    defaults.height = file.readInteger(kDefaults, "WindowHeight", initial.height);
+    defaults.width =
+        std::clamp(file.readInteger(kDefaults, "WindowWidth", initial.width), kMinWindowSize, kMaxWindowSize);
+    defaults.height =
+        std::clamp(file.readInteger(kDefaults, "WindowHeight", initial.height), kMinWindowSize, kMaxWindowSize);
     defaults.onTop = file.readBool(kDefaults, "OnTop", initial.onTop);
     defaults.toolbar = file.readBool(kDefaults, "Toolbar", true);
     defaults.richText = file.readBool(kDefaults, "RichText", initial.richText);

@@ -55,8 +55,17 @@ public:
 
 namespace settingsfile {
 
+// The ranges of the Defaults page's up-downs for the default font size and window size.
+constexpr int kMinFontSize = 1;
+constexpr int kMaxFontSize = 1000;
+constexpr int kMinWindowSize = 99;
+constexpr int kMaxWindowSize = 9999;
+
 // Reads the file at path into settings and defaults, each key taking its own default when it is
-// missing or not a number. False, with both left unchanged, when no file exists at path.
+// missing or not a number. The font size, width and height are held to the Defaults page's ranges:
+// a hand-edited file cannot give new notes what the page could not set (a note of 1500 points
+// would not be taken for a note once copied out of the notes folder). False, with both left
+// unchanged, when no file exists at path.
 bool load(const QString& path, ProgramSettings& settings, NoteDefaults& defaults);
 
 // Writes every key of both sections into the file at path, keeping what else it holds.

@@ -149,7 +149,7 @@ private:
     // Runs a command of a button, its errors shown in the error box; while a new body is being put
     // in place, the command waits until that is done.
     void runCommand(void (TfNote::*handler)());
-    void loadTextFile(const QString& path);
+    void loadTextFile(const QByteArray& content);
     void loadNoteFile(const QString& path);
     bool sheetModified() const;
     // A save check may be due: the timer wakes.

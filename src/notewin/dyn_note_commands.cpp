@@ -26,7 +26,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -546,19 +545,24 @@ void TfNote::bLoadClick()
         return;
     if (closed() || !Dialogs::instance().openFile(dlgOpen) || closed())
         return;
-    if (dlgOpen.filterIndex == kNoteFilesFilter)
-        loadNoteFile(dlgOpen.fileName);
+    const QString path = dlgOpen.fileName;
+    // Only a regular file no larger than a note file may be is read, whatever the filter: opening
+    // a FIFO would hold the program up until someone wrote to it, and a device such as /dev/zero
+    // would be read until memory ran out. The note stays as it is.
+    const QByteArray content = ReadNoteFileBytes(path);
+    // What the file is decides how it is read: a note file read as text would replace the note
+    // with its header, and the filter is easily left at text from the last load. The filter
+    // decides only for a file that cannot be a note.
+    if (dlgOpen.filterIndex == kNoteFilesFilter || notefilecheck::canBeNoteFile(content))
+        loadNoteFile(path);
     else
-        loadTextFile(dlgOpen.fileName);
+        loadTextFile(content);
 }
 
-void TfNote::loadTextFile(const QString& path)
+void TfNote::loadTextFile(const QByteArray& content)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileOpenError(path, file.errorString());
     // Text files here are UTF-8; the note keeps its own code page.
-    const QByteArray text = cp1252::fromUnicode(cp1252::decodeTextFile(file.readAll()));
+    const QByteArray text = cp1252::fromUnicode(cp1252::decodeTextFile(content));
     {
         NoSaveStretch stretch(*this);
         SetNoteBodyText(Note, text);

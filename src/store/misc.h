@@ -164,6 +164,10 @@ namespace notefile {
 // Throws the error of an atomic replace of path that failed: FileCreateError with message when the
 // file could not be created, StreamWriteError when its data could not be written out.
 [[noreturn]] void throwReplaceFailure(const QString& path, const QString& message, atomicfile::Failure failure);
+// Hands every note file EncodeNoteFile makes to observer, on the thread that made it: the tests
+// look at each note the program writes. The program sets none; an empty function ends it. Set it
+// while no note is being written.
+void setEncodedNoteObserver(std::function<void(const QByteArray& data)> observer);
 } // namespace notefile
 // Writes rec as the note file at path. The body is encrypted when rec.Encrypted is set and password
 // is not empty; otherwise the body text goes as it is (a locked note's stored digits line included).
@@ -172,7 +176,9 @@ namespace notefile {
 // alone; an existing one keeps its mode and group, and a link to a note is written through to the
 // note (atomicfile::FileKind::Note). Throws FileCreateError when the file cannot be created and
 // StreamWriteError when its data cannot be written out (no space, file too large, I/O error).
-// rec.FileName is not changed.
+// rec.FileName is not changed. The file holds what the check for a note file takes
+// (store/notefilecheck.h): control characters in the names are written as blanks, and a record
+// without a font name names the first run's font.
 void WriteNoteFile(const TNoteRecord& rec, const QString& path, const QByteArray& password = QByteArray());
 // The two halves of WriteNoteFile: the file's bytes, made without touching the disk, and their
 // writing (folder, atomic replace, the same errors). WriteNoteFileData may run on any thread and

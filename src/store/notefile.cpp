@@ -4,6 +4,7 @@
 #include "platform/core/regularfile.h"
 #include "store/loadednote.h"
 #include "store/notebodycipher.h"
+#include "store/notefilecheck.h"
 #include "store/notefileformat.h"
 #include "store/notenames.h"
 #include "store/notewrites.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -47,7 +49,42 @@ void makeFolderOf(const QString& path)
         throw InOutError(inOutErrorCode(errno));
 }
 
+// A counted string as a note file holds it: a control character (a tab pasted into a name, a
+// category from a hand-edited categories.ini) becomes a blank.
+QByteArray withoutControls(QByteArray text)
+{
+    std::replace_if(text.begin(), text.end(), notefilecheck::isControlByte, ' ');
+    return text;
+}
+
+// The header fields as the file gets them. A note file holds what the check for a note file takes,
+// so that a note the program wrote is never refused where it is opened or imported from outside
+// the notes folder: names without control characters, and a font name (a record without one, made
+// from a default font that is not installed, names the first run's font).
+TNoteRecord writtenHeader(const TNoteRecord& rec)
+{
+    TNoteRecord header = rec;
+    header.Body.reset();
+    header.Name = withoutControls(rec.Name);
+    header.Category = withoutControls(rec.Category);
+    header.FontName = withoutControls(rec.FontName);
+    if (header.FontName.isEmpty())
+        header.FontName = InitialDefaultNote().FontName;
+    return header;
+}
+
+std::function<void(const QByteArray&)>& encodedNoteObserver()
+{
+    static std::function<void(const QByteArray&)> observer;
+    return observer;
+}
+
 } // namespace
+
+void notefile::setEncodedNoteObserver(std::function<void(const QByteArray& data)> observer)
+{
+    encodedNoteObserver() = std::move(observer);
+}
 
 QByteArray ReadNoteFileBytes(const QString& path)
 {
@@ -81,13 +118,15 @@ void ReadNoteFile(TNoteRecord& rec, const QString& path)
 
 QByteArray EncodeNoteFile(const TNoteRecord& rec, const QByteArray& password)
 {
-    QByteArray data = notefileformat::encodeHeader(rec);
+    QByteArray data = notefileformat::encodeHeader(writtenHeader(rec));
     if (rec.Encrypted && !password.isEmpty()) {
         data += EncryptedNoteBody(NoteBodyText(rec), password);
         data += "\r\n";
     } else {
         data += NoteBodyText(rec);
     }
+    if (encodedNoteObserver())
+        encodedNoteObserver()(data);
     return data;
 }
 

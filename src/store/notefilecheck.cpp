@@ -1,11 +1,13 @@
 #include "store/notefilecheck.h"
 
+#include "platform/core/timestamp.h"
 #include "store/misc.h"
 #include "store/notefileformat.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace notefilecheck {
@@ -16,9 +18,21 @@ bool isFlag(QByteArrayView bytes, int offset)
     return uchar(bytes[offset]) <= 1;
 }
 
-bool isDate(double days)
+// The characters of the counted string at offset; its length byte cannot exceed the 255 bytes of
+// its field, so the whole header holds them. What follows them in the field means nothing.
+QByteArrayView countedText(QByteArrayView bytes, int offset)
 {
-    return std::isfinite(days) && days >= kFirstDay && days < kDayAfterLast;
+    return bytes.sliced(offset + 1, uchar(bytes[offset]));
+}
+
+bool hasNoControlBytes(QByteArrayView text)
+{
+    return std::none_of(text.begin(), text.end(), isControlByte);
+}
+
+bool isCreationTime(double days, double latest)
+{
+    return std::isfinite(days) && days >= kFirstCreationDay && days <= latest;
 }
 
 bool within(int32_t value, int32_t maximum)
@@ -28,21 +42,31 @@ bool within(int32_t value, int32_t maximum)
 
 } // namespace
 
+bool isControlByte(char byte)
+{
+    const uchar b = uchar(byte);
+    return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
 bool canBeNoteFile(QByteArrayView bytes)
 {
-    // A counted string's length byte cannot exceed the 255 bytes of its field, so the strings need
-    // no test once the whole header is there.
     if (bytes.size() < kNoteHeaderSize)
         return false;
     using namespace notefileformat;
+    const QByteArrayView fontName = countedText(bytes, kFontName);
+    if (!hasNoControlBytes(countedText(bytes, kName)) || !hasNoControlBytes(countedText(bytes, kCategory)) ||
+        fontName.isEmpty() || !hasNoControlBytes(fontName))
+        return false;
     for (const int flag : {kRolledUp, kOnTop, kToolbar, kRichText, kEncrypted}) {
         if (!isFlag(bytes, flag))
             return false;
     }
     TNoteRecord header;
     decodeHeader(bytes.first(kNoteHeaderSize), header);
+    const double latest = timestamp::now() + kDaysAheadOfClock;
     return within(header.FontSize, kMaxFontSize) && within(header.Width, kMaxWindowSize) &&
-           within(header.Height, kMaxWindowSize) && isDate(header.Created) && isDate(header.Created2);
+           within(header.Height, kMaxWindowSize) && isCreationTime(header.Created, latest) &&
+           isCreationTime(header.Created2, latest);
 }
 
 bool isInNotesFolder(const QString& path)

@@ -4,10 +4,12 @@
 
 #include "app/main_unit.h"
 #include "app/noteoperations.h"
+#include "platform/core/timestamp.h"
 #include "platform/trayeventsource.h"
 #include "store/misc.h"
 #include "support/testfiles.h"
 #include "support/testprogramfolder.h"
+#include "support/writtennotes.h"
 
 #include <QObject>
 #include <QStringList>
@@ -30,10 +32,19 @@ template <typename T> T* component(const QObject& window, const char* name)
     return found;
 }
 
+// A record of the first run's defaults made now, as the program makes a new note (without its file
+// name and body list), for note files the tests write.
+inline TNoteRecord firstRunNote()
+{
+    TNoteRecord rec = InitialDefaultNote();
+    rec.Created = rec.Created2 = timestamp::now();
+    return rec;
+}
+
 // The bytes of a small plain note, for a note file at any path.
 inline QByteArray noteFileBytes()
 {
-    TNoteRecord rec = InitialDefaultNote();
+    TNoteRecord rec = firstRunNote();
     SetNoteBodyText(rec, "text");
     return EncodeNoteFile(rec);
 }
@@ -115,4 +126,5 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<ProgramFolder> m_folder;
     RecordingNotes m_notes;
+    WrittenNotesCheck m_writtenNotes;
 };

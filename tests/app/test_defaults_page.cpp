@@ -98,6 +98,8 @@ private Q_SLOTS:
         QTest::newRow("width stops at 99") << "spinWidth" << 120 << Half::Lower << ctrl << 99;
         QTest::newRow("middle row counts down") << "spinHeight" << 300 << Half::Middle << shift << 290;
         QTest::newRow("out of range value starts clamped") << "spin" << 0 << Half::Upper << 0 << 2;
+        QTest::newRow("a hand-edited size past the range") << "spin" << 1500 << Half::Lower << 0 << 999;
+        QTest::newRow("a hand-edited width past the range") << "spinWidth" << 50000 << Half::Lower << 0 << 9998;
     }
 
     void upDownSteps()
@@ -120,13 +122,14 @@ private Q_SLOTS:
                                     : upDown == QLatin1String("spinWidth")
                                         ? component<SchemeNumberLabel>(*w, "numWidth")
                                         : component<SchemeNumberLabel>(*w, "numHeight");
-        // The label shows the stored value as it is, the up-down holds it clamped.
-        QCOMPARE(number->text(), QString::number(start));
-        QCOMPARE(control->value(), qBound(control->minimum(), start, control->maximum()));
+        // A value from the settings file is held to the up-down's range when it is read.
+        const int clamped = qBound(control->minimum(), start, control->maximum());
+        QCOMPARE(number->text(), QString::number(clamped));
+        QCOMPARE(control->value(), clamped);
 
         QTest::mousePress(control, Qt::LeftButton, Qt::KeyboardModifiers(modifiers), pointIn(control, half));
         QCOMPARE(control->value(), expected);
-        QVERIFY(settings().contains(key + '=' + QByteArray::number(start) + "\r\n")); // stored on the release
+        QVERIFY(settings().contains(key + '=' + QByteArray::number(clamped) + "\r\n")); // stored on the release
         QTest::mouseRelease(control, Qt::LeftButton, Qt::KeyboardModifiers(modifiers), pointIn(control, half));
         QCOMPARE(number->text(), QString::number(expected));
         QVERIFY2(settings().contains(key + '=' + QByteArray::number(expected) + "\r\n"), settings().constData());

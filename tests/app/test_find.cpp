@@ -74,7 +74,7 @@ private:
 
     void writeNote(int index, const Note& note)
     {
-        TNoteRecord rec = InitialDefaultNote();
+        TNoteRecord rec = firstRunNote();
         rec.Name = note.name;
         rec.Category = note.category;
         rec.RichText = note.rich;
@@ -195,7 +195,7 @@ private Q_SLOTS:
     {
         QCOMPARE(find(QStringLiteral("milk")), QStringList{QStringLiteral("Shopping")});
         // A note that sorts first moves every index of the next build.
-        TNoteRecord rec = InitialDefaultNote();
+        TNoteRecord rec = firstRunNote();
         rec.Name = "First";
         rec.Category = "Home";
         WriteNoteFile(rec, m_folder->notesFolder() + QStringLiteral("20010100000000.note"));

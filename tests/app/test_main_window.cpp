@@ -400,7 +400,7 @@ private Q_SLOTS:
         auto w = makeWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        TNoteRecord rec = InitialDefaultNote();
+        TNoteRecord rec = firstRunNote();
         rec.Name = "Later";
         rec.Category = "Home";
         QDir().mkpath(m_folder->notesFolder());

@@ -526,7 +526,7 @@ void TestNotesPage::importRefusesAFileThatCannotBeANote()
 // leaves nothing in the notes folder.
 void TestNotesPage::importOnAFullDiskNamesTheTarget()
 {
-    TNoteRecord rec = InitialDefaultNote();
+    TNoteRecord rec = firstRunNote();
     rec.Name = "Big";
     rec.Body = NoteBody{QByteArray(64 * 1024, 'b')};
     const QString source = m_folder->folder() + QStringLiteral("big.note");

@@ -2,6 +2,7 @@
 
 #include "platform/core/atomicfile.h"
 #include "store/misc.h"
+#include "store/notefilecheck.h"
 #include "support/filesizelimit.h"
 #include "support/testfiles.h"
 
@@ -90,6 +91,42 @@ TEST_F(SettingsFile, MalformedValues)
 
     settingsfile::save(path("quillory.ini"), settings, defaults);
     EXPECT_TRUE(readAll(path("quillory.ini")).contains("LeftClick=-1\r\n"));
+}
+
+// A hand-edited file cannot give new notes sizes the Defaults page could not set, which would make
+// them notes that are not taken for notes once copied out of the notes folder.
+TEST_F(SettingsFile, SizesAreHeldToTheDefaultsPagesRanges)
+{
+    struct Case
+    {
+        QByteArray keys;
+        int fontSize, width, height;
+    };
+    const Case cases[] = {
+        {"FontSize=1500\r\nWindowWidth=50000\r\nWindowHeight=5\r\n", 1000, 9999, 99},
+        {"FontSize=0\r\nWindowWidth=-310\r\nWindowHeight=0x7FFFFFFF\r\n", 1, 99, 9999},
+        {"FontSize=-2147483648\r\nWindowWidth=98\r\nWindowHeight=10000\r\n", 1, 99, 9999},
+        {"FontSize=1000\r\nWindowWidth=99\r\nWindowHeight=9999\r\n", 1000, 99, 9999},
+        {"FontSize=1\r\nWindowWidth=9999\r\nWindowHeight=99\r\n", 1, 9999, 99},
+    };
+    SetProgramFolder(ProgramFolder(m_dir.path(), QStringLiteral("quillory")));
+    for (const Case& c : cases) {
+        writeAll(path("quillory.ini"), "[Defaults]\r\n" + c.keys);
+        ProgramSettings settings;
+        NoteDefaults defaults;
+        ASSERT_TRUE(settingsfile::load(path("quillory.ini"), settings, defaults));
+        EXPECT_EQ(defaults.fontSize, c.fontSize) << c.keys.constData();
+        EXPECT_EQ(defaults.width, c.width) << c.keys.constData();
+        EXPECT_EQ(defaults.height, c.height) << c.keys.constData();
+
+        TNoteRecord fromDefaults = InitialDefaultNote();
+        defaults.applyTo(fromDefaults);
+        TNoteRecord rec;
+        InitNoteRecord(fromDefaults, rec);
+        SetNoteBodyText(rec, "text");
+        EXPECT_TRUE(notefilecheck::canBeNoteFile(EncodeNoteFile(rec))) << c.keys.constData();
+        FreeNoteRecord(rec);
+    }
 }
 
 TEST_F(SettingsFile, WritesEveryKeyInOrder)

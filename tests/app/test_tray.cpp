@@ -77,7 +77,7 @@ private:
 
     QString writeNote(const QString& fileName, const QByteArray& name, const QByteArray& category)
     {
-        TNoteRecord rec = InitialDefaultNote();
+        TNoteRecord rec = firstRunNote();
         rec.Name = name;
         rec.Category = category;
         QDir().mkpath(m_folder->notesFolder());

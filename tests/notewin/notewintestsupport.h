@@ -12,6 +12,7 @@
 
 #include "store/misc.h"
 #include "support/testfiles.h"
+#include "support/writtennotes.h"
 
 #include <QApplication>
 #include <QFile>
@@ -147,6 +148,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
+    WrittenNotesCheck m_writtenNotes;
 };
 
 // Lays window out the way the note operations lay one out, from a record made from DefaultNote and

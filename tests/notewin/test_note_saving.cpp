@@ -25,7 +25,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+#include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +137,10 @@ private Q_SLOTS:
     void loadRefusesAFileThatCannotBeANote();
     void noteDeletedWhileLoadWaitsForPassword();
     void saveWhileLockAwaitsPasswordStaysOpenable();
+    void loadTakesOnlyARegularFileOfANotesSize_data();
+    void loadTakesOnlyARegularFileOfANotesSize();
+    void loadReadsANoteFileAsANoteWhateverTheFilter_data();
+    void loadReadsANoteFileAsANoteWhateverTheFilter();
     void loadTextFile_data();
     void loadTextFile();
     void loadTextFileInUtf8_data();
@@ -583,6 +592,112 @@ void TestNoteSaving::loadRefusesAFileThatCannotBeANote()
     QCOMPARE(textLog(w)->toPlainText(), QStringLiteral("mine"));
     QVERIFY(!QFile::exists(w->note().FileName));
     QCOMPARE(readAll(source), QByteArray("Milk\nEggs\nBread\n"));
+}
+
+void TestNoteSaving::loadTakesOnlyARegularFileOfANotesSize_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("filter");
+    QTest::newRow("a FIFO as text") << "fifo" << 3;
+    QTest::newRow("a FIFO as a note") << "fifo" << 1;
+    QTest::newRow("the zero device") << "zero" << 3;
+    QTest::newRow("a folder") << "folder" << 3;
+    QTest::newRow("a file larger than a note file may be") << "large" << 2;
+}
+
+// What is not a regular file holds the program up or fills its memory when it is read; a file
+// larger than a note file may be is not read either. An error box names it, and the note stays.
+void TestNoteSaving::loadTakesOnlyARegularFileOfANotesSize()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, filter);
+    QString source = m_env->folder() + kind;
+    QString reason = QStringLiteral("Not a regular file");
+    // Something that writes to the FIFO once it is opened for reading, so that a reader that
+    // blocks in its open comes back with text instead of holding the test up.
+    std::thread writer;
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        writer = std::thread([path = QFile::encodeName(source)] {
+            // A reader that closes at once makes the write fail (EPIPE), not end the test.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            const int fd = ::open(path.constData(), O_WRONLY);
+            if (fd >= 0) {
+                (void)!::write(fd, "fifo text\n", 10);
+                ::close(fd);
+            }
+        });
+    } else if (kind == QLatin1String("zero")) {
+        source = QStringLiteral("/dev/zero");
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(source));
+    } else {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(kMaxNoteFileBytes + 1)); // sparse: nothing is written
+        reason = QStringLiteral("File too large (%1 bytes)").arg(kMaxNoteFileBytes + 1);
+    }
+
+    TfNote* w = newNote(false);
+    typeInto(w, QStringLiteral("mine"));
+    const QByteArray nameBefore = w->note().Name;
+    m_boxes->answerFile(source, filter);
+    m_boxes->answer(MessageAnswer::Ok);
+    Q_EMIT component<SchemeFlatButton>(w, "bLoad")->clicked();
+    if (writer.joinable()) {
+        // The writer is let go if the load never opened the FIFO.
+        const int reader = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        ::close(reader);
+    }
+
+    QCOMPARE(m_boxes->messageTexts(), QStringList{QStringLiteral("Cannot open file \"%1\". %2").arg(source, reason)});
+    QCOMPARE(m_boxes->shown().last().messageKind, MessageKind::Error);
+    QCOMPARE(w->note().Name, nameBefore);
+    QCOMPARE(textLog(w)->toPlainText(), QStringLiteral("mine"));
+    QVERIFY(!w->modified());
+    QVERIFY(!QFile::exists(w->note().FileName));
+}
+
+void TestNoteSaving::loadReadsANoteFileAsANoteWhateverTheFilter_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::newRow("Notes") << 1;
+    QTest::newRow("Text Files") << 2;
+    QTest::newRow("All Files") << 3;
+}
+
+// The filter picked (the dialog keeps the last one) does not make a note file text: read as text,
+// the note would hold the header up to its first zero byte.
+void TestNoteSaving::loadReadsANoteFileAsANoteWhateverTheFilter()
+{
+    QFETCH(int, filter);
+    TNoteRecord rec;
+    InitNoteRecord(DefaultNote, rec);
+    rec.Name = "Shopping list";
+    rec.Category = "Home";
+    rec.Body = NoteBody{"Milk", "Eggs"};
+    const QString source = m_env->folder() + QStringLiteral("shopping.note");
+    WriteNoteFile(rec, source);
+    FreeNoteRecord(rec);
+
+    TfNote* w = newNote(false);
+    const QString own = w->note().FileName;
+    typeInto(w, QStringLiteral("mine"));
+    m_boxes->answerFile(source, filter);
+    w->bLoadClick();
+
+    QCOMPARE(w->note().FileName, own);
+    QCOMPARE(w->note().Name, QByteArray("Shopping list"));
+    QCOMPARE(component<SchemeBevelLabel>(w, "lCategory")->text(), QStringLiteral("Home"));
+    QCOMPARE(textLog(w)->toPlainText(), QStringLiteral("Milk\nEggs"));
+    const StoredNote note = stored(own);
+    QCOMPARE(note.rec.Name, QByteArray("Shopping list"));
+    QCOMPARE(note.text, QByteArray("Milk\r\nEggs\r\n"));
+    QCOMPARE(readAll(source).size(), kNoteHeaderSize + 12);
 }
 
 void TestNoteSaving::loadTextFile_data()

@@ -1,6 +1,10 @@
 #include "storetestsupport.h"
 
+#include "store/notefilecheck.h"
+
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 namespace {
 
@@ -135,11 +139,14 @@ TEST_F(NoteFileBadInput, TenMegabytesOfRandomBytesAreReadByTheRules)
     EXPECT_EQ(rec.Width, int32_t(uint32_t(uchar(bytes[809])) | uint32_t(uchar(bytes[810])) << 8 |
                                  uint32_t(uchar(bytes[811])) << 16 | uint32_t(uchar(bytes[812])) << 24));
     EXPECT_EQ(rec.Body, SplitNoteText(bytes.mid(817)));
-    // And such a record writes back without trouble.
+    // And such a record writes back without trouble, control characters in its names as blanks.
     WriteNoteFile(rec, path);
     TNoteRecord again;
     ReadNoteFile(again, path);
-    expectSameHeaderFields(again, rec);
+    TNoteRecord expected = rec;
+    for (QByteArray* text : {&expected.Name, &expected.Category, &expected.FontName})
+        std::replace_if(text->begin(), text->end(), notefilecheck::isControlByte, ' ');
+    expectSameHeaderFields(again, expected);
     EXPECT_EQ(again.Body, rec.Body);
 }
 

@@ -1,6 +1,8 @@
 #include "storetestsupport.h"
 #include "support/filesizelimit.h"
 
+#include "platform/core/timestamp.h"
+#include "store/loadednote.h"
 #include "store/notefilecheck.h"
 #include "store/notefileformat.h"
 #include "store/noteimport.h"
@@ -54,14 +56,25 @@ TEST_F(NoteFileCheck, FilesTheProgramWritesPass)
     const Case cases[] = {
         {"a new note from the first run's defaults", {}, {}},
         {"the fixture record, every field set", [](TNoteRecord& r) { r = sampleRecord(); }, {}},
-        {"the first run's defaults as they are (times 0)", [](TNoteRecord& r) { r = InitialDefaultNote(); }, {}},
-        {"a record made without defaults (all 0)", [](TNoteRecord& r) { r = TNoteRecord(); }, {}},
         {"locked, with its password",
          [](TNoteRecord& r) {
              r.Encrypted = true;
              r.Body = NoteBody{"secret"};
          },
          "pw"},
+        {"locked, written back without its password (the digits as stored)",
+         [](TNoteRecord& r) {
+             r.Encrypted = true;
+             r.Body = NoteBody{"104101108"};
+         },
+         {}},
+        {"rich",
+         [](TNoteRecord& r) {
+             r.RichText = r.Toolbar = true;
+             r.Body = NoteBody{"{\\rtf1\\ansi {\\b Big} news\\par", "}"};
+         },
+         {}},
+        {"received", [](TNoteRecord& r) { r.Category = "[Received] "; }, {}},
         {"an empty body: the header alone", [](TNoteRecord& r) { r.Body.emplace(); }, {}},
         {"every flag set",
          [](TNoteRecord& r) { r.RolledUp = r.OnTop = r.Toolbar = r.RichText = r.Encrypted = true; },
@@ -69,6 +82,15 @@ TEST_F(NoteFileCheck, FilesTheProgramWritesPass)
         {"names of 255 bytes",
          [](TNoteRecord& r) { r.Name = r.Category = r.FontName = QByteArray(300, char(0xFF)); },
          {}},
+        {"an empty name and category", [](TNoteRecord& r) { r.Name = r.Category = QByteArray(); }, {}},
+        {"control characters in the names (written as blanks)",
+         [](TNoteRecord& r) {
+             r.Name = QByteArray("tab\there\0", 9);
+             r.Category = "line\r\nbreak\x7F";
+             r.FontName = "\x81\x8D\x8F\x90\x9D";
+         },
+         {}},
+        {"no font name (a default font that is not installed)", [](TNoteRecord& r) { r.FontName.clear(); }, {}},
         {"the smallest sizes", [](TNoteRecord& r) { r.FontSize = r.Width = r.Height = 0; }, {}},
         {"the Defaults page's largest font and a window at Qt's largest",
          [](TNoteRecord& r) {
@@ -76,10 +98,10 @@ TEST_F(NoteFileCheck, FilesTheProgramWritesPass)
              r.Width = r.Height = notefilecheck::kMaxWindowSize;
          },
          {}},
-        {"the first day of year 1 and the last moment of 9999",
+        {"made at the first moment of 1980 and by a clock almost a year ahead",
          [](TNoteRecord& r) {
-             r.Created = notefilecheck::kFirstDay;
-             r.Created2 = std::nextafter(notefilecheck::kDayAfterLast, 0.0);
+             r.Created = notefilecheck::kFirstCreationDay;
+             r.Created2 = timestamp::now() + notefilecheck::kDaysAheadOfClock - 1;
          },
          {}},
         {"any position",
@@ -102,6 +124,26 @@ TEST_F(NoteFileCheck, FilesTheProgramWritesPass)
     EXPECT_TRUE(canBeNoteFile(sampleHeader() + QByteArray("\0\x02\xFF", 3)));
 }
 
+// What the writer changes so that the file passes, and nothing else.
+TEST_F(NoteFileCheck, TheWriterPutsBlanksForControlCharactersAndAlwaysNamesAFont)
+{
+    TNoteRecord rec = newRecord();
+    rec.Name = "a\tb";
+    rec.Category = "c\nd";
+    rec.FontName.clear();
+    rec.Body = NoteBody{"tab\tkept"};
+    TNoteRecord expected = rec;
+    expected.Name = "a b";
+    expected.Category = "c d";
+    expected.FontName = "Verdana";
+    written(rec);
+    const LoadedNote back(notesFolder() + QStringLiteral("written.note"));
+    expectSameHeaderFields(back.rec(), expected);
+    EXPECT_EQ(back.rec().Body, NoteBody{"tab\tkept"});
+    EXPECT_EQ(rec.Name, QByteArray("a\tb")); // the record itself is left as it was
+    FreeNoteRecord(rec);
+}
+
 TEST_F(NoteFileCheck, FilesThatCannotBeNotesFail)
 {
     const auto header = [](const std::function<void(QByteArray&)>& change) {
@@ -115,6 +157,14 @@ TEST_F(NoteFileCheck, FilesThatCannotBeNotesFail)
     const auto withTime = [&header](int offset, double value) {
         return header([=](QByteArray& b) { putDouble(b, offset, value); });
     };
+    const auto withText = [&header](int offset, const QByteArray& text) {
+        return header([=](QByteArray& b) {
+            b.replace(offset, 256, QByteArray(256, '\0'));
+            putCounted(b, offset, text);
+        });
+    };
+    // The header fields of a record as they are, without what the writer makes of them.
+    const auto encodedAsIs = [](const TNoteRecord& rec) { return notefileformat::encodeHeader(rec); };
     // The 37-byte shopping list, and a text long enough to fill a header.
     const QByteArray list = "Milk\nEggs\nBread\nButter\nApples\nCoffee\n";
     ASSERT_EQ(list.size(), 37);
@@ -123,6 +173,7 @@ TEST_F(NoteFileCheck, FilesThatCannotBeNotesFail)
         longText += "Caf\xC3\xA9 au lait, cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65, \xE2\x82\xAC 4,50\r\n";
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
+    const double tooFarAhead = timestamp::now() + notefilecheck::kDaysAheadOfClock + 1;
 
     const std::pair<const char*, QByteArray> cases[] = {
         {"an empty file", QByteArray()},
@@ -130,11 +181,21 @@ TEST_F(NoteFileCheck, FilesThatCannotBeNotesFail)
         {"a 37-byte text file", list},
         {"a UTF-8 text file longer than a header", longText},
         {"817 blanks", QByteArray(kNoteHeaderSize, ' ')},
+        {"817 zero bytes", QByteArray(kNoteHeaderSize, '\0')},
+        {"a record made without defaults (all 0)", encodedAsIs(TNoteRecord())},
+        {"the first run's defaults as they are (times 0)", encodedAsIs(InitialDefaultNote())},
         {"RolledUp 2", header([](QByteArray& b) { b[notefileformat::kRolledUp] = 2; })},
         {"OnTop 2", header([](QByteArray& b) { b[notefileformat::kOnTop] = 2; })},
         {"Toolbar 2", header([](QByteArray& b) { b[notefileformat::kToolbar] = 2; })},
         {"RichText 'T'", header([](QByteArray& b) { b[notefileformat::kRichText] = 'T'; })},
         {"Encrypted 0xFF", header([](QByteArray& b) { b[notefileformat::kEncrypted] = char(0xFF); })},
+        {"no font name", withText(notefileformat::kFontName, QByteArray())},
+        {"a font name with a line break", withText(notefileformat::kFontName, "Ver\ndana")},
+        {"a name with a tab", withText(notefileformat::kName, "Shopping\tlist")},
+        {"a name with a zero byte", withText(notefileformat::kName, QByteArray("ELF\0", 4))},
+        {"a name with DEL", withText(notefileformat::kName, "\x7F")},
+        {"a name with a byte Windows-1252 leaves undefined", withText(notefileformat::kName, "a\x81")},
+        {"a category with a carriage return", withText(notefileformat::kCategory, "Home\r")},
         {"font size -1", withInt(notefileformat::kFontSize, uint32_t(-1))},
         {"font size 1001", withInt(notefileformat::kFontSize, notefilecheck::kMaxFontSize + 1)},
         {"font size 0x20202020", withInt(notefileformat::kFontSize, 0x20202020)},
@@ -146,9 +207,59 @@ TEST_F(NoteFileCheck, FilesThatCannotBeNotesFail)
         {"created +inf", withTime(notefileformat::kCreated, inf)},
         {"created -inf", withTime(notefileformat::kCreated, -inf)},
         {"created 1e300 (finite, no date)", withTime(notefileformat::kCreated, 1e300)},
-        {"created the day before 1 January 0001", withTime(notefileformat::kCreated, notefilecheck::kFirstDay - 1)},
+        {"created 0 (30 December 1899)", withTime(notefileformat::kCreated, 0.0)},
+        {"created the day before 1980", withTime(notefileformat::kCreated, notefilecheck::kFirstCreationDay - 1)},
         {"created2 NaN", withTime(notefileformat::kCreated2, nan)},
-        {"created2 1 January 10000", withTime(notefileformat::kCreated2, notefilecheck::kDayAfterLast)},
+        {"created2 more than a year ahead of the clock", withTime(notefileformat::kCreated2, tooFarAhead)},
+        {"created2 1 January 10000", withTime(notefileformat::kCreated2, 2958466.0)},
+    };
+    for (const auto& [what, bytes] : cases)
+        EXPECT_FALSE(canBeNoteFile(bytes)) << what;
+}
+
+// Files of other kinds whose first bytes are zeros or small numbers, as a note header's are.
+TEST_F(NoteFileCheck, FilesOfOtherKindsFail)
+{
+    // The first 1024 bytes of an ext4 file system are zeros; its superblock follows.
+    QByteArray ext4(64 * 1024, '\0');
+    putInt32(ext4, 1024, 16384); // inodes
+    putInt32(ext4, 1028, 65536); // blocks
+    putInt32(ext4, 1048, 1);     // first data block
+    putInt32(ext4, 1060, 8192);  // blocks per group
+    ext4[1080] = char(0x53);     // magic 0xEF53
+    ext4[1081] = char(0xEF);
+    putInt32(ext4, 1100, 0x00000001); // revision
+    const QByteArray logo = readBytes(QStringLiteral(QUILLORY_RESOURCES_DIR "/icons/logo.png"));
+    ASSERT_TRUE(logo.startsWith("\x89PNG\r\n\x1A\n"));
+    const QByteArray self = readBytes(QStringLiteral("/proc/self/exe"));
+    ASSERT_TRUE(self.startsWith("\x7F"
+                                "ELF"));
+    // A message catalogue: magic, revision 0, one message, the offsets of its tables.
+    QByteArray mo(kNoteHeaderSize + 100, '\0');
+    putInt32(mo, 0, 0x950412DE);
+    putInt32(mo, 8, 1);
+    putInt32(mo, 12, 28);
+    putInt32(mo, 16, 36);
+    putInt32(mo, 28, 0);
+    putInt32(mo, 32, 44);
+    // An X cursor: magic, header size, version, one table entry.
+    QByteArray cursor(4096, '\0');
+    cursor.replace(0, 4, "Xcur");
+    putInt32(cursor, 4, 16);
+    putInt32(cursor, 8, 0x10000);
+    putInt32(cursor, 12, 1);
+    putInt32(cursor, 16, 0xFFFD0002);
+    putInt32(cursor, 20, 24);
+    putInt32(cursor, 24, 28);
+
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"4096 zero bytes", QByteArray(4096, '\0')},
+        {"an ext4 image", ext4},
+        {"a PNG after 32 KB of zeros", QByteArray(32 * 1024, '\0') + logo},
+        {"a PNG", logo},
+        {"this test program", self},
+        {"a message catalogue", mo},
+        {"an X cursor", cursor},
     };
     for (const auto& [what, bytes] : cases)
         EXPECT_FALSE(canBeNoteFile(bytes)) << what;
