@@ -9,8 +9,11 @@
 
 #include "platform/scripteddialogs.h"
 
+#include <QCheckBox>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -88,6 +91,8 @@ private Q_SLOTS:
     void rightPressOpensMenuWithCutAndCopyDisabled();
     void clipboardCommands();
     void fontAndColourDialogsChangeTheSelection();
+    void realFontDialogChangesOnlyWhatTheUserChanged_data();
+    void realFontDialogChangesOnlyWhatTheUserChanged();
     void textSheetTakesHostColoursAndKeepsLines();
 };
 
@@ -513,6 +518,122 @@ void TestSheets::fontAndColourDialogsChangeTheSelection()
     r.select(QStringLiteral("end"));
     QCOMPARE(richEditor(r.sheet)->selectionAttributes().fontName, before.fontName);
     QVERIFY(dialogs.allAnswered());
+}
+
+// What the user does in the real font dialog, field by field; empty or 0 leaves a field alone.
+struct FontDialogInput
+{
+    explicit FontDialogInput(const QString& family = QString(), const QString& style = QString(), int size = 0,
+                             bool underline = false)
+        : family(family), style(style), size(size), underline(underline)
+    {
+    }
+    QString family;
+    QString style;
+    int size;
+    bool underline;
+};
+Q_DECLARE_METATYPE(FontDialogInput)
+
+namespace {
+
+void pickInList(QWidget* dialog, const char* name, const QString& item)
+{
+    auto* list = component<QListView>(dialog, name);
+    const QModelIndexList found =
+        list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, item, 1, Qt::MatchFixedString);
+    QVERIFY2(!found.isEmpty(), qPrintable(item));
+    list->setCurrentIndex(found.constFirst());
+}
+
+void fillFontDialog(QWidget* dialog, const FontDialogInput& input)
+{
+    if (!input.family.isEmpty())
+        pickInList(dialog, "listFamily", input.family);
+    if (!input.style.isEmpty())
+        pickInList(dialog, "listStyle", input.style);
+    if (input.size > 0) {
+        auto* size = component<QLineEdit>(dialog, "eSize");
+        size->selectAll();
+        QTest::keyClicks(size, QString::number(input.size));
+    }
+    if (input.underline)
+        component<QCheckBox>(dialog, "cbUnderline")->click();
+}
+
+// Fills the font dialog that opens next by its fields' names, then presses OK (or closes it when a
+// field could not be set).
+void answerFontDialog(QObject* context, const FontDialogInput& input)
+{
+    QTimer::singleShot(0, context, [input] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        fillFontDialog(dialog, input);
+        if (QTest::currentTestFailed())
+            dialog->close();
+        else
+            component<QPushButton>(dialog, "bOK")->click();
+    });
+}
+
+} // namespace
+
+void TestSheets::realFontDialogChangesOnlyWhatTheUserChanged_data()
+{
+    QTest::addColumn<QString>("font");     // of the text: an upright word, then a bold one, 10 pt
+    QTest::addColumn<QString>("selected"); // the selection the dialog opens for
+    QTest::addColumn<FontDialogInput>("input");
+    QTest::addColumn<QString>("family"); // then, of the selected words
+    QTest::addColumn<int>("size");       // the selected words
+    QTest::addColumn<bool>("italic");    // the selected words
+    QTest::addColumn<bool>("underline"); // the selected words; the bold word stays bold in every row
+
+    const QString serif = QStringLiteral("DejaVu Serif");
+    QTest::newRow("OK alone") << serif << "upright" << FontDialogInput{} << serif << 10 << false << false;
+    QTest::newRow("family alone") << serif << "upright" << FontDialogInput{QStringLiteral("Liberation Mono")}
+                                  << "Liberation Mono" << 10 << false << false;
+    QTest::newRow("a family with an oblique style")
+        << serif << "upright" << FontDialogInput{QStringLiteral("DejaVu Sans")} << "DejaVu Sans" << 10 << false
+        << false;
+    QTest::newRow("size of a font not installed")
+        << "Nowhere Sans"
+        << "upright" << FontDialogInput{QString(), QString(), 14} << "Nowhere Sans" << 14 << false << false;
+    QTest::newRow("style alone") << serif << "upright" << FontDialogInput{QString(), QStringLiteral("Italic")} << serif
+                                 << 10 << true << false;
+    QTest::newRow("underline alone") << serif << "upright" << FontDialogInput{QString(), QString(), 0, true} << serif
+                                     << 10 << false << true;
+    QTest::newRow("size of upright and bold words")
+        << serif << "upright bold" << FontDialogInput{QString(), QString(), 14} << serif << 14 << false << false;
+}
+
+// The real dialog, given the selection's font (a family and the styles, no style name).
+void TestSheets::realFontDialogChangesOnlyWhatTheUserChanged()
+{
+    QFETCH(QString, font);
+    QFETCH(QString, selected);
+    QFETCH(FontDialogInput, input);
+    QFETCH(QString, family);
+    QFETCH(int, size);
+    QFETCH(bool, italic);
+    QFETCH(bool, underline);
+    HostedRich r;
+    r.sheet->SetContent(
+        SplitNoteText("{\\rtf1\\ansi{\\fonttbl{\\f0 " + font.toLatin1() + ";}}\\f0\\fs20 upright \\b bold\\b0\\par}"));
+    r.select(selected);
+    answerFontDialog(this, input);
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bFont"), Qt::LeftButton);
+
+    for (const QString& word : {QStringLiteral("upright"), QStringLiteral("bold")}) {
+        const bool inSelection = selected.contains(word);
+        r.select(word);
+        const TextAttributes after = richEditor(r.sheet)->selectionAttributes();
+        QCOMPARE(after.fontName, inSelection ? family : font);
+        QCOMPARE(after.size, inSelection ? size : 10);
+        QCOMPARE(after.italic, inSelection && italic);
+        QCOMPARE(after.underline, inSelection && underline);
+        QCOMPARE(after.bold, word == QLatin1String("bold"));
+        QVERIFY(!after.strikeOut);
+    }
 }
 
 void TestSheets::clipboardCommands()
