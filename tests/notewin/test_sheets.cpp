@@ -8,12 +8,10 @@
 #include "platform/schemepanel.h"
 
 #include "platform/scripteddialogs.h"
+#include "support/fontdialoginput.h"
 
-#include <QCheckBox>
-#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -519,64 +517,6 @@ void TestSheets::fontAndColourDialogsChangeTheSelection()
     QCOMPARE(richEditor(r.sheet)->selectionAttributes().fontName, before.fontName);
     QVERIFY(dialogs.allAnswered());
 }
-
-// What the user does in the real font dialog, field by field; empty or 0 leaves a field alone.
-struct FontDialogInput
-{
-    explicit FontDialogInput(const QString& family = QString(), const QString& style = QString(), int size = 0,
-                             bool underline = false)
-        : family(family), style(style), size(size), underline(underline)
-    {
-    }
-    QString family;
-    QString style;
-    int size;
-    bool underline;
-};
-Q_DECLARE_METATYPE(FontDialogInput)
-
-namespace {
-
-void pickInList(QWidget* dialog, const char* name, const QString& item)
-{
-    auto* list = component<QListView>(dialog, name);
-    const QModelIndexList found =
-        list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, item, 1, Qt::MatchFixedString);
-    QVERIFY2(!found.isEmpty(), qPrintable(item));
-    list->setCurrentIndex(found.constFirst());
-}
-
-void fillFontDialog(QWidget* dialog, const FontDialogInput& input)
-{
-    if (!input.family.isEmpty())
-        pickInList(dialog, "listFamily", input.family);
-    if (!input.style.isEmpty())
-        pickInList(dialog, "listStyle", input.style);
-    if (input.size > 0) {
-        auto* size = component<QLineEdit>(dialog, "eSize");
-        size->selectAll();
-        QTest::keyClicks(size, QString::number(input.size));
-    }
-    if (input.underline)
-        component<QCheckBox>(dialog, "cbUnderline")->click();
-}
-
-// Fills the font dialog that opens next by its fields' names, then presses OK (or closes it when a
-// field could not be set).
-void answerFontDialog(QObject* context, const FontDialogInput& input)
-{
-    QTimer::singleShot(0, context, [input] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        QVERIFY(dialog);
-        fillFontDialog(dialog, input);
-        if (QTest::currentTestFailed())
-            dialog->close();
-        else
-            component<QPushButton>(dialog, "bOK")->click();
-    });
-}
-
-} // namespace
 
 void TestSheets::realFontDialogChangesOnlyWhatTheUserChanged_data()
 {
