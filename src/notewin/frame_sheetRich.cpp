@@ -244,16 +244,40 @@ void TframeSheetRich::bFontClick()
     state.font.setStrikeOut(current.strikeOut);
     state.color = RichEdit::colorFromRgbValue(current.color);
     if (Dialogs::instance().chooseFont(state)) {
+        // Only what the user changed: a selection of several sizes or styles keeps the others as
+        // they are, and a font that is not installed keeps its name.
         TextAttributes chosen = current;
-        chosen.fontName = state.font.family();
-        if (state.font.pointSize() > 0)
+        TextAttributes::Fields fields;
+        if (state.changed & FontDialogState::Family) {
+            chosen.fontName = state.font.family();
+            fields |= TextAttributes::FontName;
+        }
+        if ((state.changed & FontDialogState::Size) && state.font.pointSize() > 0) {
             chosen.size = state.font.pointSize();
-        chosen.bold = state.font.bold();
-        chosen.italic = state.font.italic();
-        chosen.underline = state.font.underline();
-        chosen.strikeOut = state.font.strikeOut();
-        chosen.color = RichEdit::colorToRgbValue(state.color);
-        SetCurrentAttributes(chosen, TextAttributes::All);
+            fields |= TextAttributes::Size;
+        }
+        if (state.changed & FontDialogState::Bold) {
+            chosen.bold = state.font.bold();
+            fields |= TextAttributes::Bold;
+        }
+        if (state.changed & FontDialogState::Italic) {
+            chosen.italic = state.font.italic();
+            fields |= TextAttributes::Italic;
+        }
+        if (state.changed & FontDialogState::Underline) {
+            chosen.underline = state.font.underline();
+            fields |= TextAttributes::Underline;
+        }
+        if (state.changed & FontDialogState::StrikeOut) {
+            chosen.strikeOut = state.font.strikeOut();
+            fields |= TextAttributes::StrikeOut;
+        }
+        if (state.changed & FontDialogState::Color) {
+            chosen.color = RichEdit::colorToRgbValue(state.color);
+            fields |= TextAttributes::Color;
+        }
+        if (fields)
+            SetCurrentAttributes(chosen, fields);
     }
     m_ui->Editor->setFocus();
 }

@@ -56,6 +56,48 @@ MessageAnswer Dialogs::confirm(const QString& text, const QString& caption)
     return message(MessageKind::Confirmation, text, MessageButtons::YesNo, caption);
 }
 
+FontDialogState::Fields FontDialogState::differences(const FontDialogState& from, const FontDialogState& to)
+{
+    Fields fields;
+    if (from.font.family() != to.font.family())
+        fields |= Family;
+    if (from.font.pointSize() != to.font.pointSize())
+        fields |= Size;
+    if (from.font.bold() != to.font.bold())
+        fields |= Bold;
+    if (from.font.italic() != to.font.italic())
+        fields |= Italic;
+    if (from.font.underline() != to.font.underline())
+        fields |= Underline;
+    if (from.font.strikeOut() != to.font.strikeOut())
+        fields |= StrikeOut;
+    if (from.color != to.color)
+        fields |= Color;
+    return fields;
+}
+
+void FontDialogState::take(const FontDialogState& other, Fields fields)
+{
+    // The styles are bold and italic alone: a style name would outweigh them.
+    if (fields & (Family | Bold | Italic))
+        font.setStyleName(QString());
+    if (fields & Family)
+        font.setFamily(other.font.family());
+    if ((fields & Size) && other.font.pointSize() > 0)
+        font.setPointSize(other.font.pointSize());
+    if (fields & Bold)
+        font.setBold(other.font.bold());
+    if (fields & Italic)
+        font.setItalic(other.font.italic());
+    if (fields & Underline)
+        font.setUnderline(other.font.underline());
+    if (fields & StrikeOut)
+        font.setStrikeOut(other.font.strikeOut());
+    if (fields & Color)
+        color = other.color;
+    changed = fields;
+}
+
 QStringList qtFilterList(const QString& pipeFilter)
 {
     QStringList result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFlags>
 #include <QFont>
 #include <QString>
 
@@ -47,12 +48,37 @@ struct FileDialogState
     QString defaultExt; // without a dot; appended when the chosen name has no extension
 };
 
-// State of a font dialog: the font (name, size, styles) and its colour.
+// State of a font dialog: the font (name, size, styles) and its colour. On OK, changed tells what the
+// user changed in the dialog, and only that is taken into font and color: the rest stays as it was
+// preset, also a family the dialog could not show (a font that is not installed) or a style it would
+// have shown otherwise.
 struct FontDialogState
 {
+    enum Field
+    {
+        Family = 0x01,
+        Size = 0x02,
+        Bold = 0x04,
+        Italic = 0x08,
+        Underline = 0x10,
+        StrikeOut = 0x20,
+        Color = 0x40
+    };
+    Q_DECLARE_FLAGS(Fields, Field)
+
+    FontDialogState() = default;
+    FontDialogState(const QFont& font, const QColor& color) : font(font), color(color) {}
+
     QFont font;
     QColor color = Qt::black;
+    Fields changed;
+
+    // What differs between two states, field by field.
+    static Fields differences(const FontDialogState& from, const FontDialogState& to);
+    // This state with the given fields taken from another; changed becomes those fields.
+    void take(const FontDialogState& other, Fields fields);
 };
+Q_DECLARE_OPERATORS_FOR_FLAGS(FontDialogState::Fields)
 
 class Dialogs
 {

@@ -127,11 +127,22 @@ SchemeControl::TextDrawnReport& textDrawnReport()
     return report;
 }
 
+bool& textClipping()
+{
+    static bool on = true;
+    return on;
+}
+
 } // namespace
 
 void SchemeControl::setTextDrawnReport(TextDrawnReport report)
 {
     textDrawnReport() = std::move(report);
+}
+
+void SchemeControl::setTextClipping(bool on)
+{
+    textClipping() = on;
 }
 
 void SchemeControl::drawText(QPainter& painter, const QRect& rect, int alignment, const QString& text,
@@ -158,26 +169,29 @@ void SchemeControl::drawText(QPainter& painter, const QRect& rect, int alignment
                        inside(ink.top(), ink.bottom(), rect.top(), rect.bottom()));
     const QRect textRect = rect.translated(shift);
     ink.translate(shift);
+    // Text that fits is clipped to its box, which stays where it is when the text moves inside it:
+    // clipped to the moved line's own box, the letters would be cut just as before the move.
     const bool fits = rect.contains(ink);
-    if (!fits)
-        alignment |= Qt::TextDontClip;
     if (textDrawnReport()) {
         const QTransform& toControl = painter.transform();
         textDrawnReport()(this, text, toControl.mapRect(fits ? rect : this->rect()), toControl.mapRect(ink));
     }
+    const auto draw = [&](QPoint offset, const QColor& pen) {
+        painter.save();
+        if (fits && textClipping())
+            painter.setClipRect(rect.translated(offset), Qt::IntersectClip);
+        painter.setPen(pen);
+        painter.drawText(textRect.translated(offset), alignment | Qt::TextDontClip, text);
+        painter.restore();
+    };
     if (!isEnabled()) {
         // Inactive text: engraved, a light line under a dark one.
-        painter.setPen(colors().light);
-        painter.drawText(textRect.translated(1, 1), alignment, text);
-        painter.setPen(colors().disabledText);
-        painter.drawText(textRect, alignment, text);
+        draw(QPoint(1, 1), colors().light);
+        draw(QPoint(), colors().disabledText);
     } else {
-        if (m_textShadow) {
-            painter.setPen(colors().shadow);
-            painter.drawText(textRect.translated(1, 1), alignment, text);
-        }
-        painter.setPen(color.isValid() ? color : textColor());
-        painter.drawText(textRect, alignment, text);
+        if (m_textShadow)
+            draw(QPoint(1, 1), colors().shadow);
+        draw(QPoint(), color.isValid() ? color : textColor());
     }
     painter.restore();
 }

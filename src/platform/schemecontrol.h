@@ -48,6 +48,9 @@ public:
     using TextDrawnReport =
         std::function<void(const SchemeControl* control, const QString& text, const QRect& box, const QRect& ink)>;
     static void setTextDrawnReport(TextDrawnReport report);
+    // A text that fits its box is clipped to it (true, the default). Tests turn that off to see
+    // whether the clip cuts any letter: the picture then changes.
+    static void setTextClipping(bool on);
 
 Q_SIGNALS:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);

@@ -181,7 +181,8 @@ bool ScriptedDialogs::chooseFont(FontDialogState& state)
     const auto a = next(Kind::Font, s);
     if (!a || !a->accepted)
         return false;
-    state = a->font;
+    // As the real dialog: what the answer has other than the preset counts as changed by the user.
+    state.take(a->font, FontDialogState::differences(state, a->font));
     return true;
 }
 

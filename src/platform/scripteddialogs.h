@@ -50,7 +50,7 @@ public:
     void cancelInput();
     void answerFile(const QString& fileName, int filterIndex = 0); // 0 keeps the preset index
     void cancelFile();
-    void answerFont(const FontDialogState& state);
+    void answerFont(const FontDialogState& state); // OK; what differs from the preset counts as changed
     void cancelFont();
     void answerColor(const QColor& color);
     void cancelColor();

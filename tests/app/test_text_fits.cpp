@@ -25,6 +25,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -50,15 +51,42 @@ class TestTextFits final : public QObject, private MainWindowFixture
 
 private:
     QStringList m_overflows;
+    QStringList m_drawnBy; // the names of the controls that drew a text in the window checked
 
-    // Paints the window as it shows and collects every text that does not fit.
-    void check(QWidget* window, const QString& name)
+    // Paints the window as it shows and collects every text that does not fit. The controls named
+    // in drawnTexts must have drawn a text, so that they were looked at.
+    void check(QWidget* window, const QString& name, const QStringList& drawnTexts = {})
     {
+        m_drawnBy.clear();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/text-fits/");
         QDir().mkpath(folder);
-        window->grab().save(folder + name + QStringLiteral(".png"));
+        const QImage shown = window->grab().toImage();
+        shown.save(folder + name + QStringLiteral(".png"));
+
+        // Scheme controls: the box a text is clipped to cuts none of its letters, so the picture
+        // stays the same without the clip (whatever the ink the control reckoned with).
+        SchemeControl::setTextClipping(false);
+        const QImage unclipped = window->grab().toImage();
+        SchemeControl::setTextClipping(true);
+        QSet<const SchemeControl*> cut;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixel(x, y) == unclipped.pixel(x, y))
+                    continue;
+                // Only a scheme control's own pixels: an edit's caret may blink between the pictures.
+                if (const auto* at =
+                        qobject_cast<const SchemeControl*>(window->childAt(QPoint(x, y) / shown.devicePixelRatio())))
+                    cut.insert(at);
+            }
+        }
+        for (const SchemeControl* control : std::as_const(cut))
+            m_overflows << QStringLiteral("%1 (%2): its box cuts letters of its text").arg(name, describe(control));
+        for (const QString& control : drawnTexts) {
+            if (!m_drawnBy.contains(control))
+                m_overflows << QStringLiteral("%1: %2 drew no text").arg(name, control);
+        }
 
         // Edits: a line of their font fits their height.
         for (const QLineEdit* edit : window->findChildren<QLineEdit*>()) {
@@ -90,6 +118,7 @@ private Q_SLOTS:
         // The scheme controls report where their text lands as they paint.
         SchemeControl::setTextDrawnReport(
             [this](const SchemeControl* control, const QString& text, const QRect& box, const QRect& ink) {
+                m_drawnBy << control->objectName();
                 // The text is clipped to its box and to the control.
                 const QRect shown = box & control->rect();
                 if (!shown.contains(ink))
@@ -154,7 +183,12 @@ private Q_SLOTS:
             QFile::remove(path);
             OpenWithOptions = c.options;
             note->LoadFromNote(false);
-            check(note, QString::fromLatin1(c.name));
+            // The caption bar and the options panel, every text of them.
+            const QStringList texts{
+                QStringLiteral("lCaption"),    QStringLiteral("bClose"),    QStringLiteral("tmpName"),
+                QStringLiteral("tmpFormat"),   QStringLiteral("lFormat"),   QStringLiteral("bFormat"),
+                QStringLiteral("tmpCategory"), QStringLiteral("lCategory"), QStringLiteral("bCategory")};
+            check(note, QString::fromLatin1(c.name), texts);
             delete note;
         }
 

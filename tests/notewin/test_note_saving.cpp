@@ -17,6 +17,7 @@
 #include "store/notebodycipher.h"
 #include "store/notewrites.h"
 #include "support/filesizelimit.h"
+#include "support/fontdialoginput.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -131,6 +132,7 @@ private Q_SLOTS:
     void richToPlainAsksOnlyWithText();
     void plainToRichKeepsTheLines();
     void fontButtonSetsPlainFontWithoutRebuild();
+    void realFontDialogKeepsAFontThatIsNotInstalled();
     void loadEncryptedNoteFile_data();
     void loadEncryptedNoteFile();
     void loadNoteFileWithDamagedDigits();
@@ -491,6 +493,27 @@ void TestNoteSaving::fontButtonSetsPlainFontWithoutRebuild()
     QVERIFY(!textLog(w)->font().bold());
     QCOMPARE(textLog(w)->palette().color(QPalette::Text), QColor(0x10, 0x20, 0x30));
     QCOMPARE(m_env->mainWindow.rebuilds, 0);
+}
+
+// The real dialog shows a stand-in for a font that is not installed; a size changed alone leaves the
+// note's font named as it was.
+void TestNoteSaving::realFontDialogKeepsAFontThatIsNotInstalled()
+{
+    DefaultNote.FontName = "Nowhere Sans";
+    DefaultNote.FontSize = 10;
+    TfNote* w = newNote(false);
+    const QString path = w->note().FileName;
+    typeInto(w, QStringLiteral("text"));
+
+    Dialogs* scripted = Dialogs::setInstance(nullptr);
+    answerFontDialog(this, FontDialogInput(QString(), QString(), 14));
+    w->bFontClick();
+    Dialogs::setInstance(scripted);
+    const TNoteRecord rec = stored(path).rec;
+    QCOMPARE(rec.FontName, QByteArray("Nowhere Sans"));
+    QCOMPARE(rec.FontSize, 14);
+    QCOMPARE(rec.FontColor, DefaultNote.FontColor);
+    QCOMPARE(textLog(w)->font().pointSize(), 14);
 }
 
 void TestNoteSaving::loadEncryptedNoteFile_data()

@@ -8,6 +8,7 @@
 #include "platform/schemepanel.h"
 
 #include "platform/scripteddialogs.h"
+#include "support/fontdialoginput.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void rightPressOpensMenuWithCutAndCopyDisabled();
     void clipboardCommands();
     void fontAndColourDialogsChangeTheSelection();
+    void realFontDialogChangesOnlyWhatTheUserChanged_data();
+    void realFontDialogChangesOnlyWhatTheUserChanged();
     void textSheetTakesHostColoursAndKeepsLines();
 };
 
@@ -513,6 +516,64 @@ void TestSheets::fontAndColourDialogsChangeTheSelection()
     r.select(QStringLiteral("end"));
     QCOMPARE(richEditor(r.sheet)->selectionAttributes().fontName, before.fontName);
     QVERIFY(dialogs.allAnswered());
+}
+
+void TestSheets::realFontDialogChangesOnlyWhatTheUserChanged_data()
+{
+    QTest::addColumn<QString>("font");     // of the text: an upright word, then a bold one, 10 pt
+    QTest::addColumn<QString>("selected"); // the selection the dialog opens for
+    QTest::addColumn<FontDialogInput>("input");
+    QTest::addColumn<QString>("family"); // then, of the selected words
+    QTest::addColumn<int>("size");       // the selected words
+    QTest::addColumn<bool>("italic");    // the selected words
+    QTest::addColumn<bool>("underline"); // the selected words; the bold word stays bold in every row
+
+    const QString serif = QStringLiteral("DejaVu Serif");
+    QTest::newRow("OK alone") << serif << "upright" << FontDialogInput{} << serif << 10 << false << false;
+    QTest::newRow("family alone") << serif << "upright" << FontDialogInput{QStringLiteral("Liberation Mono")}
+                                  << "Liberation Mono" << 10 << false << false;
+    QTest::newRow("a family with an oblique style")
+        << serif << "upright" << FontDialogInput{QStringLiteral("DejaVu Sans")} << "DejaVu Sans" << 10 << false
+        << false;
+    QTest::newRow("size of a font not installed")
+        << "Nowhere Sans"
+        << "upright" << FontDialogInput{QString(), QString(), 14} << "Nowhere Sans" << 14 << false << false;
+    QTest::newRow("style alone") << serif << "upright" << FontDialogInput{QString(), QStringLiteral("Italic")} << serif
+                                 << 10 << true << false;
+    QTest::newRow("underline alone") << serif << "upright" << FontDialogInput{QString(), QString(), 0, true} << serif
+                                     << 10 << false << true;
+    QTest::newRow("size of upright and bold words")
+        << serif << "upright bold" << FontDialogInput{QString(), QString(), 14} << serif << 14 << false << false;
+}
+
+// The real dialog, given the selection's font (a family and the styles, no style name).
+void TestSheets::realFontDialogChangesOnlyWhatTheUserChanged()
+{
+    QFETCH(QString, font);
+    QFETCH(QString, selected);
+    QFETCH(FontDialogInput, input);
+    QFETCH(QString, family);
+    QFETCH(int, size);
+    QFETCH(bool, italic);
+    QFETCH(bool, underline);
+    HostedRich r;
+    r.sheet->SetContent(
+        SplitNoteText("{\\rtf1\\ansi{\\fonttbl{\\f0 " + font.toLatin1() + ";}}\\f0\\fs20 upright \\b bold\\b0\\par}"));
+    r.select(selected);
+    answerFontDialog(this, input);
+    QTest::mouseClick(component<SchemeFlatButton>(r.sheet, "bFont"), Qt::LeftButton);
+
+    for (const QString& word : {QStringLiteral("upright"), QStringLiteral("bold")}) {
+        const bool inSelection = selected.contains(word);
+        r.select(word);
+        const TextAttributes after = richEditor(r.sheet)->selectionAttributes();
+        QCOMPARE(after.fontName, inSelection ? family : font);
+        QCOMPARE(after.size, inSelection ? size : 10);
+        QCOMPARE(after.italic, inSelection && italic);
+        QCOMPARE(after.underline, inSelection && underline);
+        QCOMPARE(after.bold, word == QLatin1String("bold"));
+        QVERIFY(!after.strikeOut);
+    }
 }
 
 void TestSheets::clipboardCommands()

@@ -1,4 +1,6 @@
 #include "platform/anchors.h"
+#include "platform/formfont.h"
+#include "platform/schemebevellabel.h"
 #include "platform/schemecheckbox.h"
 #include "platform/schemeflatbutton.h"
 #include "platform/schemepanel.h"
@@ -25,6 +27,8 @@ private Q_SLOTS:
     void upDownStepsByHalfAfterHandler();
     void tabSetSelectsOnPressBeforeMouseUp();
     void anchorsKeepRightAndBottomDistance();
+    void labelTextMovedIntoItsBoxShowsWhole_data();
+    void labelTextMovedIntoItsBoxShowsWhole();
 };
 
 void TestControls::toggleButtonTogglesOnPressAfterMouseDown_data()
@@ -260,6 +264,59 @@ void TestControls::anchorsKeepRightAndBottomDistance()
     QCOMPARE(right.geometry(), QRect(302, 1, 21, 18));
     QCOMPARE(stretch.geometry(), QRect(24, 2, 234, 17));
     QCOMPARE(corner.geometry(), QRect(187, 136, 83, 23));
+}
+
+namespace {
+
+// The rows of a widget's picture that show any ink: a pixel other than the one at the row's left end.
+int inkRows(QWidget& widget)
+{
+    const QImage image = widget.grab().toImage();
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 1; x < image.width(); ++x) {
+            if (image.pixel(x, y) != image.pixel(0, y)) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+void TestControls::labelTextMovedIntoItsBoxShowsWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QSize>("size");
+    // The options panel's labels of a note: a line of 13 px in a 13 px label with a margin.
+    QTest::newRow("descenders at the bottom") << "Category:" << int(Qt::AlignRight) << QSize(61, 13);
+    QTest::newRow("descenders, left-aligned") << "Gypsy jig" << int(Qt::AlignLeft) << QSize(80, 13);
+}
+
+// A label whose text would be cut at its box's edge moves the text inside and shows every row of its
+// letters, as the same label with room to spare does.
+void TestControls::labelTextMovedIntoItsBoxShowsWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, alignment);
+    QFETCH(QSize, size);
+    auto make = [&](int height) {
+        auto* label = new SchemeBevelLabel(text);
+        label->setBevel(BevelStyle::None);
+        label->setAlignment(Qt::Alignment(alignment));
+        label->setTextShadow(false);
+        label->setTextColor(Qt::white);
+        label->setFont(formfont::verdana());
+        label->resize(size.width(), height);
+        return std::unique_ptr<SchemeBevelLabel>(label);
+    };
+    const auto roomy = make(size.height() + 20);
+    const auto tight = make(size.height());
+    QVERIFY(inkRows(*roomy) > 0);
+    QCOMPARE(inkRows(*tight), inkRows(*roomy));
 }
 
 QTEST_MAIN(TestControls)
