@@ -232,6 +232,69 @@ def test_help_flood(s):
     check(second.wait(timeout=10) == 0, "the second start did not end after the help box closed")
 
 
+def second_starts(s, count, *args):
+    """count second starts at once, each with its stderr in a file: [(Popen, stderr path)]."""
+    started = []
+    for i in range(count):
+        err_path = os.path.join(s.root, "second-start-%d.err" % i)
+        with open(err_path, "wb") as err:
+            process = subprocess.Popen([s.program] + list(args), cwd=s.program_folder, env=s.env(),
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err,
+                                       start_new_session=True)
+        s.processes.append(("quillory (second start %d)" % i, process))
+        started.append((process, err_path))
+    return started
+
+
+def hand_over_outcomes(started, timeout=30):
+    """Waits for the second starts to end: (taken, refused). Each one either ended with 0 or with 1 and
+    a line saying that the running instance could not take its hand-over."""
+    deadline = time.monotonic() + timeout
+    taken = refused = 0
+    for process, err_path in started:
+        code = process.wait(timeout=max(0.1, deadline - time.monotonic()))
+        with open(err_path, "rb") as f:
+            err = f.read().decode(errors="replace")
+        if code == 0:
+            taken += 1
+            continue
+        check(code == 1 and "could not take" in err, "a second start ended with %d: %r" % (code, err))
+        refused += 1
+    return taken, refused
+
+
+def wait_note_windows(s, expected, timeout=30):
+    """Until expected note windows show, and then no more."""
+    wait_for("%d note windows (%d show)" % (expected, len(note_windows(s))),
+             lambda: len(note_windows(s)) >= expected, timeout=timeout, interval=0.3)
+    time.sleep(1)
+    check(len(note_windows(s)) == expected, "%d note windows, %d expected" % (len(note_windows(s)), expected))
+
+
+def test_hand_over_burst(s):
+    """150 second starts with /NEW at once, no box open: every one is taken and opens its window."""
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    start_first(s, shown=False)
+    taken, refused = hand_over_outcomes(second_starts(s, 150, "/NEW"))
+    check(refused == 0, "%d of 150 second starts were refused" % refused)
+    wait_note_windows(s, 150)
+
+
+def test_hand_over_burst_behind_box(s):
+    """80 second starts with /NEW at once while a refusal box waits for OK: each one ends at once, taken
+    or refused with status 1; once the box is closed, a window opens for every one taken."""
+    s.write(os.path.join("Documents", "list.txt"), b"Milk\nEggs\n")
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    start_first(s, shown=False)
+    s.spawn("quillory (second start)", [s.program, s.path("Documents", "list.txt")])
+    box = wait_for("the refusal's box", lambda: s.visible_windows("Quillory"))[0]
+    taken, refused = hand_over_outcomes(second_starts(s, 80, "/NEW"))
+    check(taken + refused == 80, "%d taken, %d refused" % (taken, refused))
+    check(not note_windows(s), "a note opened while the box showed")
+    s.key(box, "Return")
+    wait_note_windows(s, taken)
+
+
 def test_hand_over_during_start_up_box(s):
     """While the first start's start-up error box waits for OK (categories.ini is a folder), second
     starts are answered and end well; what they hand over is carried out once the box is closed."""
