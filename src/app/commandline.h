@@ -1,6 +1,6 @@
 #pragma once
 // The command texts the program acts on: its own first parameter at start and the text that a
-// second start hands over. Words are compared upper-cased; a path is kept as the user typed it,
+// second start hands over. Words are compared upper-cased; a path keeps the case the user typed,
 // since the file system tells upper from lower case.
 
 #include <QByteArray>
