@@ -1,6 +1,6 @@
 #pragma once
 // The command texts the program acts on: its own first parameter at start and the text that a
-// second start hands over. Words are compared upper-cased; a path is kept as the user typed it,
+// second start hands over. Words are compared upper-cased; a path keeps the case the user typed,
 // since the file system tells upper from lower case.
 
 #include <QByteArray>
@@ -19,7 +19,7 @@ enum class CommandKind
 struct Command
 {
     CommandKind kind = CommandKind::Nothing;
-    // For OpenNote: the trimmed text as typed, as a path.
+    // For OpenNote: the trimmed text as a full path, made from the text (its case kept).
     QString path;
 };
 
@@ -28,18 +28,17 @@ namespace commandline {
 // The text of the command-line help box.
 extern const char* const kHelpText;
 
-// Most characters a hand-over carries; a longer text is cut.
-constexpr qsizetype kHandOverMaxLength = 256;
-
-// What a command text (UTF-8) asks for; a text that is no word is a note to open only when a file
-// of that path exists.
+// What a command text asks for; a text that is no word is a note to open only when a file of that
+// path exists. The text holds a path as the system's bytes (nativepath), so it names a file also
+// when they are not UTF-8.
 Command interpret(const QByteArray& text);
 
-// Whether a command text (UTF-8) is one of the help words, which show the help box.
+// Whether a command text is one of the help words, which show the help box.
 bool asksForHelp(const QByteArray& text);
 
 // The text a second start hands over: every parameter followed by one blank, or "/SHOW" when there
-// are none; in UTF-8, since file paths may hold any character and both ends are this program.
+// are none. Parameters are given as nativepath decodes the command line and handed over as its
+// bytes again, so that a path keeps every character, and every byte, it holds.
 QByteArray handOverText(const QStringList& parameters);
 
 } // namespace commandline

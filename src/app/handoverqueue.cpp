@@ -10,24 +10,37 @@
 
 HandOverQueue::HandOverQueue(QObject* parent) : QObject(parent) {}
 
-void HandOverQueue::receive(const QByteArray& text)
+bool HandOverQueue::receive(const QByteArray& text)
 {
     // A text of blanks does nothing (a connection that sent nothing gives one).
     if (ascii::trimmedBlanks(text).isEmpty())
-        return;
+        return true;
     if (commandline::asksForHelp(text) &&
         (m_running || std::any_of(m_waiting.cbegin(), m_waiting.cend(), commandline::asksForHelp)))
-        return;
+        return true;
     if (m_waiting.size() >= kMaxWaiting)
-        return;
+        return false;
     m_waiting.append(text);
-    runNext();
+    scheduleNext();
+    return true;
 }
 
 void HandOverQueue::start(Handler handler)
 {
     m_handler = std::move(handler);
-    QTimer::singleShot(0, this, [this] { runNext(); });
+    scheduleNext();
+}
+
+void HandOverQueue::scheduleNext()
+{
+    // One pending call at a time, however many texts come in one go.
+    if (!m_handler || m_running || m_scheduled || m_waiting.isEmpty())
+        return;
+    m_scheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scheduled = false;
+        runNext();
+    });
 }
 
 void HandOverQueue::runNext()
@@ -35,11 +48,10 @@ void HandOverQueue::runNext()
     if (!m_handler || m_running || m_waiting.isEmpty())
         return;
     m_running = true;
-    // The rest once control is back in the event loop: the sender of this text is answered first.
+    // The rest once control is back in the event loop: the senders that wait are answered first.
     const auto next = qScopeGuard([this] {
         m_running = false;
-        if (!m_waiting.isEmpty())
-            QTimer::singleShot(0, this, [this] { runNext(); });
+        scheduleNext();
     });
     m_handler(m_waiting.takeFirst());
 }

@@ -11,6 +11,7 @@
 #include "store/notefilecheck.h"
 
 #include "platform/core/codepage.h"
+#include "platform/core/nativepath.h"
 #include "platform/dialogs.h"
 #include "platform/fontlist.h"
 #include "platform/schemebevel.h"
@@ -150,7 +151,7 @@ void TfMain::FormCreate(const QString& firstParameter)
     showingErrors([this] { tsDefaultsShow(); });
 
     if (!firstParameter.isNull())
-        HandleCommandLine(firstParameter.toUtf8());
+        HandleCommandLine(nativepath::encode(firstParameter));
 }
 
 void TfMain::showPage(int index)
@@ -221,9 +222,10 @@ void TfMain::SaveSettings()
 
 void TfMain::WMCopyData(const QByteArray& text)
 {
-    // Words are compared upper-cased by HandleCommandLine; a path keeps its case. The text is UTF-8
-    // (both ends are this program), so that a path keeps every character it holds.
-    HandleCommandLine(QString::fromUtf8(text).left(commandline::kHandOverMaxLength).toUtf8());
+    // Words are compared upper-cased by HandleCommandLine; a path keeps its case. The whole text is
+    // taken, as the system's bytes: a path longer than 256 characters, or one that is not UTF-8,
+    // opens its note as it does from the first start's command line.
+    HandleCommandLine(text);
 }
 
 void TfMain::HandleCommandLine(const QByteArray& text)

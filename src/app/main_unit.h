@@ -57,9 +57,10 @@ public:
     // Whether start-up asked for the window to stay hidden (Start Minimized with a settings file).
     bool startsHidden() const { return m_startsHidden; }
 
-    // Interprets one command text (UTF-8) of the command line or of a hand-over.
+    // Interprets one command text of the command line or of a hand-over (a path in it as the
+    // system's bytes, see nativepath).
     void HandleCommandLine(const QByteArray& text);
-    // A hand-over from a second start: at most 256 characters of UTF-8 text.
+    // A hand-over from a second start, its text whole.
     void WMCopyData(const QByteArray& text);
 
     // Ends the program as Exit does, without its question: termination signals and the end of the

@@ -16,6 +16,7 @@
 #include "notewin/manager.h"
 #include "platform/core/atomicfile.h"
 #include "platform/core/platformchoice.h"
+#include "platform/core/nativepath.h"
 #include "platform/core/programfolder.h"
 #include "platform/cursorblink.h"
 #include "platform/dialogs.h"
@@ -48,11 +49,12 @@ public:
     }
 };
 
+// As nativepath decodes them, so that a note path that is not UTF-8 still names its file.
 QStringList parametersOf(int argc, char** argv)
 {
     QStringList parameters;
     for (int i = 1; i < argc; ++i)
-        parameters.append(QString::fromLocal8Bit(argv[i]));
+        parameters.append(nativepath::decode(argv[i]));
     return parameters;
 }
 
@@ -66,6 +68,23 @@ void freeOpenNoteWindows()
         const NoteHandle handle = entry.mid(entry.lastIndexOf(QLatin1Char(',')) + 1).toULongLong();
         delete NoteWindowFromHandle(handle);
     }
+}
+
+// The exit status of a second start: 0 only when the running instance took the command line; a
+// start that cannot hand its command over must not end as if it had.
+int handedOver(HandOverResult result)
+{
+    switch (result) {
+    case HandOverResult::Taken:
+        return 0;
+    case HandOverResult::NotTaken:
+        std::fprintf(stderr, "quillory: the running instance could not take this command line\n");
+        return 1;
+    case HandOverResult::NotReached:
+        break;
+    }
+    std::fprintf(stderr, "quillory: another instance is running but cannot be reached\n");
+    return 1;
 }
 
 } // namespace
@@ -89,13 +108,9 @@ int ProgramMain(int argc, char** argv)
             std::fprintf(stderr, "quillory: %s\n", error.what());
             return 1;
         }
-        // A start that cannot hand its command over must not end as if it had.
-        if (another) {
-            if (SendToRunningInstance(commandline::handOverText(parameters)))
-                return 0;
-            std::fprintf(stderr, "quillory: another instance is running but cannot be reached\n");
-            return 1;
-        }
+        // Another instance runs here: it gets the command line, and this start ends.
+        if (another)
+            return handedOver(SendToRunningInstance(commandline::handOverText(parameters)));
         // Two instances on one program folder would write over each other's notes, also when they
         // see different runtime folders: the second hands over to the first or ends.
         QString holder;
@@ -103,12 +118,16 @@ int ProgramMain(int argc, char** argv)
         switch (LockProgramFolder(programFolder.folder(), &holder, &error)) {
         case ProgramFolderLock::Acquired:
             break;
-        case ProgramFolderLock::HeldElsewhere:
-            if (!holder.isEmpty() && SendToInstanceIn(holder, commandline::handOverText(parameters)))
-                return 0;
+        case ProgramFolderLock::HeldElsewhere: {
+            const HandOverResult result = holder.isEmpty()
+                                              ? HandOverResult::NotReached
+                                              : SendToInstanceIn(holder, commandline::handOverText(parameters));
+            if (result != HandOverResult::NotReached)
+                return handedOver(result);
             std::fprintf(stderr, "quillory: another instance uses the program folder %s and cannot be reached\n",
                          programFolder.folder().toLocal8Bit().constData());
             return 1;
+        }
         case ProgramFolderLock::Unavailable:
             std::fprintf(stderr, "quillory: %s\n", error.toLocal8Bit().constData());
             break;
@@ -131,8 +150,8 @@ int ProgramMain(int argc, char** argv)
     // Later starts are answered from here on, also while a start-up error box waits for the user;
     // what they hand over is carried out once the start-up is done.
     HandOverQueue handOvers;
-    auto receiver =
-        std::make_unique<shell::HandOverServer>([&handOvers](const QByteArray& text) { handOvers.receive(text); });
+    auto receiver = std::make_unique<shell::HandOverServer>(
+        [&handOvers](const QByteArray& text) { return handOvers.receive(text); });
     {
         QString error;
         const QString folder = shell::runtimeFolder(&error);

@@ -1,5 +1,8 @@
 #include "app/shell.h"
 
+#include "platform/core/nativepath.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -7,7 +10,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
@@ -15,9 +17,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace shell {
@@ -26,7 +30,7 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 2000;
 // How long a second start waits for the running instance to take its text. The receiver answers
-// once it has acted, and a command such as the help box waits for the user.
+// as soon as the text is queued, which takes long only while its event loop is held up.
 constexpr int kAcknowledgementTimeoutMs = 10000;
 
 QString systemError()
@@ -41,58 +45,107 @@ constexpr int kReachRetryMs = 100;
 // The bytes of one connection collected so far.
 const char* const kBufferProperty = "quilloryHandOverText";
 
-// A real folder, not a symbolic link, owned by this user and closed to everybody else.
-QString checkedPrivateFolder(const QString& folder, QString* errorText)
+// A real folder, not a symbolic link, owned by this user and closed to everybody else; what
+// names the folder in errorText ("runtime folder", "socket folder") goes with the reason.
+QString checkedPrivateFolder(const QString& folder, const char* what, QString* errorText)
 {
+    const auto refuse = [&](const QString& reason) {
+        if (errorText)
+            *errorText = QStringLiteral("The %1 \"%2\" %3").arg(QLatin1String(what), folder, reason);
+        return QString();
+    };
     struct stat st
     {
     };
-    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0) {
-        if (errorText)
-            *errorText = QStringLiteral("Cannot use the runtime folder \"%1\". %2").arg(folder, systemError());
-        return QString();
-    }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
-        if (errorText)
-            *errorText =
-                QStringLiteral("The runtime folder \"%1\" must be a folder of this user, closed to others").arg(folder);
-        return QString();
-    }
+    if (::lstat(nativepath::encode(folder).constData(), &st) != 0)
+        return refuse(QStringLiteral("cannot be used. %1").arg(systemError()));
+    if (S_ISLNK(st.st_mode))
+        return refuse(QStringLiteral("is a symbolic link"));
+    if (!S_ISDIR(st.st_mode))
+        return refuse(QStringLiteral("is not a folder"));
+    if (st.st_uid != ::geteuid())
+        return refuse(QStringLiteral("belongs to another user (user id %1)").arg(st.st_uid));
+    if ((st.st_mode & 077) != 0)
+        return refuse(QStringLiteral("is open to other users (mode %1, not 0700)")
+                          .arg(uint(st.st_mode & 07777), 4, 8, QLatin1Char('0')));
     return folder;
 }
 
-// A folder of this user's own in the user's cache folder, made closed to others.
-QString fallbackRuntimeFolder(QString* errorText)
+// Makes folder (its parent must exist) closed to others when it is missing, then checks it.
+QString madePrivateFolder(const QString& folder, const char* what, QString* errorText)
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty()) {
+    if (::mkdir(nativepath::encode(folder).constData(), 0700) != 0 && errno != EEXIST) {
         if (errorText)
-            *errorText = QStringLiteral("No cache folder for this user");
+            *errorText =
+                QStringLiteral("Cannot create the %1 \"%2\". %3").arg(QLatin1String(what), folder, systemError());
         return QString();
     }
+    return checkedPrivateFolder(folder, what, errorText);
+}
+
+bool isAbsolute(const QByteArray& path)
+{
+    return path.startsWith('/');
+}
+
+// The user's cache folder by the XDG rules: a relative XDG_CACHE_HOME is ignored, and the home
+// folder is the user database's when HOME is unset (or no absolute path either).
+QString cacheFolder(const UserFolders& from, QString* errorText)
+{
+    if (isAbsolute(from.cacheHome))
+        return nativepath::decode(from.cacheHome);
+    const QByteArray home = isAbsolute(from.home) ? from.home : from.userHome;
+    if (!isAbsolute(home)) {
+        if (errorText)
+            *errorText = QStringLiteral("No cache folder for this user: neither XDG_CACHE_HOME nor HOME is an absolute "
+                                        "path, and the user database names no home folder");
+        return QString();
+    }
+    return QDir::cleanPath(nativepath::decode(home) + QStringLiteral("/.cache"));
+}
+
+// A folder of this user's own in the user's cache folder, made closed to others.
+QString fallbackRuntimeFolder(const UserFolders& from, QString* errorText)
+{
+    const QString cache = cacheFolder(from, errorText);
+    if (cache.isEmpty())
+        return QString();
     const QString folder = QDir(cache).filePath(QString::fromLatin1(kFallbackRuntimeFolderName));
     QDir().mkpath(cache);
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
-        if (errorText)
-            *errorText = QStringLiteral("Cannot create the runtime folder \"%1\". %2").arg(folder, systemError());
-        return QString();
-    }
-    return checkedPrivateFolder(folder, errorText);
+    return madePrivateFolder(folder, "runtime folder", errorText);
 }
+
+// The longest path a local socket's address holds, without its closing NUL.
+constexpr qsizetype kMaxSocketPathBytes = qsizetype(sizeof(sockaddr_un::sun_path)) - 1;
 
 } // namespace
 
-QString runtimeFolder(QString* errorText, QString* fallbackNote)
+UserFolders UserFolders::ofProcess()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    QString reason = QStringLiteral("No runtime folder for this user");
-    if (!folder.isEmpty()) {
-        const QString checked = checkedPrivateFolder(folder, &reason);
+    UserFolders folders;
+    folders.runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    folders.cacheHome = qgetenv("XDG_CACHE_HOME");
+    folders.home = qgetenv("HOME");
+    if (const passwd* user = ::getpwuid(::geteuid()); user && user->pw_dir)
+        folders.userHome = QByteArray(user->pw_dir);
+    return folders;
+}
+
+QString runtimeFolder(const UserFolders& from, QString* errorText, QString* fallbackNote)
+{
+    QString reason;
+    if (from.runtimeDir.isEmpty()) {
+        reason = QStringLiteral("XDG_RUNTIME_DIR is not set");
+    } else if (!isAbsolute(from.runtimeDir)) {
+        reason =
+            QStringLiteral("XDG_RUNTIME_DIR \"%1\" is not an absolute path").arg(nativepath::decode(from.runtimeDir));
+    } else {
+        const QString checked = checkedPrivateFolder(nativepath::decode(from.runtimeDir), "runtime folder", &reason);
         if (!checked.isEmpty())
             return checked;
     }
     QString fallbackError;
-    const QString fallback = fallbackRuntimeFolder(&fallbackError);
+    const QString fallback = fallbackRuntimeFolder(from, &fallbackError);
     if (fallback.isEmpty()) {
         if (errorText)
             *errorText = reason + QStringLiteral(". ") + fallbackError;
@@ -103,14 +156,41 @@ QString runtimeFolder(QString* errorText, QString* fallbackNote)
     return fallback;
 }
 
+QString runtimeFolder(QString* errorText, QString* fallbackNote)
+{
+    return runtimeFolder(UserFolders::ofProcess(), errorText, fallbackNote);
+}
+
 QString LockPath(const QString& folder)
 {
     return QDir(folder).filePath(QStringLiteral("quillory.lock"));
 }
 
-QString SocketPath(const QString& folder)
+QString SocketPath(const QString& folder, QString* errorText, const QString& shortBase)
 {
-    return QDir(folder).filePath(QStringLiteral("quillory.socket"));
+    const QString inside = QDir(folder).filePath(QStringLiteral("quillory.socket"));
+    const qsizetype length = nativepath::encode(inside).size();
+    if (length <= kMaxSocketPathBytes)
+        return inside;
+    QString reason;
+    const QString shortFolder = madePrivateFolder(
+        QDir(shortBase).filePath(QStringLiteral("quillory-%1").arg(::geteuid())), "socket folder", &reason);
+    if (!shortFolder.isEmpty()) {
+        const QByteArray name =
+            QCryptographicHash::hash(nativepath::encode(folder), QCryptographicHash::Sha256).toHex().left(16);
+        const QString path = QDir(shortFolder).filePath(QString::fromLatin1(name + ".socket"));
+        if (nativepath::encode(path).size() <= kMaxSocketPathBytes)
+            return path;
+        reason = QStringLiteral("\"%1\" is too long as well").arg(path);
+    }
+    if (errorText)
+        *errorText = QStringLiteral("The socket's path in the runtime folder, \"%1\", is longer than the %2 bytes a "
+                                    "local socket takes (%3 bytes). %4")
+                         .arg(inside)
+                         .arg(kMaxSocketPathBytes)
+                         .arg(length)
+                         .arg(reason);
+    return QString();
 }
 
 InstanceLock::~InstanceLock()
@@ -126,7 +206,7 @@ InstanceLock::Result InstanceLock::acquire(const QString& folder, QString* error
 
 InstanceLock::Result InstanceLock::acquireFile(const QString& lockPath, QString* errorText)
 {
-    const QByteArray path = QFile::encodeName(lockPath);
+    const QByteArray path = nativepath::encode(lockPath);
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errorText)
@@ -173,7 +253,7 @@ QString runtimeFolderOfHolder(const QString& programFolder)
 {
     // Read without following a link, and only from a file of this user: a folder that others may
     // write must not point a second start at somebody else's socket.
-    const int fd = ::open(QFile::encodeName(ProgramFolderLockPath(programFolder)).constData(),
+    const int fd = ::open(nativepath::encode(ProgramFolderLockPath(programFolder)).constData(),
                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return QString();
@@ -188,15 +268,18 @@ QString runtimeFolderOfHolder(const QString& programFolder)
     if (n <= 0)
         return QString();
     text.truncate(n);
-    return checkedPrivateFolder(QFile::decodeName(text), nullptr);
+    return checkedPrivateFolder(nativepath::decode(text), "runtime folder", nullptr);
 }
 
 bool SendText(const QString& folder, const QByteArray& text, int timeoutMs, bool* acknowledged)
 {
     if (acknowledged)
         *acknowledged = false;
+    const QString path = SocketPath(folder);
+    if (path.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(SocketPath(folder));
+    socket.connectToServer(path);
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
     QByteArray message = text;
@@ -210,6 +293,8 @@ bool SendText(const QString& folder, const QByteArray& text, int timeoutMs, bool
         if (left <= 0 || !socket.waitForReadyRead(int(left)))
             break;
     }
+    // The refusal, a connection ended without an answer and no answer in time all mean the text
+    // was not taken.
     if (acknowledged)
         *acknowledged = socket.read(1) == QByteArray(1, kAcknowledgement);
     socket.disconnectFromServer();
@@ -229,7 +314,14 @@ bool HandOverServer::listen(const QString& folder, QString* errorText)
     delete m_server;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    m_path = SocketPath(folder);
+    // A burst of second starts waits to be accepted instead of finding the queue full.
+    m_server->setListenBacklogSize(kMaxPeers);
+    m_path = SocketPath(folder, errorText);
+    if (m_path.isEmpty()) {
+        delete m_server;
+        m_server = nullptr;
+        return false;
+    }
     connect(m_server, &QLocalServer::newConnection, this, &HandOverServer::newConnection);
     if (!listenAgain()) {
         if (errorText)
@@ -249,7 +341,7 @@ bool HandOverServer::listen(const QString& folder, QString* errorText)
         struct stat st
         {
         };
-        const bool socketThere = ::lstat(QFile::encodeName(m_path).constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+        const bool socketThere = ::lstat(nativepath::encode(m_path).constData(), &st) == 0 && S_ISSOCK(st.st_mode);
         if (m_server->isListening() && socketThere)
             return;
         m_server->close();
@@ -343,9 +435,10 @@ void HandOverServer::finish(QLocalSocket* socket)
     const QByteArray text = collected.toByteArray().left(kMaxTextBytes);
     // The peer is answered and the socket freed also when the handler fails (a note path that
     // cannot be opened): its error goes on to the application's handler, the peer need not wait.
-    const auto done = qScopeGuard([socket] {
+    bool taken = true;
+    const auto done = qScopeGuard([socket, &taken] {
         if (socket->state() == QLocalSocket::ConnectedState) {
-            socket->write(&kAcknowledgement, 1);
+            socket->write(taken ? &kAcknowledgement : &kRefusal, 1);
             socket->flush();
             socket->disconnectFromServer();
         }
@@ -353,7 +446,7 @@ void HandOverServer::finish(QLocalSocket* socket)
     });
     // Gone before its text ended: the text as far as it came, like a message of that length.
     if (m_handler)
-        m_handler(text);
+        taken = m_handler(text);
 }
 
 } // namespace shell
@@ -380,25 +473,27 @@ bool IsAnotherInstanceRunning()
     throw std::runtime_error(error.toStdString());
 }
 
-bool SendToRunningInstance(const QByteArray& text)
+HandOverResult SendToRunningInstance(const QByteArray& text)
 {
     QString error;
     const QString folder = shell::runtimeFolder(&error);
     if (folder.isEmpty())
-        return false;
+        return HandOverResult::NotReached;
     return SendToInstanceIn(folder, text);
 }
 
-bool SendToInstanceIn(const QString& runtimeFolder, const QByteArray& text)
+HandOverResult SendToInstanceIn(const QString& runtimeFolder, const QByteArray& text)
 {
-    // The instance holds its lock before it listens: give one that is starting a moment.
+    // The instance holds its lock before it listens: give one that is starting a moment. Only a
+    // text that was not sent is sent again.
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        if (shell::SendText(runtimeFolder, text, shell::kAcknowledgementTimeoutMs))
-            return true;
+        bool taken = false;
+        if (shell::SendText(runtimeFolder, text, shell::kAcknowledgementTimeoutMs, &taken))
+            return taken ? HandOverResult::Taken : HandOverResult::NotTaken;
         if (clock.elapsed() >= shell::kReachTimeoutMs)
-            return false;
+            return HandOverResult::NotReached;
         QThread::msleep(shell::kReachRetryMs);
     }
 }
@@ -411,7 +506,7 @@ ProgramFolderLock LockProgramFolder(const QString& programFolder, QString* holde
     case shell::InstanceLock::Result::Acquired: {
         QString error;
         const QString folder = shell::runtimeFolder(&error);
-        lock.record(QFile::encodeName(folder));
+        lock.record(nativepath::encode(folder));
         return ProgramFolderLock::Acquired;
     }
     case shell::InstanceLock::Result::HeldElsewhere:

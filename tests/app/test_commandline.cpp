@@ -1,12 +1,17 @@
 #include "app/commandline.h"
 
 #include "platform/core/ascii.h"
+#include "platform/core/nativepath.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +85,29 @@ TEST(CommandLine, APathOfAnyCharactersNamesItsFile)
     const Command found = commandline::interpret(commandline::handOverText({path}));
     EXPECT_EQ(found.kind, CommandKind::OpenNote);
     EXPECT_EQ(found.path, path);
+}
+
+// A file name that is not UTF-8 (written under a Windows-1252 locale) is handed over as its bytes,
+// by its full path when named relatively, and names its file on the receiving side.
+TEST(CommandLine, APathThatIsNotUtf8NamesItsFile)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray raw = folder + "/caf\xe9.note";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    // Qt's own listing cannot name the file to remove it.
+    const auto removeRaw = qScopeGuard([&] { ::unlink(raw.constData()); });
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QByteArray relative = commandline::handOverText({nativepath::decode("caf\xe9.note")});
+    QDir::setCurrent(previous);
+    EXPECT_EQ(relative, raw + ' ');
+    EXPECT_EQ(commandline::handOverText({nativepath::decode(raw)}), raw + ' ');
+    const Command found = commandline::interpret(raw + ' ');
+    EXPECT_EQ(found.kind, CommandKind::OpenNote);
+    EXPECT_EQ(nativepath::encode(found.path), raw);
 }
 
 TEST(CommandLine, AnExistingNoteNamedRelativelyIsHandedOverByItsFullPath)

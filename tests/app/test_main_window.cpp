@@ -11,6 +11,7 @@
 #include "notewin/manager.h"
 #include "store/misc.h"
 
+#include "platform/core/nativepath.h"
 #include "platform/schemebutton.h"
 #include "platform/schemecheckbox.h"
 #include "platform/schemepanel.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -35,6 +37,7 @@
 #include <QUrl>
 
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -138,11 +141,12 @@ private Q_SLOTS:
         QVERIFY(!component<TrayIcon>(*w, "tray")->isVisible());
     }
 
-    void handOverIsCutTo256Characters()
+    // A hand-over is taken whole: a note at a path of 300 characters opens from it as from the
+    // first start's command line, and a word followed by more text is no word.
+    void aHandOverTakesTheWholeText()
     {
         ScriptedDialogs dialogs;
         auto w = makeWindow();
-        // A path of 300 characters names its file only when it is not cut.
         QString folder = m_folder->folder();
         while (folder.size() < 280)
             folder += QStringLiteral("deep-folder/");
@@ -150,12 +154,13 @@ private Q_SLOTS:
         const QString path = folder + QString(300 - folder.size() - 5, QLatin1Char('n')) + QStringLiteral(".note");
         QCOMPARE(path.size(), 300);
         writeAll(path, noteFileBytes());
-        w->WMCopyData(QFile::encodeName(path));
-        QVERIFY(m_notes.calls.isEmpty());
+        w->WMCopyData(commandline::handOverText({path}));
         w->HandleCommandLine(QFile::encodeName(path));
-        QCOMPARE(m_notes.calls, QStringList{QStringLiteral("open ") + path});
+        QCOMPARE(m_notes.calls, (QStringList{QStringLiteral("open ") + path, QStringLiteral("open ") + path}));
+        w->hide();
         w->WMCopyData(QByteArray("/SHOW") + QByteArray(251, ' ') + "x");
-        QVERIFY(w->isVisible());
+        QVERIFY(!w->isVisible());
+        QVERIFY(dialogs.shown().isEmpty());
     }
 
     void theFirstParameterComesAfterTheFilesAreWritten()
@@ -321,6 +326,27 @@ private Q_SLOTS:
         QDir().mkpath(folder);
         const QString path = folder + QStringLiteral("/\u03b1\u03b2\u03b3.note");
         writeAll(path, noteFileBytes());
+        ScriptedDialogs dialogs;
+        auto w = makeWindow(path);
+        w->WMCopyData(commandline::handOverText({path}));
+        QCOMPARE(m_notes.calls, (QStringList{QStringLiteral("open ") + path, QStringLiteral("open ") + path}));
+        QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    // A note whose file name is not UTF-8 (written under a Windows-1252 locale) opens from the first
+    // start's command line and from a second start's hand-over, read from that very file.
+    void aNotePathThatIsNotUtf8NamesItsFile()
+    {
+        const QByteArray raw = QFile::encodeName(m_folder->folder()) + "caf\xe9.note";
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        // Qt's own listing cannot name the file to remove it.
+        const auto removeRaw = qScopeGuard([raw] { ::unlink(raw.constData()); });
+        const QByteArray bytes = noteFileBytes();
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+        // As the program's entry decodes the command line.
+        const QString path = nativepath::decode(raw);
         ScriptedDialogs dialogs;
         auto w = makeWindow(path);
         w->WMCopyData(commandline::handOverText({path}));

@@ -93,7 +93,10 @@ TEST_F(PrivateFolder, TheLockFollowsNoSymbolicLink)
 TEST_F(PrivateFolder, TextIsHandedOverAndAcknowledgedAfterItWasHandled)
 {
     QList<QByteArray> received;
-    shell::HandOverServer server([&](const QByteArray& text) { received.append(text); });
+    shell::HandOverServer server([&](const QByteArray& text) {
+        received.append(text);
+        return true;
+    });
     ASSERT_TRUE(server.listen(folder(), nullptr));
 
     struct stat st
@@ -116,7 +119,10 @@ TEST_F(PrivateFolder, TextIsHandedOverAndAcknowledgedAfterItWasHandled)
 TEST_F(PrivateFolder, APeerIsReadOnlyUpToTheBound)
 {
     QList<QByteArray> received;
-    shell::HandOverServer server([&](const QByteArray& text) { received.append(text); });
+    shell::HandOverServer server([&](const QByteArray& text) {
+        received.append(text);
+        return true;
+    });
     ASSERT_TRUE(server.listen(folder(), nullptr));
 
     const QString path = shell::SocketPath(folder());
@@ -146,7 +152,10 @@ TEST_F(PrivateFolder, APeerIsReadOnlyUpToTheBound)
 TEST_F(PrivateFolder, APeerThatLeavesEarlyGivesWhatItSent)
 {
     QList<QByteArray> received;
-    shell::HandOverServer server([&](const QByteArray& text) { received.append(text); });
+    shell::HandOverServer server([&](const QByteArray& text) {
+        received.append(text);
+        return true;
+    });
     ASSERT_TRUE(server.listen(folder(), nullptr));
 
     const QString path = shell::SocketPath(folder());
@@ -183,7 +192,10 @@ TEST_F(PrivateFolder, AStaleSocketIsReplaced)
     EXPECT_FALSE(shell::SendText(folder(), "/SHOW", 500));
 
     QList<QByteArray> received;
-    shell::HandOverServer server([&](const QByteArray& text) { received.append(text); });
+    shell::HandOverServer server([&](const QByteArray& text) {
+        received.append(text);
+        return true;
+    });
     ASSERT_TRUE(server.listen(folder(), nullptr));
     const QString where = folder();
     auto sent = std::async(std::launch::async, [where] { return shell::SendText(where, "/SHOW", 5000); });
@@ -193,7 +205,7 @@ TEST_F(PrivateFolder, AStaleSocketIsReplaced)
 
 TEST_F(PrivateFolder, AFailingHandlerStillAnswersThePeer)
 {
-    shell::HandOverServer server([](const QByteArray&) { throw std::runtime_error("Cannot open file"); });
+    shell::HandOverServer server([](const QByteArray&) -> bool { throw std::runtime_error("Cannot open file"); });
     ASSERT_TRUE(server.listen(folder(), nullptr));
     const QString where = folder();
     auto sent = std::async(std::launch::async, [where] {
@@ -265,7 +277,14 @@ bool handsOver(const QString& folder, QList<QByteArray>& received, const QByteAr
         bool acknowledged = false;
         return shell::SendText(folder, text, 5000, &acknowledged) && acknowledged;
     });
-    return await(sent) && received.size() == before + 1 && received.back() == text;
+    if (!await(sent))
+        return false;
+    // A queue answers before it carries the text out.
+    QElapsedTimer clock;
+    clock.start();
+    while (received.size() == before && clock.elapsed() < 5000)
+        app().processEvents(QEventLoop::AllEvents, 5);
+    return received.size() == before + 1 && received.back() == text;
 }
 
 // Sets environment variables for the life of the object (an empty value unsets one).
@@ -295,9 +314,10 @@ private:
     QMap<QByteArray, std::optional<QByteArray>> m_saved;
 };
 
-// Without XDG_RUNTIME_DIR the runtime folder is one in the temporary folder, named after the user,
-// which any other user can make first. Then the lock and the socket go to a folder of the user's
-// own in the cache folder, and the start says so on stderr, once.
+// Without XDG_RUNTIME_DIR the runtime folder is not the one in the temporary folder, named after
+// the user, that stands in for it elsewhere and that any other user can make first: the lock and
+// the socket go to a folder of the user's own in the cache folder, and the start says so on
+// stderr, once.
 TEST_F(PrivateFolder, ARuntimeFolderOthersCouldMakeGivesWayToOneOfOurOwn)
 {
     const QString temporary = folder() + QStringLiteral("/tmp");
@@ -345,7 +365,10 @@ TEST_F(PrivateFolder, ARuntimeFolderOthersCouldMakeGivesWayToOneOfOurOwn)
         EXPECT_EQ(ours.size(), 1) << said.toStdString();
         EXPECT_TRUE(said.contains(fallback)) << said.toStdString();
         QList<QByteArray> received;
-        shell::HandOverServer server([&](const QByteArray& text) { received.append(text); });
+        shell::HandOverServer server([&](const QByteArray& text) {
+            received.append(text);
+            return true;
+        });
         ASSERT_TRUE(server.listen(fallback, nullptr));
         EXPECT_TRUE(handsOver(fallback, received, "/SHOW"));
     }
@@ -363,8 +386,145 @@ TEST_F(PrivateFolder, ARuntimeFolderOthersCouldMakeGivesWayToOneOfOurOwn)
     ASSERT_TRUE(QFile::link(folder(), fallback));
     QString error;
     EXPECT_TRUE(shell::runtimeFolder(&error).isEmpty());
-    EXPECT_TRUE(error.startsWith(QStringLiteral("No runtime folder for this user. "))) << error.toStdString();
-    EXPECT_TRUE(error.contains(fallback)) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("XDG_RUNTIME_DIR is not set. "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(fallback + QStringLiteral("\" is a symbolic link"))) << error.toStdString();
+}
+
+// The runtime folder from what the environment and the user database say: relative XDG values are
+// ignored, a missing HOME is the user database's home folder, and every fallback and refusal names
+// its real reason. The socket's path stays within what a local socket's address takes.
+TEST_F(PrivateFolder, TheRuntimeFolderFollowsTheXdgRules)
+{
+    const QString root = folder();
+    const auto made = [&](const char* name, mode_t mode) {
+        const QString path = root + QLatin1Char('/') + QLatin1String(name);
+        QDir().mkpath(path);
+        ::chmod(QFile::encodeName(path).constData(), mode);
+        return QFile::encodeName(path);
+    };
+    const QByteArray run = made("run", 0700);
+    const QByteArray open = made("open", 0755);
+    const QByteArray others = made("others", 0700);
+    const bool canGiveAway = ::geteuid() == 0 && ::chown(others.constData(), 65534, 65534) == 0;
+    const QByteArray link = QFile::encodeName(root) + "/link";
+    ASSERT_TRUE(QFile::link(QString::fromLocal8Bit(run), QString::fromLocal8Bit(link)));
+    const QByteArray file = QFile::encodeName(root) + "/file";
+    QFile(QString::fromLocal8Bit(file)).open(QIODevice::WriteOnly);
+    const QByteArray cache = QFile::encodeName(root) + "/cache";
+    const QByteArray home = QFile::encodeName(root) + "/home";
+    const QByteArray userHome = QFile::encodeName(root) + "/from-passwd";
+    // Long enough that the socket's path in the fallback passes the 107 bytes of a socket address.
+    const QByteArray longCache = QFile::encodeName(root) + '/' + QByteArray(100 - root.size(), 'c');
+    const QString shortBase = QString::fromLocal8Bit(made("short", 0700));
+    const auto fallbackIn = [](const QByteArray& cacheFolder) {
+        return QString::fromLocal8Bit(cacheFolder) + QLatin1Char('/') +
+               QLatin1String(shell::kFallbackRuntimeFolderName);
+    };
+    const QString shortSockets = shortBase + QStringLiteral("/quillory-%1/").arg(::geteuid());
+
+    const struct Case
+    {
+        const char* what;
+        shell::UserFolders from;
+        QString folder;   // empty: refused
+        QString says;     // in the note on the fallback, or in the refusal
+        bool shortSocket; // the socket lies in the short folder, not in the runtime folder
+    } cases[] = {
+        {"a usable runtime folder", {run, cache, home, userHome}, QString::fromLocal8Bit(run), QString(), false},
+        {"no runtime folder", {{}, cache, home, userHome}, fallbackIn(cache), "XDG_RUNTIME_DIR is not set", false},
+        {"a relative runtime folder",
+         {"run", cache, home, userHome},
+         fallbackIn(cache),
+         "XDG_RUNTIME_DIR \"run\" is not an absolute path",
+         false},
+        {"a runtime folder open to others",
+         {open, cache, home, userHome},
+         fallbackIn(cache),
+         "\" is open to other users (mode 0755, not 0700)",
+         false},
+        {"a link for the runtime folder",
+         {link, cache, home, userHome},
+         fallbackIn(cache),
+         "\" is a symbolic link",
+         false},
+        {"a file for the runtime folder",
+         {file, cache, home, userHome},
+         fallbackIn(cache),
+         "\" is not a folder",
+         false},
+        {"a missing runtime folder",
+         {QFile::encodeName(root) + "/missing", cache, home, userHome},
+         fallbackIn(cache),
+         "\" cannot be used. No such file or directory",
+         false},
+        {"another user's runtime folder",
+         {others, cache, home, userHome},
+         fallbackIn(cache),
+         "\" belongs to another user (user id 65534)",
+         false},
+        {"a relative cache folder", {{}, "cache", home, userHome}, fallbackIn(home + "/.cache"), QString(), false},
+        {"no HOME", {{}, {}, {}, userHome}, fallbackIn(userHome + "/.cache"), QString(), false},
+        {"a relative HOME", {{}, {}, "home", userHome}, fallbackIn(userHome + "/.cache"), QString(), false},
+        {"no home folder at all",
+         {{}, {}, {}, {}},
+         QString(),
+         "XDG_RUNTIME_DIR is not set. No cache folder for this user",
+         false},
+        {"a long cache folder", {{}, longCache, home, userHome}, fallbackIn(longCache), QString(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (QByteArray(c.what).startsWith("another user's") && !canGiveAway)
+            continue;
+        QString error;
+        QString note;
+        const QString found = shell::runtimeFolder(c.from, &error, &note);
+        EXPECT_EQ(found, c.folder) << error.toStdString();
+        EXPECT_TRUE((c.folder.isEmpty() ? error : note).contains(c.says))
+            << (c.folder.isEmpty() ? error : note).toStdString();
+        if (found.isEmpty())
+            continue;
+        EXPECT_EQ(modeOf(found), 0700u);
+        const QString socket = shell::SocketPath(found, &error, shortBase);
+        if (c.shortSocket)
+            EXPECT_TRUE(socket.startsWith(shortSockets)) << socket.toStdString() << error.toStdString();
+        else
+            EXPECT_EQ(socket, found + QStringLiteral("/quillory.socket"));
+        EXPECT_LE(QFile::encodeName(socket).size(), 107);
+    }
+    // Nothing was made in the working folder or at the root.
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("run")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("cache")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("home")));
+
+    // Every long runtime folder has a socket of its own; the short folder is checked as the runtime
+    // folder is, and a refusal names the length as well as what is wrong with it.
+    const QString longFolder = fallbackIn(longCache);
+    const QString otherLong = longFolder + QStringLiteral("-2");
+    EXPECT_NE(shell::SocketPath(longFolder, nullptr, shortBase), shell::SocketPath(otherLong, nullptr, shortBase));
+    ::chmod(QFile::encodeName(shortSockets).constData(), 0755);
+    QString error;
+    EXPECT_TRUE(shell::SocketPath(longFolder, &error, shortBase).isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("is longer than the 107 bytes a local socket takes")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("\" is open to other users (mode 0755, not 0700)")))
+        << error.toStdString();
+}
+
+// An instance whose runtime folder is too long for a socket's address is reached all the same.
+TEST_F(PrivateFolder, ALongRuntimeFolderIsReached)
+{
+    const QString runtime = folder() + QLatin1Char('/') + QString(110, QLatin1Char('r'));
+    ASSERT_TRUE(QDir().mkdir(runtime));
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    QList<QByteArray> received;
+    shell::HandOverServer server([&](const QByteArray& text) {
+        received.append(text);
+        return true;
+    });
+    QString error;
+    ASSERT_TRUE(server.listen(runtime, &error)) << error.toStdString();
+    EXPECT_TRUE(handsOver(runtime, received, "/NEW "));
 }
 
 // Texts handed over while the instance starts: answered at once, carried out in order once the
@@ -372,7 +532,7 @@ TEST_F(PrivateFolder, ARuntimeFolderOthersCouldMakeGivesWayToOneOfOurOwn)
 TEST_F(PrivateFolder, HandOversDuringTheStartUpWaitForItsEnd)
 {
     HandOverQueue queue;
-    shell::HandOverServer server([&](const QByteArray& text) { queue.receive(text); });
+    shell::HandOverServer server([&](const QByteArray& text) { return queue.receive(text); });
     ASSERT_TRUE(server.listen(folder(), nullptr));
     const QString where = folder();
     auto sent = std::async(std::launch::async, [where] {
@@ -388,6 +548,10 @@ TEST_F(PrivateFolder, HandOversDuringTheStartUpWaitForItsEnd)
     EXPECT_EQ(queue.waitingCount(), 3);
     for (int i = 0; i < HandOverQueue::kMaxWaiting; ++i)
         queue.receive("/NEW ");
+    EXPECT_EQ(queue.waitingCount(), HandOverQueue::kMaxWaiting);
+    // A full queue refuses the next text, and its sender learns so.
+    auto refused = std::async(std::launch::async, [where] { return SendToInstanceIn(where, "/NEW "); });
+    EXPECT_EQ(await(refused), HandOverResult::NotTaken);
     EXPECT_EQ(queue.waitingCount(), HandOverQueue::kMaxWaiting);
 
     QList<QByteArray> ran;
@@ -407,7 +571,7 @@ TEST_F(PrivateFolder, HandOversDuringTheStartUpWaitForItsEnd)
 TEST_F(PrivateFolder, WhileAHandOverHoldsABoxOpenNoOtherBoxOpensInsideIt)
 {
     HandOverQueue queue;
-    shell::HandOverServer server([&](const QByteArray& text) { queue.receive(text); });
+    shell::HandOverServer server([&](const QByteArray& text) { return queue.receive(text); });
     ASSERT_TRUE(server.listen(folder(), nullptr));
     const QString where = folder();
     QList<QByteArray> ran;
@@ -445,9 +609,14 @@ TEST_F(PrivateFolder, WhileAHandOverHoldsABoxOpenNoOtherBoxOpensInsideIt)
         return shell::SendText(where, "/?", 30000, &acknowledged) && acknowledged;
     });
     EXPECT_TRUE(await(first));
-    EXPECT_EQ(flood.get(), 20);
+    // Answered once queued: the box may open only now.
     QElapsedTimer clock;
     clock.start();
+    while (!flooded && clock.elapsed() < 20000)
+        app().processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(flooded);
+    EXPECT_EQ(flood.get(), 20);
+    clock.restart();
     while (ran.size() < 2 && clock.elapsed() < 5000)
         app().processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(ran, (QList<QByteArray>{"/?", "/NEW "}));
@@ -461,7 +630,7 @@ TEST_F(PrivateFolder, LockAndSocketAreTheUsersAlone)
     const mode_t old = ::umask(0);
     shell::InstanceLock lock;
     ASSERT_EQ(lock.acquire(folder(), nullptr), shell::InstanceLock::Result::Acquired);
-    shell::HandOverServer server([](const QByteArray&) {});
+    shell::HandOverServer server([](const QByteArray&) { return true; });
     ASSERT_TRUE(server.listen(folder(), nullptr));
     ::umask(old);
     EXPECT_EQ(modeOf(shell::LockPath(folder())), 0600u);
@@ -472,12 +641,15 @@ TEST_F(PrivateFolder, LockAndSocketAreTheUsersAlone)
 TEST_F(PrivateFolder, ManyIdlePeersNeitherPileUpNorStopTheHandOver)
 {
     QList<QByteArray> received;
-    shell::HandOverServer server([&](const QByteArray& text) { received.append(text); });
+    shell::HandOverServer server([&](const QByteArray& text) {
+        received.append(text);
+        return true;
+    });
     ASSERT_TRUE(server.listen(folder(), nullptr));
     const QString path = shell::SocketPath(folder());
     auto flood = std::async(std::launch::async, [path] {
         std::vector<int> peers;
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < shell::HandOverServer::kMaxPeers + 100; ++i)
             peers.push_back(idleConnection(path));
         return peers;
     });
@@ -495,7 +667,10 @@ TEST_F(PrivateFolder, ManyIdlePeersNeitherPileUpNorStopTheHandOver)
 TEST_F(PrivateFolder, AServerThatStoppedListeningListensAgain)
 {
     QList<QByteArray> received;
-    shell::HandOverServer server([&](const QByteArray& text) { received.append(text); });
+    shell::HandOverServer server([&](const QByteArray& text) {
+        received.append(text);
+        return true;
+    });
     ASSERT_TRUE(server.listen(folder(), nullptr));
     // What Qt does when accepting a connection fails: it closes the server and removes the socket.
     auto* inner = server.findChild<QLocalServer*>();
@@ -528,7 +703,10 @@ TEST_F(PrivateFolder, TheProgramFolderLockLeadsASecondStartToTheFirst)
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder()));
 
     QList<QByteArray> received;
-    shell::HandOverServer server([&](const QByteArray& text) { received.append(text); });
+    shell::HandOverServer server([&](const QByteArray& text) {
+        received.append(text);
+        return true;
+    });
     ASSERT_TRUE(server.listen(folder(), nullptr));
     QString holder;
     QString error;
@@ -541,7 +719,8 @@ TEST_F(PrivateFolder, TheProgramFolderLockLeadsASecondStartToTheFirst)
     EXPECT_EQ(second.acquire(otherRuntime.path(), nullptr), shell::InstanceLock::Result::Acquired);
     ASSERT_EQ(LockProgramFolder(program.path(), &holder, &error), ProgramFolderLock::HeldElsewhere);
     EXPECT_EQ(QDir(holder).canonicalPath(), QDir(folder()).canonicalPath());
-    auto sent = std::async(std::launch::async, [holder] { return SendToInstanceIn(holder, "/SHOW"); });
+    auto sent =
+        std::async(std::launch::async, [holder] { return SendToInstanceIn(holder, "/SHOW") == HandOverResult::Taken; });
     EXPECT_TRUE(await(sent));
     EXPECT_EQ(received, QList<QByteArray>{"/SHOW"});
 
@@ -579,7 +758,10 @@ TEST_F(PrivateFolder, AnotherUserCannotConnect)
     shell::InstanceLock lock;
     ASSERT_EQ(lock.acquire(folder(), nullptr), shell::InstanceLock::Result::Acquired);
     QList<QByteArray> received;
-    shell::HandOverServer server([&](const QByteArray& text) { received.append(text); });
+    shell::HandOverServer server([&](const QByteArray& text) {
+        received.append(text);
+        return true;
+    });
     ASSERT_TRUE(server.listen(folder(), nullptr));
     const QByteArray socketPath = QFile::encodeName(shell::SocketPath(folder()));
     const QByteArray lockPath = QFile::encodeName(shell::LockPath(folder()));

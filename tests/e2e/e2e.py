@@ -8,6 +8,7 @@ keyboard, and checks what shows on the screen and what lands on disk.
 import argparse
 import json
 import os
+import pwd
 import random
 import re
 import resource
@@ -230,6 +231,68 @@ def test_help_flood(s):
     check(len(dialog_log(s)) == 2, "boxes: %r" % dialog_log(s))
     s.key(box, "Return")
     check(second.wait(timeout=10) == 0, "the second start did not end after the help box closed")
+
+
+def second_starts(s, count, *args):
+    """count second starts at once, each with its stderr in a file: [(Popen, stderr path)]."""
+    started = []
+    for i in range(count):
+        err_path = os.path.join(s.root, "second-start-%d.err" % i)
+        with open(err_path, "wb") as err:
+            process = subprocess.Popen([s.program] + list(args), cwd=s.program_folder, env=s.env(),
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err,
+                                       start_new_session=True)
+        s.processes.append(("quillory (second start %d)" % i, process))
+        started.append((process, err_path))
+    return started
+
+
+def hand_over_outcomes(started, timeout=30):
+    """Waits for the second starts to end: (taken, refused). Each one either ended with 0 or with 1 and
+    a line saying that the running instance could not take its hand-over."""
+    deadline = time.monotonic() + timeout
+    taken = refused = 0
+    for process, err_path in started:
+        code = process.wait(timeout=max(0.1, deadline - time.monotonic()))
+        with open(err_path, "rb") as f:
+            err = f.read().decode(errors="replace")
+        if code == 0:
+            taken += 1
+            continue
+        check(code == 1 and "could not take" in err, "a second start ended with %d: %r" % (code, err))
+        refused += 1
+    return taken, refused
+
+
+def wait_note_windows(s, expected, timeout=30):
+    """Until expected note windows show, and then no more."""
+    wait_for("%d note windows (%d show)" % (expected, len(note_windows(s))),
+             lambda: len(note_windows(s)) >= expected, timeout=timeout, interval=0.3)
+    time.sleep(1)
+    check(len(note_windows(s)) == expected, "%d note windows, %d expected" % (len(note_windows(s)), expected))
+
+
+def test_hand_over_burst(s):
+    """150 second starts with /NEW at once, no box open: every one is taken and opens its window."""
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    start_first(s, shown=False)
+    taken, refused = hand_over_outcomes(second_starts(s, 150, "/NEW"))
+    check(refused == 0, "%d of 150 second starts were refused" % refused)
+    wait_note_windows(s, 150)
+
+
+def test_hand_over_burst_behind_box(s):
+    """80 second starts with /NEW at once while a refusal box waits for OK: each one ends at once, taken
+    or refused with status 1; once the box is closed, a window opens for every one taken."""
+    s.write(os.path.join("Documents", "list.txt"), b"Milk\nEggs\n")
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    start_first(s, shown=False)
+    s.spawn("quillory (second start)", [s.program, s.path("Documents", "list.txt")])
+    box = wait_for("the refusal's box", lambda: s.visible_windows("Quillory"))[0]
+    taken, _ = hand_over_outcomes(second_starts(s, 80, "/NEW"))
+    check(not note_windows(s), "a note opened while the box showed")
+    s.key(box, "Return")
+    wait_note_windows(s, taken)
 
 
 def test_hand_over_during_start_up_box(s):
@@ -1215,6 +1278,38 @@ def test_one_instance_per_program_folder(s):
     wait_for("the new note", lambda: note_windows(s))
 
 
+def test_runtime_folder_fallbacks(s):
+    """Without XDG_RUNTIME_DIR (and a stand-in in the temporary folder that is a symbolic link) the
+    instance falls back to a runtime folder in the cache folder, and second starts reach it: also
+    when XDG_CACHE_HOME is relative (ignored, so the cache folder is in HOME) and when the cache
+    folder's path is too long for a socket's address."""
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    temporary = os.path.join(s.root, "tmp")
+    os.makedirs(os.path.join(temporary, "elsewhere"), mode=0o700)
+    os.symlink("elsewhere", os.path.join(temporary, "runtime-" + pwd.getpwuid(os.geteuid()).pw_name))
+    long_cache = os.path.join(s.root, "c" * (110 - len(s.root)))
+    set_ups = (
+        ("a relative XDG_CACHE_HOME", "relative-cache", os.path.join(s.home, ".cache")),
+        ("a long cache folder", long_cache, long_cache),
+    )
+    for what, cache_home, cache in set_ups:
+        changes = {"XDG_RUNTIME_DIR": None, "TMPDIR": temporary, "XDG_CACHE_HOME": cache_home}
+        env = {k: v for k, v in dict(s.env(), **changes).items() if v is not None}
+        first = subprocess.Popen([s.program], cwd=s.program_folder, env=env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        s.processes.append(("quillory (%s)" % what, first))
+        wait_for("the tray icon with " + what, lambda: quillory_tray_icons(s))
+        code, err = second_start(s, changes, "/NEW")
+        check(code == 0, "a second start with %s ended with %d: %s" % (what, code, err))
+        check('XDG_RUNTIME_DIR is not set: using "%s/quillory-runtime" in its place' % cache in err,
+              "a second start with %s said: %r" % (what, err))
+        wait_for("the new note with " + what, lambda: len(note_windows(s)) == 1)
+        check(not os.path.exists(s.path("relative-cache")), "a cache folder was made in the working folder")
+        first.terminate()
+        check(first.wait(timeout=10) == 0, "the program with %s did not end well" % what)
+        wait_for("the note window to go", lambda: not note_windows(s))
+
+
 def test_leftovers_removed(s):
     """A start removes the temporaries that saves killed mid-way left, and nothing else."""
     old = time.time() - 3600
@@ -1489,6 +1584,41 @@ def test_note_paths(s):
     type_into(s, other, " and back")
     wait_for("the note saved in its own file",
              lambda: parse_note(s.read(far))["body"] == b"far away and back\r\n", timeout=3)
+
+
+def test_note_paths_whole_and_as_bytes(s):
+    """Second starts with a note at a 272-character path and with a note whose file name is not UTF-8
+    (written under a Windows-1252 locale) open both notes, and what is typed into the second is
+    saved into its own file; a first start opens that note too."""
+    s.write("quillory.ini", b"[Settings]\r\nStartMinimized=1\r\n")
+    folder = s.path("Some notes")
+    while len(folder) < 250:
+        folder = os.path.join(folder, "deeper")
+    deep = os.path.join(folder, "n" * (272 - len(folder) - len("/.note")) + ".note")
+    check(len(deep) == 272, "a path of %d characters" % len(deep))
+    s.write(deep, note_file("Deep", "Other", body=b"deep down\r\n", bounds=(100, 80, 310, 300)))
+    cafe = os.fsencode(s.path("Notes")) + b"/caf\xe9.note"
+    os.makedirs(s.path("Notes"))
+    with open(cafe, "wb") as f:
+        f.write(note_file("Cafe", "Other", body=b"coffee\r\n", bounds=(500, 80, 310, 300)))
+    process, _ = start_first(s, shown=False)
+    for path in (deep, cafe):
+        code, _ = s.run_program(path)
+        check(code == 0, "second start with %r ended with %d" % (path, code))
+    wait_for("the windows of both notes", lambda: len(note_windows(s)) == 2)
+    window = [w for w in note_windows(s) if bounds(s, w)[0] > 300]
+    check(len(window) == 1, "where the windows lie: %r" % [bounds(s, w) for w in note_windows(s)])
+    s.key(window[0], "ctrl+End")
+    type_into(s, window[0], " and cake")
+    wait_for("the note saved in its own file",
+             lambda: parse_note(open(cafe, "rb").read())["body"] == b"coffee and cake\r\n", timeout=3)
+    check(sorted(os.listdir(s.path("Notes"))) == [os.fsdecode(b"caf\xe9.note")],
+          "files in Notes: %r" % os.listdir(s.path("Notes")))
+    process.terminate()
+    check(process.wait(timeout=10) == 0, "the program did not end well")
+
+    s.start_program(cafe)
+    wait_for("the note's window from a first start", lambda: len(note_windows(s)) == 1)
 
 
 def test_open_with_xdg_open(s):

@@ -1,5 +1,7 @@
 #include "platform/core/atomicfile.h"
 
+#include "platform/core/nativepath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -160,7 +162,7 @@ void syncFolderOf(const QByteArray& target)
 
 } // namespace
 
-Replacement::Replacement(const QString& path, FileKind kind) : m_target(QFile::encodeName(path))
+Replacement::Replacement(const QString& path, FileKind kind) : m_target(nativepath::encode(path))
 {
     struct stat st
     {
@@ -208,7 +210,7 @@ Replacement::~Replacement()
 
 QString Replacement::temporaryPath() const
 {
-    return QFile::decodeName(m_temporary);
+    return nativepath::decode(m_temporary);
 }
 
 int Replacement::duplicateDescriptor() const

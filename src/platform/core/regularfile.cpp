@@ -1,6 +1,6 @@
 #include "platform/core/regularfile.h"
 
-#include <QFile>
+#include "platform/core/nativepath.h"
 
 #include <cerrno>
 #include <cstring>
@@ -31,7 +31,7 @@ QString systemMessage(int error)
 Status read(const QString& path, qint64 maxBytes, QByteArray* data, QString* errorText)
 {
     // Non-blocking, so that opening a FIFO returns at once; the type is checked before any read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(nativepath::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         return refuse(error == ENOENT ? Status::Missing : Status::Unreadable, systemMessage(error), data, errorText);
