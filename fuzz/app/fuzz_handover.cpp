@@ -27,7 +27,10 @@ void check(bool condition)
 struct Receiver
 {
     QList<QByteArray> texts;
-    shell::HandOverServer server{[this](const QByteArray& text) { texts.append(text); }};
+    shell::HandOverServer server{[this](const QByteArray& text) {
+        texts.append(text);
+        return true;
+    }};
     QString folder;
 };
 
