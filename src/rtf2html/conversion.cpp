@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <new>
+#include <optional>
 
 namespace rtf2html {
 
@@ -456,26 +458,48 @@ void writeHead(HtmlSink& sink, const std::string& title)
     sink.writeLine("<BODY TEXT=\"#000000\" BGCOLOR=\"#FFFFFF\" LINK=\"#3333FF\" VLINK=\"#999999\" ALINK=\"#FF0000\">");
 }
 
+// Whatever else than the converter's own error leaves a step of the conversion becomes that error:
+// kind tells whether the page can still be finished. A note's body is any RTF at all, and memory
+// that runs out for it must end its export, not the program.
+template <typename Step> void asConvertError(ConvertError::Kind kind, Step&& step)
+{
+    try {
+        step();
+    } catch (const ConvertError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw ConvertError(kind, "Out of memory");
+    } catch (const std::exception& e) {
+        throw ConvertError(kind, e.what());
+    } catch (...) {
+        throw ConvertError(kind, "The conversion failed");
+    }
+}
+
 // Runs the conversion and always writes the tail; the error that ended the reading goes on to the
 // caller, unless the page could not be written out: then its write error does, since the page is
-// not complete.
+// not complete. A failure while the page is begun or finished leaves it incomplete, as a failed
+// write does, and is reported as the same kind.
 void convertInto(HtmlSink& sink, std::string rtf, const std::string& title, const std::vector<std::string>& options)
 {
-    Conversion conversion(std::move(rtf), sink, options);
-    writeHead(sink, title);
+    std::optional<Conversion> conversion;
+    asConvertError(ConvertError::InOut, [&] {
+        conversion.emplace(std::move(rtf), sink, options);
+        writeHead(sink, title);
+    });
     std::exception_ptr error;
     try {
-        conversion.run();
+        asConvertError(ConvertError::Resources, [&] { conversion->run(); });
     } catch (...) {
         error = std::current_exception();
     }
     try {
-        conversion.finish();
+        asConvertError(ConvertError::InOut, [&] { conversion->finish(); });
     } catch (...) {
         error = std::current_exception();
     }
     try {
-        sink.flush();
+        asConvertError(ConvertError::InOut, [&] { sink.flush(); });
     } catch (...) {
         error = std::current_exception();
     }
@@ -488,7 +512,8 @@ void convertInto(HtmlSink& sink, std::string rtf, const std::string& title, cons
 void ConvertRtfToHtml(const std::string& RtfFileName, const std::string& HtmlFileName,
                       const std::vector<std::string>& Options)
 {
-    std::string rtf = readRtfFile(RtfFileName);
+    std::string rtf;
+    asConvertError(ConvertError::InOut, [&] { rtf = readRtfFile(RtfFileName); });
 
     std::FILE* file = std::fopen(HtmlFileName.c_str(), "wb");
     if (!file)
@@ -511,7 +536,9 @@ std::string convertRtfBytes(const std::string& rtf, const std::string& title, co
 {
     HtmlSink sink;
     try {
-        convertInto(sink, rtf, title, options);
+        std::string copy;
+        asConvertError(ConvertError::InOut, [&] { copy = rtf; });
+        convertInto(sink, std::move(copy), title, options);
     } catch (...) {
         if (page)
             *page = sink.text();

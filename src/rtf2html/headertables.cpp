@@ -78,7 +78,9 @@ void Conversion::ReadFontTable()
         if (q >= n)
             return;
         size_t nameStart = p;
-        if (lb[q] == '{' && lb.find("\\*\\falt") == q + 1) {
+        // The first "\*\falt" of the buffer must begin right after the brace: looking for it no
+        // further than there keeps each font's cost to its own text.
+        if (lb[q] == '{' && lb.substr(0, q + 8).find("\\*\\falt") == q + 1) {
             nameStart = q + 9;
             q = findAny(lb, "}", nameStart);
             if (q >= n)
@@ -151,9 +153,15 @@ void Conversion::ReadColorTable()
             return;
     }
     for (;;) {
-        p = lb.find('\\', p);
+        // A "}" before the next entry's backslash closes the table, also when it stands on a later
+        // line than the last entry: the text after it is the document's, not a colour.
+        p = lb.view().find_first_of("\\}", p);
         if (p == npos)
             return;
+        if (lb[p] == '}') {
+            lb.dropFront(p);
+            return;
+        }
         const size_t q = lb.find(';', p);
         if (q == npos)
             return;
