@@ -1,6 +1,7 @@
 #include "rtf2html/conversion.h"
 
 #include "rtf2html/r2hconv.h"
+#include "rtf2html/styledefinitions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -325,7 +326,10 @@ void Conversion::expandStyle(const std::string& word)
         return;
     // The definition ends in a control word: a blank delimits it, so that it does not run into the
     // letters that follow the reference.
-    const std::string& definition = StyleTable[N].Definition;
+    std::optional<std::string>& expansion = expansions_[N];
+    if (!expansion)
+        expansion = compactStyleDefinition(StyleTable[N].Definition);
+    const std::string& definition = *expansion;
     if (!definition.empty() && isWordChar(definition.back()))
         LineBuffer_.prepend(" ");
     LineBuffer_.prepend(definition);

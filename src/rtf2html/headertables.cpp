@@ -2,7 +2,9 @@
 
 #include "rtf2html/conversion.h"
 #include "rtf2html/mdfuncs.h"
+#include "rtf2html/styledefinitions.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace rtf2html {
@@ -44,6 +46,34 @@ long long readDigits(std::string_view s, size_t& p, bool& overflow)
         ++p;
     }
     return v;
+}
+
+// Whether the text of one of the words (in their order in text) is a shorter beginning of a later
+// one's. Sorted, the words that begin a word stand right before it, in a chain.
+bool oneBeginsALaterOne(const std::string& text, const std::vector<std::pair<size_t, size_t>>& words)
+{
+    auto wordAt = [&](size_t k) {
+        return std::string_view(text).substr(words[k].first, words[k].second - words[k].first);
+    };
+    std::vector<size_t> order(words.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return wordAt(a) < wordAt(b); });
+    // The chain of shorter beginnings of the current word, each with the first place that it or
+    // one below it in the chain has. A repeated word counts at its first place only: by its later
+    // places the first one's removal has taken them whole.
+    std::vector<std::pair<std::string_view, size_t>> chain;
+    for (const size_t k : order) {
+        const std::string_view w = wordAt(k);
+        while (!chain.empty() && w.substr(0, chain.back().first.size()) != chain.back().first)
+            chain.pop_back();
+        if (!chain.empty() && chain.back().first == w)
+            continue;
+        if (!chain.empty() && chain.back().second < k)
+            return true;
+        chain.emplace_back(w, chain.empty() ? k : std::min(k, chain.back().second));
+    }
+    return false;
 }
 
 } // namespace
@@ -175,6 +205,34 @@ void Conversion::ReadColorTable()
 
 void Conversion::RemoveControlWord(std::string_view Word, std::string& Text)
 {
+    // Each removal takes the first occurrence with its parameter and deletes that text wherever it
+    // stands. For a word of one backslash and letters, as the cleaning passes, that is the same as
+    // deleting every occurrence with its own parameter at once, unless an earlier one's text is a
+    // shorter beginning of a later one's (\sa1 before \sa12): then a removal leaves part of a word
+    // behind, and only doing it step by step gives what it gives.
+    const bool plainWord = Word.size() > 1 && Word[0] == '\\' && Word.find_first_of("\\ ", 1) == npos;
+    std::vector<std::pair<size_t, size_t>> words; // [from, to) of each occurrence with its parameter
+    if (plainWord) {
+        for (size_t at = Text.find(Word); at != npos; at = Text.find(Word, at)) {
+            size_t end = Text.find_first_of("\\ ", at + Word.size());
+            if (end == npos)
+                end = Text.size();
+            words.emplace_back(at, end);
+            at = end;
+        }
+    }
+    if (plainWord && !oneBeginsALaterOne(Text, words)) {
+        std::string kept;
+        kept.reserve(Text.size());
+        size_t from = 0;
+        for (const auto& [at, end] : words) {
+            kept.append(Text, from, at - from);
+            from = end;
+        }
+        kept.append(Text, from, npos);
+        Text.swap(kept);
+        return;
+    }
     for (size_t at = Text.find(Word); at != npos; at = Text.find(Word)) {
         size_t end = Text.find_first_of("\\ ", at + Word.size());
         if (end == npos)
@@ -191,7 +249,7 @@ std::string Conversion::MergeStyleDefinition(std::string Base, std::string Defin
     for (const char* word : {"\\sbasedon", "\\snext", "\\sa", "\\sb", "\\lang", "\\slmult", "\\sl", "\\outlinelevel",
                              "\\kerning", "\\expndtw", "\\expnd", "\\tx"})
         RemoveControlWord(word, Definition);
-    if (!Base.empty() && Definition.find(Base) != npos)
+    if (!Base.empty() && findInDefinition(Definition, Base) != npos)
         Base.clear();
     auto hasMargin = [](const std::string& s) { return s.find("\\fi") != npos || s.find("\\li") != npos; };
     if (hasMargin(Definition) && hasMargin(Base)) {
@@ -238,6 +296,14 @@ void Conversion::readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart
     }
     ss scratch;
     ss& slot = dropped ? scratch : StyleTable[N];
+    StyleCost scratchCost;
+    StyleCost& cost = dropped ? scratchCost : styleCosts_[N];
+    // What the slot held before this entry, clean: the entry's own words are cleaned on their own
+    // and put after it, as long as nothing is merged in front of them.
+    const size_t heldBefore = slot.Definition.size();
+    const bool appendOnly = cost.clean && cleaningStaysAfter(slot.Definition);
+    bool mergedAtBlank = false;
+    int baseSlot = -1;
     std::string name, word;
     bool inWord = false, inName = false;
     size_t n = lb.size();
@@ -252,10 +318,13 @@ void Conversion::readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart
         if (atBlank) {
             if (B >= 0 && B < N && !dropped) {
                 Base = StyleTable[B].Definition;
-                slot.Definition = MergeStyleDefinition(StyleTable[B].Definition, slot.Definition);
+                baseSlot = B;
+                slot.Definition = mergeWithinCost(N, cost, B, StyleTable[B].Definition, slot.Definition);
+                mergedAtBlank = true;
             }
         } else if (B >= 0 && B <= kMaxStyle) {
             Base = StyleTable[B].Definition;
+            baseSlot = B;
         }
     };
 
@@ -294,6 +363,7 @@ void Conversion::readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart
             word.clear();
             inName = true;
         }
+        ++cost.ownText;
         if (c == '\\') {
             if (hexEscape) {
                 name += HexToAnsiChar(lb.substr(i + 2, 2));
@@ -315,9 +385,49 @@ void Conversion::readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart
         }
         skipNestedGroup();
     }
-    slot.Definition = MergeStyleDefinition(Base, slot.Definition);
+    if (!dropped)
+        expansions_[N].reset();
+    std::string own;
+    if (Base.empty() && !mergedAtBlank && appendOnly && heldBefore > 0 &&
+        (own = MergeStyleDefinition("", slot.Definition.substr(heldBefore)), own.empty() || own[0] == '\\') &&
+        isCleanStyleDefinition(own)) {
+        // Only the entry's own words are cleaned: a style number defined again and again costs
+        // each time no more than its new text.
+        slot.Definition.resize(heldBefore);
+        slot.Definition += own;
+    } else {
+        slot.Definition = mergeWithinCost(N, cost, Base.empty() ? -1 : baseSlot, Base, slot.Definition);
+    }
     Base.clear();
     p = i;
+}
+
+// MergeStyleDefinition for style N, kept to twice what the style's own text and the texts of the
+// styles it is based on add up to: a sheet whose styles are based on more than one style each,
+// which merges the same bases in again and again, would otherwise double its definitions every few
+// styles. (Twice, since a style based on itself takes its definition up to the base word as its
+// base and may hold its own words twice.) A longer result is first shortened to what reads the
+// same; when even that is longer, the base is left out.
+std::string Conversion::mergeWithinCost(int N, StyleCost& cost, int baseSlot, const std::string& Base,
+                                        const std::string& Definition)
+{
+    if (baseSlot >= 0 && baseSlot != N) {
+        cost.bases |= styleCosts_[baseSlot].bases;
+        cost.bases.set(baseSlot);
+    }
+    size_t limit = cost.ownText;
+    for (int s = 0; s <= kMaxStyle; ++s)
+        if (s != N && cost.bases.test(s))
+            limit += styleCosts_[s].ownText;
+    limit *= 2;
+    std::string merged = MergeStyleDefinition(Base, Definition);
+    if (merged.size() > limit) {
+        merged = compactStyleDefinition(merged);
+        if (merged.size() > limit)
+            merged = compactStyleDefinition(MergeStyleDefinition("", Definition));
+    }
+    cost.clean = isCleanStyleDefinition(merged);
+    return merged;
 }
 
 void Conversion::ReadStyleSheet()
