@@ -539,18 +539,28 @@ std::string convertRtfBytes(const std::string& rtf, const std::string& title, co
                             std::string* page)
 {
     HtmlSink sink;
+    std::exception_ptr error;
     try {
         std::string copy;
         asConvertError(ConvertError::InOut, [&] { copy = rtf; });
         convertInto(sink, std::move(copy), title, options);
     } catch (...) {
-        if (page)
-            *page = sink.text();
-        throw;
+        error = std::current_exception();
     }
-    if (page)
-        *page = sink.text();
-    return sink.text();
+    // A page that cannot be handed over whole is as incomplete as one that could not be written.
+    std::string result;
+    try {
+        asConvertError(ConvertError::InOut, [&] {
+            if (page)
+                *page = sink.text();
+            result = sink.text();
+        });
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error)
+        std::rethrow_exception(error);
+    return result;
 }
 
 } // namespace rtf2html

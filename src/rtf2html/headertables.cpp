@@ -402,12 +402,12 @@ void Conversion::readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart
     p = i;
 }
 
-// MergeStyleDefinition for style N, kept to twice what the style's own text and the texts of the
-// styles it is based on add up to: a sheet whose styles are based on more than one style each,
-// which merges the same bases in again and again, would otherwise double its definitions every few
-// styles. (Twice, since a style based on itself takes its definition up to the base word as its
-// base and may hold its own words twice.) A longer result is first shortened to what reads the
-// same; when even that is longer, the base is left out.
+// MergeStyleDefinition for style N, kept to what the style's own text and the texts of the styles
+// it is based on add up to: a sheet whose styles are based on more than one style each, which
+// merges the same bases in again and again, would otherwise double its definitions every few
+// styles. (A style based on itself takes its definition so far as its base: its own text counts
+// twice.) A longer result is first shortened to what reads the same; when even that is longer,
+// the base is left out.
 std::string Conversion::mergeWithinCost(int N, StyleCost& cost, int baseSlot, const std::string& Base,
                                         const std::string& Definition)
 {
@@ -415,11 +415,10 @@ std::string Conversion::mergeWithinCost(int N, StyleCost& cost, int baseSlot, co
         cost.bases |= styleCosts_[baseSlot].bases;
         cost.bases.set(baseSlot);
     }
-    size_t limit = cost.ownText;
+    size_t limit = baseSlot == N ? 2 * cost.ownText : cost.ownText;
     for (int s = 0; s <= kMaxStyle; ++s)
         if (s != N && cost.bases.test(s))
             limit += styleCosts_[s].ownText;
-    limit *= 2;
     std::string merged = MergeStyleDefinition(Base, Definition);
     if (merged.size() > limit) {
         merged = compactStyleDefinition(merged);
