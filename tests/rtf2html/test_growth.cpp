@@ -92,10 +92,14 @@ std::vector<GrowthCase> growthCases()
     };
 }
 
+// Each of these took more than six seconds in the release build and ends in a fraction of one now:
+// a limit far above that, also for the sanitizer build, and below the old times.
+constexpr std::chrono::seconds kGrowthLimit{4};
+
 TEST(Growth, InputsThatUsedToTakeTimeSquaredEndInTime)
 {
     for (const GrowthCase& c : growthCases()) {
-        const test::Converted converted = test::convertWithin(c.rtf, c.name, c.options);
+        const test::Converted converted = test::convertWithin(c.rtf, c.name, c.options, kGrowthLimit);
         EXPECT_EQ(converted.error + converted.unexpected, "") << c.name;
         const std::string body = test::bodyOf(converted.page);
         EXPECT_NE(body.find(c.body), std::string::npos)
