@@ -82,7 +82,7 @@ private:
     void readControlWord(size_t& i, format& F);
     void expandStyle(const std::string& word);
     void readNumberingGroup(size_t at);
-    void readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart, std::string& Base);
+    void readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart);
     std::string mergeWithinCost(int N, StyleCost& cost, int baseSlot, const std::string& Base,
                                 const std::string& Definition);
     void styleNameLevels(const std::string& name, int N);

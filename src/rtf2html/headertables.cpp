@@ -280,7 +280,7 @@ void Conversion::styleNameLevels(const std::string& name, int N)
 
 // One entry of the style sheet from the brace at p; p ends at the brace that closes it (or at the
 // buffer's end).
-void Conversion::readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart, std::string& Base)
+void Conversion::readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart)
 {
     LineBuffer& lb = LineBuffer_;
     int N = 0;
@@ -298,12 +298,37 @@ void Conversion::readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart
     ss& slot = dropped ? scratch : StyleTable[N];
     StyleCost scratchCost;
     StyleCost& cost = dropped ? scratchCost : styleCosts_[N];
-    // What the slot held before this entry, clean: the entry's own words are cleaned on their own
-    // and put after it, as long as nothing is merged in front of them.
-    const size_t heldBefore = slot.Definition.size();
-    const bool appendOnly = cost.clean && cleaningStaysAfter(slot.Definition);
-    bool mergedAtBlank = false;
-    int baseSlot = -1;
+    // The base, without a copy: another style's definition, which does not change while this
+    // entry is read, or this slot's own definition up to the length it had then.
+    int baseFrom = -1;
+    size_t selfBase = 0;
+    // The front of the slot's definition that a merge gave (or the slot held before this entry):
+    // clean, and left alone by cleaning whatever clean text follows it, and the style whose
+    // definition it is known to hold. Merging again only cleans what came after it, so that a
+    // style number defined again and again, or a base named again and again, costs each time no
+    // more than its new text.
+    size_t mergedLength = slot.Definition.size();
+    bool mergedStays = cost.clean && cleaningStaysAfter(slot.Definition);
+    int holds = -1;
+    auto merge = [&](int B, std::string_view base) {
+        if (mergedStays && mergedLength > 0 && (base.empty() || (B != N && holds == B))) {
+            // Cleaning (prefix + new) leaves the prefix and cleans the new text alone, and a base
+            // that the prefix holds is left out.
+            std::string own = MergeStyleDefinition("", slot.Definition.substr(mergedLength));
+            if ((own.empty() || own[0] == '\\') && isCleanStyleDefinition(own)) {
+                slot.Definition.resize(mergedLength);
+                slot.Definition += own;
+                mergedLength = slot.Definition.size();
+                mergedStays = cleaningStaysAfter(slot.Definition);
+                return;
+            }
+        }
+        const std::string baseText(base);
+        slot.Definition = mergeWithinCost(N, cost, base.empty() ? -1 : B, baseText, slot.Definition);
+        mergedLength = slot.Definition.size();
+        mergedStays = cost.clean && cleaningStaysAfter(slot.Definition);
+        holds = B >= 0 && B != N && !baseText.empty() && findInDefinition(slot.Definition, baseText) != npos ? B : -1;
+    };
     std::string name, word;
     bool inWord = false, inName = false;
     size_t n = lb.size();
@@ -317,14 +342,12 @@ void Conversion::readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart
             B = -1;
         if (atBlank) {
             if (B >= 0 && B < N && !dropped) {
-                Base = StyleTable[B].Definition;
-                baseSlot = B;
-                slot.Definition = mergeWithinCost(N, cost, B, StyleTable[B].Definition, slot.Definition);
-                mergedAtBlank = true;
+                baseFrom = B;
+                merge(B, StyleTable[B].Definition);
             }
         } else if (B >= 0 && B <= kMaxStyle) {
-            Base = StyleTable[B].Definition;
-            baseSlot = B;
+            baseFrom = B;
+            selfBase = slot.Definition.size();
         }
     };
 
@@ -387,18 +410,12 @@ void Conversion::readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart
     }
     if (!dropped)
         expansions_[N].reset();
-    std::string own;
-    if (Base.empty() && !mergedAtBlank && appendOnly && heldBefore > 0 &&
-        (own = MergeStyleDefinition("", slot.Definition.substr(heldBefore)), own.empty() || own[0] == '\\') &&
-        isCleanStyleDefinition(own)) {
-        // Only the entry's own words are cleaned: a style number defined again and again costs
-        // each time no more than its new text.
-        slot.Definition.resize(heldBefore);
-        slot.Definition += own;
-    } else {
-        slot.Definition = mergeWithinCost(N, cost, Base.empty() ? -1 : baseSlot, Base, slot.Definition);
-    }
-    Base.clear();
+    if (baseFrom == N)
+        merge(N, std::string(slot.Definition, 0, selfBase));
+    else if (baseFrom >= 0)
+        merge(baseFrom, StyleTable[baseFrom].Definition);
+    else
+        merge(-1, {});
     p = i;
 }
 
@@ -433,7 +450,6 @@ void Conversion::ReadStyleSheet()
 {
     LineBuffer& lb = LineBuffer_;
     size_t p = after(lb, "\\stylesheet");
-    std::string Base;
     bool noUnnumberedYet = true;
     for (;;) {
         const bool endedAtStart = input_.atEnd();
@@ -448,9 +464,9 @@ void Conversion::ReadStyleSheet()
                 SkipGroup(lb, input_);
                 p = 0;
             } else if (next.size() == 3 && next.compare(0, 2, "\\s") == 0 && isDigit(next[2])) {
-                readStyleEntry(p, true, endedAtStart, Base);
+                readStyleEntry(p, true, endedAtStart);
             } else {
-                readStyleEntry(p, false, endedAtStart, Base);
+                readStyleEntry(p, false, endedAtStart);
                 noUnnumberedYet = false;
             }
         }

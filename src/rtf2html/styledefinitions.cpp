@@ -3,10 +3,11 @@
 
 #include "rtf2html/styledefinitions.h"
 
-#include "rtf2html/mdfuncs.h"
+#include "rtf2html/conversion.h"
 
-#include <algorithm>
-#include <unordered_set>
+#include <array>
+#include <initializer_list>
+#include <vector>
 
 namespace rtf2html {
 
@@ -29,23 +30,61 @@ bool startsWith(std::string_view s, std::string_view prefix)
     return s.substr(0, prefix.size()) == prefix;
 }
 
-// Words that only set one field of the format to a value given by the word itself: read once
-// more later in the same run of such words, an earlier one changes nothing that lasts (see
-// compactStyleDefinition).
-bool setsAFormatField(std::string_view w)
+// A word that only sets one field of the format to a value that the word itself gives: the field,
+// the value, and whether a change of it marks the tags for reopening.
+struct Setting
 {
-    static const char* const kSetters[] = {
-        "b",       "b0",        "i",      "i0",     "ul",   "uld",   "uldash", "uldashd", "uldashdd",
-        "uldb",    "ulth",      "ulwave", "ulnone", "ul0",  "super", "sub",    "strike",  "strikedl",
-        "strike0", "strikedl0", "v",      "v0",     "caps", "caps0", "qc",     "qr",
-    };
-    for (const char* setter : kSetters)
-        if (w == setter)
-            return true;
-    if (startsWith(w, "up") || startsWith(w, "dn"))
-        return true;
-    return w.size() > 1 && w[0] == 'f' && (isDigit(w[1]) || w[1] == 's');
+    int field = -1;
+    long long value = 0;
+    bool marks = true;
+};
+
+int parameterAfter(std::string_view w, size_t prefix)
+{
+    int n = 0;
+    return parseInteger(w.substr(prefix), n) ? n : 0;
 }
+
+Setting settingOf(std::string_view w)
+{
+    auto oneOf = [&](std::initializer_list<const char*> words) {
+        for (const char* word : words)
+            if (w == word)
+                return true;
+        return false;
+    };
+    if (w == "b" || w == "b0")
+        return {0, w == "b", true};
+    if (w == "i" || w == "i0")
+        return {1, w == "i", true};
+    if (oneOf({"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulth", "ulwave"}))
+        return {2, 1, true};
+    if (w == "ulnone" || w == "ul0")
+        return {2, 0, true};
+    if (w == "super" || startsWith(w, "up"))
+        return {3, 1, true};
+    if (w == "sub" || startsWith(w, "dn"))
+        return {4, 1, true};
+    if (w == "strike" || w == "strikedl")
+        return {5, 1, true};
+    if (w == "strike0" || w == "strikedl0")
+        return {5, 0, true};
+    if (w == "v" || w == "v0")
+        return {6, w == "v", false};
+    if (w == "caps" || w == "caps0")
+        return {7, w == "caps", false};
+    if (w == "qc")
+        return {8, 1, false};
+    if (w == "qr")
+        return {9, 1, false};
+    if (w.size() > 1 && w[0] == 'f' && isDigit(w[1]))
+        return {10, parameterAfter(w, 1), true};
+    if (w.size() > 1 && w[0] == 'f' && w[1] == 's')
+        return {11, parameterAfter(w, 2) / 2, true};
+    return {};
+}
+
+constexpr int kFields = 12;
 
 // The words that make the reader, a table or a skipped group read the text after them as
 // something else than words in a row: from such a word on, a definition is kept as it stands.
@@ -103,7 +142,7 @@ std::string compactStyleDefinition(std::string_view definition)
     struct Token
     {
         std::string_view text;
-        bool setter;
+        Setting setting;
     };
     std::vector<Token> tokens;
     size_t keptFrom = definition.size(); // from here on the text stays as it is
@@ -118,27 +157,44 @@ std::string compactStyleDefinition(std::string_view definition)
                 keptFrom = i;
                 break;
             }
-            tokens.push_back({definition.substr(i, j - i), setsAFormatField(word)});
+            tokens.push_back({definition.substr(i, j - i), settingOf(word)});
             i = j;
         } else if (definition[i] == '\\' || definition[i] == '{' || definition[i] == '}') {
             keptFrom = i; // a symbol or destination, or a group
             break;
         } else {
-            tokens.push_back({definition.substr(i, 1), false});
+            tokens.push_back({definition.substr(i, 1), Setting{}});
             ++i;
         }
     }
-    // In a run of setting words, a word that the run repeats later is dropped: the later one sets
-    // the same field to the same value, and whether the field changed in between is known from
-    // the words that stay (every field's last value and the change of any field are as before).
+    // In a run of setting words, each field keeps its last word and, when a change of it marks the
+    // tags, the last word before that which sets another value: the field ends with the same value,
+    // and it changed on the way exactly when it did before (a run that sets two values changes it
+    // at least once, one that sets a single value only when that differs from where it started).
+    // Fields do not depend on each other, so the other words of the run can go.
+    struct Field
+    {
+        bool seen = false;
+        long long last = 0;
+        bool otherKept = false;
+    };
+    std::array<Field, kFields> fields{};
     std::vector<bool> keep(tokens.size(), true);
-    std::unordered_set<std::string_view> later;
     for (size_t k = tokens.size(); k-- > 0;) {
-        if (!tokens[k].setter) {
-            later.clear();
+        const Setting& setting = tokens[k].setting;
+        if (setting.field < 0) {
+            fields = {};
             continue;
         }
-        keep[k] = later.insert(tokens[k].text).second;
+        Field& field = fields[setting.field];
+        if (!field.seen) {
+            field.seen = true;
+            field.last = setting.value;
+        } else if (setting.marks && !field.otherKept && setting.value != field.last) {
+            field.otherKept = true;
+        } else {
+            keep[k] = false;
+        }
     }
     std::string compact;
     compact.reserve(definition.size());

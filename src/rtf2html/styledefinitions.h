@@ -9,10 +9,10 @@
 namespace rtf2html {
 
 // A definition that reads as the given one does (the same format, state and output, wherever the
-// reader meets it) with each word that only sets a format field dropped where the same run of
-// such words sets it again by the same word later: "\b\i\b" becomes "\i\b". From the first word
-// that makes the reader take the text after it for something else (a skipped group, a symbol) on,
-// the definition is kept as it stands.
+// reader meets it) with the words that only set a format field dropped where a later word of the
+// same run of such words makes them make no difference: "\b\i\b" becomes "\i\b", "\fs20\fs22\fs24"
+// becomes "\fs22\fs24". From the first word that makes the reader take the text after it for
+// something else (a skipped group, a symbol) on, the definition is kept as it stands.
 std::string compactStyleDefinition(std::string_view definition);
 
 // Whether cleaning (MergeStyleDefinition) would find nothing to delete in the definition.
