@@ -40,6 +40,7 @@ struct StyleCost
 {
     size_t ownText = 0;
     std::bitset<kMaxStyle + 1> bases;
+    bool basedOnItself = false;
     bool clean = true; // the definition holds nothing that cleaning deletes
 };
 

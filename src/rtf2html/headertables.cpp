@@ -422,20 +422,23 @@ void Conversion::readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart
 // MergeStyleDefinition for style N, kept to what the style's own text and the texts of the styles
 // it is based on add up to: a sheet whose styles are based on more than one style each, which
 // merges the same bases in again and again, would otherwise double its definitions every few
-// styles. (A style based on itself takes its definition so far as its base: its own text counts
-// twice.) A longer result is first shortened to what reads the same; when even that is longer,
-// the base is left out.
+// styles. (A style based on itself takes its definition so far as its base: the text of such a
+// style counts twice.) A longer result is first shortened to what reads the same; when even that
+// is longer, the base is left out.
 std::string Conversion::mergeWithinCost(int N, StyleCost& cost, int baseSlot, const std::string& Base,
                                         const std::string& Definition)
 {
-    if (baseSlot >= 0 && baseSlot != N) {
+    if (baseSlot == N)
+        cost.basedOnItself = true;
+    else if (baseSlot >= 0) {
         cost.bases |= styleCosts_[baseSlot].bases;
         cost.bases.set(baseSlot);
     }
-    size_t limit = baseSlot == N ? 2 * cost.ownText : cost.ownText;
+    auto allowance = [](const StyleCost& style) { return style.basedOnItself ? 2 * style.ownText : style.ownText; };
+    size_t limit = allowance(cost);
     for (int s = 0; s <= kMaxStyle; ++s)
         if (s != N && cost.bases.test(s))
-            limit += styleCosts_[s].ownText;
+            limit += allowance(styleCosts_[s]);
     std::string merged = MergeStyleDefinition(Base, Definition);
     if (merged.size() > limit) {
         merged = compactStyleDefinition(merged);
