@@ -199,6 +199,13 @@ TEST(Converter, RemoveControlWordTakesParametersAndLongerWords)
     std::string text = "\\sa120\\b\\sautoupd\\sa120 x";
     Conversion::RemoveControlWord("\\sa", text);
     EXPECT_EQ(text, "\\b x");
+    // A removal that leaves part of a longer word goes on with what that leaves.
+    text = "\\sa1\\sa12\\sa2";
+    Conversion::RemoveControlWord("\\sa", text);
+    EXPECT_EQ(text, "2");
+    text = "\\sa1 \\s\\sa1a";
+    Conversion::RemoveControlWord("\\sa", text);
+    EXPECT_EQ(text, " ");
     EXPECT_EQ(Conversion::ColorEntryToHtml("\\red0\\green128\\blue0"), "#008000");
     EXPECT_EQ(ByteToHex(255), "FF");
     EXPECT_EQ(ByteToHex(10), "0A");

@@ -3,6 +3,7 @@
 
 #include "convert.h"
 #include "rtf2html/conversion.h"
+#include "rtf2html/styledefinitions.h"
 #include "support/allocationfailure.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,12 @@ struct GrowthCase
     std::string body; // a part of the page's body
 };
 
+struct Case
+{
+    const char* definition;
+    const char* compact;
+};
+
 // The inputs at the sizes where each took seconds, before its reading stopped going over what it
 // had read before.
 std::vector<GrowthCase> growthCases()
@@ -70,11 +77,23 @@ std::vector<GrowthCase> growthCases()
     for (int i = 0; i < 64000; ++i)
         manyWords += "\\sa" + std::to_string(100000 + i);
     manyWords += " x;}}}";
+    std::string sizes;
+    for (int i = 0; i < 16000; ++i)
+        sizes += "\\fs" + std::to_string(i);
     return {
         {"a style of 16,000 words used 4,000 times",
          "{\\rtf1{\\stylesheet{\\s1" + repeated("\\b", 16000) + " big;}}" + repeated("\\s1 x", 4000) + "}",
          {},
          "x</B>"},
+        {"a style of 16,000 different sizes used 4,000 times",
+         "{\\rtf1{\\stylesheet{\\s1" + sizes + " big;}}" + repeated("\\s1 x", 4000) + "}",
+         {},
+         "<FONT SIZE=+4>x"},
+        {"a base named 16,000 times",
+         "{\\rtf1{\\stylesheet{\\s1" + repeated("\\b", 16000) + " x;}{\\s2" + repeated("\\sbasedon1 ", 16000) +
+             " y;}}\\s2 z}",
+         {},
+         "<B>z</B>"},
         {"one style number defined 16,000 times",
          "{\\rtf1{\\stylesheet" + repeated("{\\s1\\b x;}\n", 16000) + "} x}",
          {},
@@ -95,6 +114,22 @@ std::vector<GrowthCase> growthCases()
 // Each of these took more than six seconds in the release build and ends in a fraction of one now:
 // a limit far above that, also for the sanitizer build, and below the old times.
 constexpr std::chrono::seconds kGrowthLimit{4};
+
+TEST(Growth, RunsOfFormatWordsAreShortenedToWhatReadsTheSame)
+{
+    const Case cases[] = {
+        {"\\b\\i\\b", "\\i\\b"},
+        {"\\fs20\\fs22\\fs24", "\\fs22\\fs24"},    // a change on the way is kept
+        {"\\fs20\\fs24\\fs024", "\\fs20\\fs024"},  // the same size, written otherwise
+        {"\\v\\v0\\caps\\v", "\\caps\\v"},         // no tags: only the last value counts
+        {"\\b\\par\\b", "\\b\\par\\b"},            // a paragraph end between them
+        {"\\b\\b;\\b", "\\b;\\b"},                 // so does text
+        {"\\b\\b\\*\\x\\b\\b", "\\b\\*\\x\\b\\b"}, // a destination: kept from there on
+        {"\\i\\pict\\b\\b", "\\i\\pict\\b\\b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(compactStyleDefinition(c.definition), c.compact) << c.definition;
+}
 
 TEST(Growth, InputsThatUsedToTakeTimeSquaredEndInTime)
 {
