@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <set>
 
 namespace rtf2html {
 
@@ -74,6 +76,84 @@ bool oneBeginsALaterOne(const std::string& text, const std::vector<std::pair<siz
         chain.emplace_back(w, chain.empty() ? k : std::min(k, chain.back().second));
     }
     return false;
+}
+
+// RemoveControlWord step by step for a word of one backslash and letters, without going over the
+// whole text at each step. The text is kept as its pieces from each backslash on, and the pieces
+// that begin with the word are indexed by their text up to a blank (what a removal would take):
+// a step takes the first such piece's text and removes it from the front of every piece that
+// begins with it, at once, in the text's order; what is left of a piece joins the one before it,
+// which may then begin with the word itself.
+void removeStepByStep(std::string_view Word, std::string& Text)
+{
+    struct Piece
+    {
+        std::string text;
+        size_t before;
+        bool alive = true;
+    };
+    // The first piece is the text before the first backslash; it never begins with the word.
+    std::vector<Piece> pieces;
+    size_t from = std::min(Text.find('\\'), Text.size());
+    pieces.push_back({Text.substr(0, from), npos});
+    while (from < Text.size()) {
+        const size_t end = std::min(Text.find('\\', from + 1), Text.size());
+        pieces.push_back({Text.substr(from, end - from), pieces.size() - 1});
+        from = end;
+    }
+    auto taken = [](const std::string& piece) { return piece.substr(0, piece.find(' ')); };
+    std::map<std::string, std::set<size_t>> byTaken;
+    std::set<size_t> withWord; // in the text's order
+    auto index = [&](size_t k) {
+        if (k > 0 && pieces[k].text.compare(0, Word.size(), Word) == 0) {
+            byTaken[taken(pieces[k].text)].insert(k);
+            withWord.insert(k);
+        }
+    };
+    auto unindex = [&](size_t k) {
+        if (withWord.erase(k) == 0)
+            return;
+        const auto entry = byTaken.find(taken(pieces[k].text));
+        entry->second.erase(k);
+        if (entry->second.empty())
+            byTaken.erase(entry);
+    };
+    for (size_t k = 0; k < pieces.size(); ++k)
+        index(k);
+    while (!withWord.empty()) {
+        const std::string extended = taken(pieces[*withWord.begin()].text);
+        std::vector<size_t> found;
+        for (auto entry = byTaken.lower_bound(extended);
+             entry != byTaken.end() && entry->first.compare(0, extended.size(), extended) == 0; ++entry)
+            found.insert(found.end(), entry->second.begin(), entry->second.end());
+        std::sort(found.begin(), found.end());
+        // A piece that takes what is left of others is indexed anew once per step.
+        std::vector<size_t> grown;
+        for (const size_t k : found) {
+            unindex(k);
+            Piece& piece = pieces[k];
+            piece.alive = false;
+            size_t before = piece.before;
+            while (!pieces[before].alive)
+                before = pieces[before].before;
+            piece.before = before;
+            if (piece.text.size() > extended.size()) {
+                if (grown.empty() || grown.back() != before) {
+                    unindex(before);
+                    grown.push_back(before);
+                }
+                pieces[before].text.append(piece.text, extended.size(), npos);
+            }
+        }
+        for (const size_t k : grown)
+            index(k);
+    }
+    std::string kept;
+    kept.reserve(Text.size());
+    for (const Piece& piece : pieces)
+        if (piece.alive)
+            kept += piece.text;
+    Text.swap(kept);
 }
 
 } // namespace
@@ -231,6 +311,10 @@ void Conversion::RemoveControlWord(std::string_view Word, std::string& Text)
         }
         kept.append(Text, from, npos);
         Text.swap(kept);
+        return;
+    }
+    if (plainWord) {
+        removeStepByStep(Word, Text);
         return;
     }
     for (size_t at = Text.find(Word); at != npos; at = Text.find(Word)) {
