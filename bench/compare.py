@@ -389,6 +389,9 @@ def rtf_layer(bin_folder, runs):
         ref = timed(theirs)  # one run: the peer takes long
         row(label, median(ours), ref, "s", "no goal", limit=None)
     shutil.rmtree(work)
+    # The converter's inputs that once took time squared: four times the size, against itself.
+    for label, t1, t4 in r2h.growth_ratios(os.path.join(bin_folder, "quillory-rtf2html"), max(runs, 5)):
+        row("converter, %s: 4x size (vs 1x)" % label, t4 * 1000, t1 * 1000, "ms", "linear: ratio <= 5", limit=5)
 
 
 def find_rows(bin_folder):

@@ -5,7 +5,9 @@
 
 Inputs: the rich-edit style file of the shared corpus (1 MB) and a 10 MB one made by the corpus's
 generator, each as it is (short lines) and written as one line. Reports MB/s per converter and
-input, and for our converter the time of 10 MB over the time of 1 MB (linear: about 10).
+input, and for our converter the time of 10 MB over the time of 1 MB (linear: about 10). Then, for
+each family of input whose time once grew with the square of its size, the time at four times the
+size over the time at the size where it used to take seconds (linear: about 4, goal <= 5).
 unrtf is a benchmark peer only: it is installed here (Debian package) when missing and we are root.
 """
 import argparse
@@ -48,6 +50,43 @@ def source_text(richedit_rtf, out):
 def one_line(path, out):
     data = open(path, "rb").read().replace(b"\r\n", b"").replace(b"\n", b"")
     open(out, "wb").write(data)
+
+
+def _sa_words(n):
+    return "".join("\\sa%d" % (100000 + i) for i in range(n))
+
+
+# label, input at k times the size, options. At k = 1 each of these took seconds.
+GROWTH_FAMILIES = [
+    ("a style of 16,000 words used 4,000 times",
+     lambda k: "{\\rtf1{\\stylesheet{\\s1" + "\\b" * (16000 * k) + " big;}}" + "\\s1 x" * (4000 * k) + "}", []),
+    ("one style number defined 16,000 times",
+     lambda k: "{\\rtf1{\\stylesheet" + "{\\s1\\b x;}\n" * (16000 * k) + "} x}", []),
+    ("one style with 64,000 different \\sa words",
+     lambda k: "{\\rtf1{\\stylesheet{\\s1" + _sa_words(64000 * k) + " x;}}}", []),
+    ("a table row of 32,000 groups on one line",
+     lambda k: "{\\rtf1\\trowd " + "{\\*\\a}\\widctlpar " * (32000 * k) + "}", []),
+    ("64,000 font entries that hold a group", lambda k: "{\\rtf1{\\fonttbl" + "{\\f1 x{y};}" * (64000 * k) + "}}", []),
+    ("16,000 colours with optimize",
+     lambda k: "{\\rtf1{\\colortbl;" + "\\red1;" * (16000 * k) + "}" + "{\\b x}" * (16000 * k) + "}", ["optimize"]),
+]
+
+
+def growth_ratios(tool, runs=5, scale=4):
+    """(label, seconds at 1x, seconds at scale x) per family: medians of the tool's runs."""
+    work = tempfile.mkdtemp()
+    results = []
+    for label, make, options in GROWTH_FAMILIES:
+        times = []
+        for k in (1, scale):
+            path = os.path.join(work, "in.rtf")
+            open(path, "w", encoding="latin-1").write(make(k))
+            command = [tool, path, os.path.join(work, "out.htm")] + options
+            samples = sorted(timed(command, 600) or float("inf") for _ in range(runs))
+            times.append(samples[len(samples) // 2])
+        results.append((label, times[0], times[1]))
+    shutil.rmtree(work)
+    return results
 
 
 def timed(command, timeout):
@@ -101,6 +140,9 @@ def main():
         t1, t10 = seconds[("quillory", "1 MB " + shape)], seconds[("quillory", "10 MB " + shape)]
         print("quillory, %s: 10 MB takes %.1f times as long as 1 MB" % (shape, t10 / t1))
     shutil.rmtree(work)
+    for label, t1, t4 in growth_ratios(args.tool, args.runs):
+        print("quillory, %s: 4x the size takes %.1f times as long (%.3f s, goal <= 5)" % (label, t4 / t1, t4),
+              flush=True)
 
 
 if __name__ == "__main__":

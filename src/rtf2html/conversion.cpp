@@ -1,12 +1,15 @@
 #include "rtf2html/conversion.h"
 
 #include "rtf2html/r2hconv.h"
+#include "rtf2html/styledefinitions.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <new>
+#include <optional>
 
 namespace rtf2html {
 
@@ -323,7 +326,10 @@ void Conversion::expandStyle(const std::string& word)
         return;
     // The definition ends in a control word: a blank delimits it, so that it does not run into the
     // letters that follow the reference.
-    const std::string& definition = StyleTable[N].Definition;
+    std::optional<std::string>& expansion = expansions_[N];
+    if (!expansion)
+        expansion = compactStyleDefinition(StyleTable[N].Definition);
+    const std::string& definition = *expansion;
     if (!definition.empty() && isWordChar(definition.back()))
         LineBuffer_.prepend(" ");
     LineBuffer_.prepend(definition);
@@ -456,26 +462,48 @@ void writeHead(HtmlSink& sink, const std::string& title)
     sink.writeLine("<BODY TEXT=\"#000000\" BGCOLOR=\"#FFFFFF\" LINK=\"#3333FF\" VLINK=\"#999999\" ALINK=\"#FF0000\">");
 }
 
+// Whatever else than the converter's own error leaves a step of the conversion becomes that error:
+// kind tells whether the page can still be finished. A note's body is any RTF at all, and memory
+// that runs out for it must end its export, not the program.
+template <typename Step> void asConvertError(ConvertError::Kind kind, Step&& step)
+{
+    try {
+        step();
+    } catch (const ConvertError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw ConvertError(kind, "Out of memory");
+    } catch (const std::exception& e) {
+        throw ConvertError(kind, e.what());
+    } catch (...) {
+        throw ConvertError(kind, "The conversion failed");
+    }
+}
+
 // Runs the conversion and always writes the tail; the error that ended the reading goes on to the
 // caller, unless the page could not be written out: then its write error does, since the page is
-// not complete.
+// not complete. A failure while the page is begun or finished leaves it incomplete, as a failed
+// write does, and is reported as the same kind.
 void convertInto(HtmlSink& sink, std::string rtf, const std::string& title, const std::vector<std::string>& options)
 {
-    Conversion conversion(std::move(rtf), sink, options);
-    writeHead(sink, title);
+    std::optional<Conversion> conversion;
+    asConvertError(ConvertError::InOut, [&] {
+        conversion.emplace(std::move(rtf), sink, options);
+        writeHead(sink, title);
+    });
     std::exception_ptr error;
     try {
-        conversion.run();
+        asConvertError(ConvertError::Resources, [&] { conversion->run(); });
     } catch (...) {
         error = std::current_exception();
     }
     try {
-        conversion.finish();
+        asConvertError(ConvertError::InOut, [&] { conversion->finish(); });
     } catch (...) {
         error = std::current_exception();
     }
     try {
-        sink.flush();
+        asConvertError(ConvertError::InOut, [&] { sink.flush(); });
     } catch (...) {
         error = std::current_exception();
     }
@@ -508,29 +536,45 @@ void writePage(std::string rtf, const std::string& RtfFileName, const std::strin
 void ConvertRtfToHtml(const std::string& RtfFileName, const std::string& HtmlFileName,
                       const std::vector<std::string>& Options)
 {
-    writePage(readRtfFile(RtfFileName), RtfFileName, HtmlFileName, Options);
+    std::string rtf;
+    asConvertError(ConvertError::InOut, [&] { rtf = readRtfFile(RtfFileName); });
+    writePage(std::move(rtf), RtfFileName, HtmlFileName, Options);
 }
 
 void ConvertRtfToHtml(int RtfFile, const std::string& RtfFileName, const std::string& HtmlFileName,
                       const std::vector<std::string>& Options)
 {
-    writePage(readRtfDescriptor(RtfFile, RtfFileName), RtfFileName, HtmlFileName, Options);
+    std::string rtf;
+    asConvertError(ConvertError::InOut, [&] { rtf = readRtfDescriptor(RtfFile, RtfFileName); });
+    writePage(std::move(rtf), RtfFileName, HtmlFileName, Options);
 }
 
 std::string convertRtfBytes(const std::string& rtf, const std::string& title, const std::vector<std::string>& options,
                             std::string* page)
 {
     HtmlSink sink;
+    std::exception_ptr error;
     try {
-        convertInto(sink, rtf, title, options);
+        std::string copy;
+        asConvertError(ConvertError::InOut, [&] { copy = rtf; });
+        convertInto(sink, std::move(copy), title, options);
     } catch (...) {
-        if (page)
-            *page = sink.text();
-        throw;
+        error = std::current_exception();
     }
-    if (page)
-        *page = sink.text();
-    return sink.text();
+    // A page that cannot be handed over whole is as incomplete as one that could not be written.
+    std::string result;
+    try {
+        asConvertError(ConvertError::InOut, [&] {
+            if (page)
+                *page = sink.text();
+            result = sink.text();
+        });
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error)
+        std::rethrow_exception(error);
+    return result;
 }
 
 } // namespace rtf2html

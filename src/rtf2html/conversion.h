@@ -8,6 +8,8 @@
 #include "rtf2html/linebuffer.h"
 
 #include <array>
+#include <bitset>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,15 @@ constexpr int kMaxStyle = 300;
 constexpr int kLevels = 9;
 constexpr int kMarginThresholds = 21;
 constexpr int ListMarginStep = 285;
+
+// What a style's definition may cost: the text of its own entries and of the styles it is based on.
+struct StyleCost
+{
+    size_t ownText = 0;
+    std::bitset<kMaxStyle + 1> bases;
+    bool basedOnItself = false;
+    bool clean = true; // the definition holds nothing that cleaning deletes
+};
 
 class Conversion
 {
@@ -72,7 +83,9 @@ private:
     void readControlWord(size_t& i, format& F);
     void expandStyle(const std::string& word);
     void readNumberingGroup(size_t at);
-    void readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart, std::string& Base);
+    void readStyleEntry(size_t& p, bool numbered, bool inputEndedAtStart);
+    std::string mergeWithinCost(int N, StyleCost& cost, int baseSlot, const std::string& Base,
+                                const std::string& Definition);
     void styleNameLevels(const std::string& name, int N);
     void refill();
     void emit(std::string_view text) { writer_.EmitHtml(text); }
@@ -91,6 +104,10 @@ private:
 
     std::vector<std::string> ColorList;
     std::array<ss, kMaxStyle + 1> StyleTable;
+    std::array<StyleCost, kMaxStyle + 1> styleCosts_;
+    // Each style's definition as the reader takes it in place of a reference: shortened to what
+    // reads the same, made at the first reference after the style sheet changed it.
+    std::array<std::optional<std::string>, kMaxStyle + 1> expansions_;
     std::array<int, kLevels> TocStyles;
     std::array<int, kLevels> HeadingStyles;
     std::array<int, kLevels> TocCounters{};

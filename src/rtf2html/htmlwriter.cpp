@@ -190,10 +190,50 @@ size_t HtmlWriter::optimizeInPlace(std::string& w) const
         remove("<UL></UL>");
         remove("</UL><UL>");
         if (options_.optimize)
-            for (auto it = patterns_.rbegin(); it != patterns_.rend(); ++it)
-                remove(*it);
+            deletePatterns(w, remove);
     }
     return touched;
+}
+
+void HtmlWriter::deletePatterns(std::string& w, const std::function<void(std::string_view)>& remove) const
+{
+    // The same as deleting every pattern in turn, newest first: a pattern that does not occur in
+    // the text at its turn deletes nothing. So go from each deletion straight to the next pattern,
+    // in that order, that occurs in the text as it now is.
+    if (!patternsBeginTags_) {
+        for (auto it = patterns_.rbegin(); it != patterns_.rend(); ++it)
+            remove(*it);
+        return;
+    }
+    size_t next = patterns_.size(); // patterns_[0, next) are still to come
+    while (next > 0) {
+        const std::string_view text(w); // w changes with each deletion
+        size_t found = 0;
+        bool any = false;
+        for (size_t at = w.find('<'); at != npos; at = w.find('<', at + 1)) {
+            for (const size_t length : patternLengths_) {
+                if (at + length > w.size())
+                    continue;
+                const auto entry = patternIndex_.find(text.substr(at, length));
+                if (entry == patternIndex_.end())
+                    continue;
+                // The newest registration of this text that is still to come.
+                const std::vector<size_t>& where = entry->second;
+                const auto after = std::lower_bound(where.begin(), where.end(), next);
+                if (after == where.begin())
+                    continue;
+                const size_t index = *(after - 1);
+                if (!any || index > found) {
+                    found = index;
+                    any = true;
+                }
+            }
+        }
+        if (!any)
+            return;
+        remove(patterns_[found]);
+        next = found;
+    }
 }
 
 std::string HtmlWriter::OptimizeHtml(std::string_view S) const
@@ -229,12 +269,30 @@ void HtmlWriter::LinkUrls(std::string& S)
 void HtmlWriter::AddOptimizePattern(std::string Text)
 {
     longestPattern_ = std::max(longestPattern_, Text.size());
+    // An empty pattern deletes nothing; one that does not begin a tag is never found by the scan
+    // for tags, so it is looked for on its own.
+    if (!Text.empty()) {
+        if (Text[0] != '<')
+            patternsBeginTags_ = false;
+        if (std::find(patternLengths_.begin(), patternLengths_.end(), Text.size()) == patternLengths_.end())
+            patternLengths_.push_back(Text.size());
+        auto entry = patternIndex_.find(Text);
+        if (entry == patternIndex_.end()) {
+            patternTexts_.push_back(Text);
+            entry = patternIndex_.emplace(patternTexts_.back(), std::vector<size_t>()).first;
+        }
+        entry->second.push_back(patterns_.size());
+    }
     patterns_.push_back(std::move(Text));
 }
 
 void HtmlWriter::AddFontSizePatterns()
 {
     patterns_.clear();
+    patternIndex_.clear();
+    patternTexts_.clear();
+    patternLengths_.clear();
+    patternsBeginTags_ = true;
     for (const char* step : {"-2", "-1", "+0", "+1", "+2", "+3", "+4"})
         AddOptimizePattern(std::string("<FONT SIZE=") + step + "></FONT>");
 }

@@ -3,8 +3,11 @@
 // the output file, written in lines that end in CR LF.
 
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace rtf2html {
@@ -55,9 +58,19 @@ private:
     size_t optimizeInPlace(std::string& w) const;
     void writeLinked(std::string_view line);
 
+    // Deletes the registered patterns, newest first, from w: only those that occur in w are
+    // looked at, so that a colour table of thousands of colours costs no more per emit than a few.
+    void deletePatterns(std::string& w, const std::function<void(std::string_view)>& remove) const;
+
     HtmlSink& out_;
     WriterOptions options_;
     std::vector<std::string> patterns_; // oldest first
+    // Where each pattern stands in patterns_ (the same text may be registered more than once), and
+    // the lengths the patterns have.
+    std::deque<std::string> patternTexts_; // the keys' text, which stays where it is
+    std::unordered_map<std::string_view, std::vector<size_t>> patternIndex_;
+    std::vector<size_t> patternLengths_;
+    bool patternsBeginTags_ = true; // each pattern begins with "<", as the builders make them
     size_t longestPattern_ = 24;
     std::string pending_;
     // The front of pending_ that is known to be optimised and to hold no "<P>" or "<BR>": what the

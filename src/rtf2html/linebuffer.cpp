@@ -12,6 +12,12 @@
 
 namespace rtf2html {
 
+namespace {
+
+constexpr std::string_view kIntbl = "\\intbl";
+
+} // namespace
+
 RtfInput::RtfInput(std::string bytes) : bytes_(std::move(bytes))
 {
     const void* eof = std::memchr(bytes_.data(), 26, bytes_.size());
@@ -102,6 +108,7 @@ void LineBuffer::assign(std::string_view text)
     buf_.assign(text.data(), text.size());
     start_ = 0;
     inserted_ = 0;
+    forgetIntbl();
     ++version_;
 }
 
@@ -130,6 +137,7 @@ void LineBuffer::prepend(std::string_view text)
         start_ = room;
     }
     inserted_ += text.size();
+    forgetIntbl();
     ++version_;
 }
 
@@ -138,6 +146,11 @@ void LineBuffer::dropFront(size_t from)
     from = std::min(from, size());
     start_ += from;
     inserted_ = inserted_ > from ? inserted_ - from : 0;
+    if (firstIntbl_ != std::string_view::npos && firstIntbl_ >= from)
+        firstIntbl_ -= from;
+    else
+        firstIntbl_ = std::string_view::npos; // what is left of it holds no backslash
+    noIntblBefore_ = noIntblBefore_ > from ? noIntblBefore_ - from : 0;
     ++version_;
 }
 
@@ -149,7 +162,30 @@ void LineBuffer::cutOut(size_t from, size_t to)
     std::copy_backward(buf_.begin() + start_, buf_.begin() + start_ + from, buf_.begin() + start_ + to);
     start_ += to - from;
     inserted_ = inserted_ > to ? inserted_ - (to - from) : std::min(inserted_, from);
+    if (firstIntbl_ == std::string_view::npos || firstIntbl_ + kIntbl.size() > from) {
+        firstIntbl_ = std::string_view::npos;
+        noIntblBefore_ = std::min(noIntblBefore_, from);
+    }
     ++version_;
+}
+
+size_t LineBuffer::firstIntbl(size_t upTo)
+{
+    upTo = std::min(upTo, size());
+    if (firstIntbl_ == std::string_view::npos && noIntblBefore_ < upTo) {
+        // One that reaches into the stretch already searched begins within its last characters.
+        const size_t from = noIntblBefore_ >= kIntbl.size() ? noIntblBefore_ - (kIntbl.size() - 1) : 0;
+        firstIntbl_ = view().substr(0, upTo).find(kIntbl, from);
+        noIntblBefore_ = firstIntbl_ == std::string_view::npos ? upTo : firstIntbl_ + kIntbl.size() - 1;
+    }
+    return firstIntbl_ != std::string_view::npos && firstIntbl_ + kIntbl.size() <= upTo ? firstIntbl_
+                                                                                        : std::string_view::npos;
+}
+
+void LineBuffer::forgetIntbl()
+{
+    noIntblBefore_ = 0;
+    firstIntbl_ = std::string_view::npos;
 }
 
 void TakeRestOfLine(size_t from, LineBuffer& LineBuffer, RtfInput& input)

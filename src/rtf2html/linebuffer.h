@@ -59,11 +59,20 @@ public:
     // Changes with every edit, so that a reader may keep a search result until the text changes.
     unsigned version() const { return version_; }
 
+    // The position of the buffer's first "\intbl" when it ends within [0, upTo), else npos. The
+    // table converter asks for it at every \widctlpar; the edits keep what was found out about the
+    // text they leave in place, so that no search goes over the same text twice.
+    size_t firstIntbl(size_t upTo);
+
 private:
+    void forgetIntbl();
+
     std::string buf_;
     size_t start_ = 0;
     size_t inserted_ = 0;
     unsigned version_ = 0;
+    size_t noIntblBefore_ = 0;                   // no "\intbl" lies wholly within [0, noIntblBefore_)
+    size_t firstIntbl_ = std::string_view::npos; // where the first one is, once found
 };
 
 // The text of LineBuffer from position from on; when it is too short, further lines are appended

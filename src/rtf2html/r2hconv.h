@@ -17,6 +17,7 @@ public:
         InOut,      // a file could not be opened, created, read or written
         Conversion, // an escape \' whose two characters are not hexadecimal digits
         ListIndex,  // a colour reference that the colour table cannot give
+        Resources,  // memory ran out, or another failure of the run-time, while the input was read
     };
     ConvertError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
     Kind kind() const { return kind_; }
@@ -26,9 +27,10 @@ private:
 };
 
 // Converts RtfFileName into HtmlFileName (overwritten). Options, compared exactly: "noFonts",
-// "optimize", "onlyDefiniteOpt"; others are ignored. Throws ConvertError: an InOut error when the
-// page may be incomplete (a failed write outranks the error that ended the reading), any other
-// only once the whole page was written.
+// "optimize", "onlyDefiniteOpt"; others are ignored. Throws ConvertError and nothing else (memory
+// that runs out is its error "Out of memory" too): an InOut error when the page may be incomplete
+// (a failed write outranks the error that ended the reading), any other only once the whole page
+// was written.
 void ConvertRtfToHtml(const std::string& RtfFileName, const std::string& HtmlFileName,
                       const std::vector<std::string>& Options);
 // The same conversion of an RTF file that the caller holds open as the descriptor RtfFile, read

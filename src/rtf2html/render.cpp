@@ -60,7 +60,17 @@ void appendText(std::string& s, std::string_view text, const format& F)
                 s += F.Caps ? e.capital : e.html;
                 return;
             }
-        s += HexToAnsiChar(text);
+        // A code is text from outside like any other character: the three that are markup stay
+        // text on the page.
+        const std::string c = HexToAnsiChar(text);
+        if (c == "<")
+            s += "&lt;";
+        else if (c == ">")
+            s += "&gt;";
+        else if (c == "&")
+            s += "&amp;";
+        else
+            s += c;
         return;
     }
     if (text == "&pict;") {

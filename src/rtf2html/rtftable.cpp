@@ -40,9 +40,6 @@ void Conversion::ConvertTable()
     emit("<BR><TABLE BORDER=2><TR><TD>");
     F.TableState = FirstCell;
     std::array<format, kSavedFormats> saved;
-    // "\intbl" found in LineBuffer, kept until the buffer changes.
-    unsigned intblVersion = ~0u;
-    size_t intblAt = npos;
 
     auto putOut = [&](const std::string& text) {
         if (F.TableState == NextCell || F.TableState == RowEnded)
@@ -95,13 +92,15 @@ void Conversion::ConvertTable()
         lb.append(rest.view());
         return kept;
     };
+    // Whether the buffer's first "\intbl" begins right after the word or its delimiting blank.
     auto intblFollows = [&](size_t wordEnd) {
-        if (intblVersion != lb.version()) {
-            intblAt = lb.find("\\intbl");
-            intblVersion = lb.version();
-        }
-        return intblAt != npos &&
-               (intblAt == wordEnd || (wordEnd < lb.size() && lb[wordEnd] == ' ' && intblAt == wordEnd + 1));
+        const std::string_view intbl = "\\intbl";
+        size_t at = npos;
+        if (lb.startsWithAt(wordEnd, intbl))
+            at = wordEnd;
+        else if (wordEnd < lb.size() && lb[wordEnd] == ' ' && lb.startsWithAt(wordEnd + 1, intbl))
+            at = wordEnd + 1;
+        return at != npos && lb.firstIntbl(at + intbl.size()) == at;
     };
 
     size_t k = 0;

@@ -7,6 +7,7 @@
 #include "crypto/OrvikCrypt.h"
 #include "platform/schemeflatbutton.h"
 #include "platform/scripteddialogs.h"
+#include "support/allocationfailure.h"
 #include "support/filemode.h"
 #include "support/filesizelimit.h"
 
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void htmlConverterReadsTheInputItWasGivenNotWhatItsNameNowShows();
     void htmlPageReplacesTheOldOneOnlyWhenWritten_data();
     void htmlPageReplacesTheOldOneOnlyWhenWritten();
+    void conversionThatRunsOutOfMemoryIsShownInTheErrorBox();
     void exportsTakeTheUmasksModeAndExistingFilesKeepTheirs_data();
     void exportsTakeTheUmasksModeAndExistingFilesKeepTheirs();
     void anotherUsersLinkInAStickyFolderIsNotFollowed_data();
@@ -439,6 +441,40 @@ void TestNoteExport::htmlPageReplacesTheOldOneOnlyWhenWritten()
         QVERIFY2(written.startsWith("<HTML>\r\n"), written.constData());
         QVERIFY2(written.endsWith("</BODY>\r\n</HTML>\r\n"), written.constData());
     }
+}
+
+void TestNoteExport::conversionThatRunsOutOfMemoryIsShownInTheErrorBox()
+{
+    // Tabs grow twelvefold on the page: the converter's pending text is the export's one large
+    // allocation.
+    QByteArray tabs = "{\\rtf1 ";
+    for (int i = 0; i < 250000; ++i)
+        tabs += "\\tab";
+    tabs += "}";
+    const QString note = m_env->writeNote(QStringLiteral("rich.note"), [&](TNoteRecord& rec) {
+        rec.RichText = true;
+        rec.Body = NoteBody{tabs};
+    });
+    m_boxes->answerFile(m_out + QStringLiteral("page"), noteexport::kHtmlForm);
+    m_boxes->answer(MessageAnswer::Ok);
+    {
+        const AllocationFailure failure(8 << 20);
+        // As the export's menu item and button run it.
+        showingErrors([&] { ExportNoteFile(note, noteexport::kHtmlForm); });
+        QVERIFY(failure.failed());
+    }
+    // The converter's error, as any conversion error: the page holds what was converted and is
+    // finished, the RTF file stays beside it.
+    QCOMPARE(m_boxes->messageTexts(), QStringList{QStringLiteral("Out of memory")});
+    QCOMPARE(filesIn(m_out), (QStringList{QStringLiteral("page.htm"), QStringLiteral("page.htm.TEMP")}));
+    const QByteArray page = readAll(m_out + QStringLiteral("page.htm"));
+    QVERIFY(page.startsWith("<HTML>\r\n"));
+    QVERIFY(page.endsWith("</BODY>\r\n</HTML>\r\n"));
+
+    // The program goes on: the next export of the note writes its whole page.
+    m_boxes->answerFile(m_out + QStringLiteral("again"), noteexport::kHtmlForm);
+    ExportNoteFile(note, noteexport::kHtmlForm);
+    QVERIFY(readAll(m_out + QStringLiteral("again.htm")).size() > 250000 * 48);
 }
 
 void TestNoteExport::exportsTakeTheUmasksModeAndExistingFilesKeepTheirs_data()

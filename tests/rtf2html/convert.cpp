@@ -35,7 +35,8 @@ std::string body(const std::string& rtf, const std::vector<std::string>& options
     }
 }
 
-Converted convertWithin(const std::string& rtf, const std::string& what, const std::vector<std::string>& options)
+Converted convertWithin(const std::string& rtf, const std::string& what, const std::vector<std::string>& options,
+                        std::chrono::seconds limit)
 {
     struct Shared
     {
@@ -64,8 +65,8 @@ Converted convertWithin(const std::string& rtf, const std::string& what, const s
         shared->ended.notify_one();
     });
     std::unique_lock<std::mutex> lock(shared->mutex);
-    if (!shared->ended.wait_for(lock, kHangLimit, [&] { return shared->done; })) {
-        ADD_FAILURE() << what << ": the conversion did not end within " << kHangLimit.count() << " s";
+    if (!shared->ended.wait_for(lock, limit, [&] { return shared->done; })) {
+        ADD_FAILURE() << what << ": the conversion did not end within " << limit.count() << " s";
         std::fflush(stdout);
         std::_Exit(1); // the worker still reads rtf and the converter's state: nothing may go on
     }

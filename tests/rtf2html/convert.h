@@ -27,9 +27,10 @@ struct Converted
 // Far beyond what any input of the tests takes, also in the sanitizer build on a busy machine.
 constexpr std::chrono::seconds kHangLimit{10};
 
-// Converts rtf on a worker thread. A conversion that has not ended within kHangLimit is taken for
-// a hang: the test fails naming what, and the test program ends there, since the worker cannot be
+// Converts rtf on a worker thread. A conversion that has not ended within limit is taken for a
+// hang: the test fails naming what, and the test program ends there, since the worker cannot be
 // stopped and the converter's state is shared.
-Converted convertWithin(const std::string& rtf, const std::string& what, const std::vector<std::string>& options = {});
+Converted convertWithin(const std::string& rtf, const std::string& what, const std::vector<std::string>& options = {},
+                        std::chrono::seconds limit = kHangLimit);
 
 } // namespace rtf2html::test

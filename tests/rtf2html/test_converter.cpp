@@ -45,7 +45,9 @@ TEST(Converter, GroupsDelimitersAndSymbols)
         {"a line end is the delimiter", "{\\b\nword}", "<B>word</B>"},
         {"bold switched on and off lazily", "{a\\b b\\b0 c}", "a<B>b</B>c"},
         {"b twice is one change", "{\\b\\b x\\b0\\b0 y}", "<B>x</B>y"},
-        {"hex escape", "{\\'e4\\'41\\'3c}", "&auml;A<"},
+        {"hex escape", "{\\'e4\\'41\\'3c}", "&auml;A&lt;"},
+        {"escapes of markup stay text", "{\\'3cscript\\'3ealert(1)\\'3c/script\\'3e \\'26amp;}",
+         "&lt;script&gt;alert(1)&lt;/script&gt; &amp;amp;"},
         {"control symbols", "{\\{\\}\\\\\\~\\_\\-x}", "{}\\&nbsp;-x"},
         {"hidden control symbols", "{\\v \\{\\}\\\\\\~\\_\\'e4x\\v0 y}", "y"},
         {"caps group", "{{\\caps a}b}", "Ab"},
@@ -66,6 +68,7 @@ TEST(Converter, GroupsDelimitersAndSymbols)
          "<FONT SIZE=+2>e</FONT><FONT SIZE=+3>f</FONT><FONT SIZE=+4>g</FONT>h<FONT SIZE=-2>i</FONT>\n"},
         {"super and subscript", "{\\up6 a\\nosupersub b\\dn4 c}", "<SUP>a</SUP>b<SUB>c</SUB>"},
         {"closing brace too many ends the conversion", "{a}}b", "a"},
+        {"the byte 26 ends the input", "{a\x1a b}", "a"},
         {"missing closing brace", "{\\b a\nb", "<B>ab</B>"},
         {"brace ending a line, then empty lines", "{\\b{\n\n\nx}}", "<B>x</B>"},
         {"plain closes at once", "{\\b a\\plain b}", "<B>a</B>b"},
@@ -126,6 +129,13 @@ TEST(Converter, HeaderTables)
          "<I>x</I>"},
         {"the automatic colour ending its line", "{{\\colortbl;\n\\red255\\green0\\blue0;}\\cf1 r}",
          "<FONT COLOR=\"#FF0000\">r</FONT>"},
+        {"the automatic colour, its brace on the next line",
+         "{\\rtf1\\ansi{\\colortbl;\n}\n\\pard hello; world\\par\n}", "hello; world<BR>\n"},
+        {"the last colour, its brace on the next line",
+         "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\n}\n\\pard hello; world\\cf1 r\\par\n}",
+         "hello; world<FONT COLOR=\"#FF0000\">r</FONT><BR>\n"},
+        {"a blank before the table's brace", "{{\\colortbl;\\red1\\green0\\blue0; }a; b}", "a; b"},
+        {"an empty colour table", "{{\\colortbl}a; b}", "a; b"},
         {"without the empty entry", "{{\\colortbl\\red0\\green128\\blue0;}\\cf0 g}",
          "<FONT COLOR=\"#008000\">g</FONT>"},
         {"red without digits", "{{\\colortbl\\red\\green0\\blue255;}\\cf0 g}", "<FONT COLOR=\"#0000FF\">g</FONT>"},
@@ -191,6 +201,13 @@ TEST(Converter, RemoveControlWordTakesParametersAndLongerWords)
     std::string text = "\\sa120\\b\\sautoupd\\sa120 x";
     Conversion::RemoveControlWord("\\sa", text);
     EXPECT_EQ(text, "\\b x");
+    // A removal that leaves part of a longer word goes on with what that leaves.
+    text = "\\sa1\\sa12\\sa2";
+    Conversion::RemoveControlWord("\\sa", text);
+    EXPECT_EQ(text, "2");
+    text = "\\sa1 \\s\\sa1a";
+    Conversion::RemoveControlWord("\\sa", text);
+    EXPECT_EQ(text, " ");
     EXPECT_EQ(Conversion::ColorEntryToHtml("\\red0\\green128\\blue0"), "#008000");
     EXPECT_EQ(ByteToHex(255), "FF");
     EXPECT_EQ(ByteToHex(10), "0A");

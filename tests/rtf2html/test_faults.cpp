@@ -17,7 +17,7 @@ TEST(Faults, AddressWithAQuoteStaysInsideItsAttribute)
     EXPECT_EQ(html, "see <A HREF=\"http://x&quot;onmouseover=&quot;alert(1)\">http://x\"onmouseover=\"alert(1)</A> "
                     "now<BR>\n");
     std::string raw = "http://a\\'3cb\\'3e&c";
-    EXPECT_EQ(body("{" + raw + "}"), "http://a<b>&amp;c"); // the last line is written unlinked
+    EXPECT_EQ(body("{" + raw + "}"), "http://a&lt;b&gt;&amp;c"); // the last line is written unlinked
     std::string line = "http://a<b>&c\"d";
     HtmlWriter::LinkUrls(line);
     EXPECT_EQ(line, "<A HREF=\"http://a\">http://a</A><b>&c\"d");
