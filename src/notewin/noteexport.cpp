@@ -81,14 +81,21 @@ void writeConverterInput(const QString& rtfFile, const QByteArray& rtf, Descript
 }
 
 // The converter writes the page beside the target, which it replaces only once the page is
-// complete: a page that cannot be written out leaves the old one whole.
+// complete: a page that cannot be written out leaves the old one whole. It writes through the
+// descriptor of the temporary, as it reads its input, so that nobody else who may write the folder
+// can make it write elsewhere by putting a link under the temporary's name.
 void convertToPage(const Descriptor& input, const QString& rtfFile, const QString& target)
 {
     atomicfile::Replacement page(target, kExportedFile);
     if (!page.isOpen())
         notefile::throwReplaceFailure(target, page.errorText(), page.failure());
+    Descriptor output;
+    output.fd = page.duplicateDescriptor();
+    if (output.fd < 0)
+        notefile::throwReplaceFailure(target, QString::fromLocal8Bit(std::strerror(errno)),
+                                      atomicfile::Failure::Create);
     try {
-        rtf2html::ConvertRtfToHtml(input.fd, QFile::encodeName(rtfFile).toStdString(),
+        rtf2html::ConvertRtfToHtml(input.fd, QFile::encodeName(rtfFile).toStdString(), output.fd,
                                    QFile::encodeName(page.temporaryPath()).toStdString(), {});
     } catch (const rtf2html::ConvertError& error) {
         // Any error but an input or output error comes after the whole page was written.

@@ -11,6 +11,9 @@
 #include <new>
 #include <optional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace rtf2html {
 
 namespace {
@@ -511,11 +514,11 @@ void convertInto(HtmlSink& sink, std::string rtf, const std::string& title, cons
         std::rethrow_exception(error);
 }
 
-// Writes the page of the input rtf, titled RtfFileName, as HtmlFileName.
-void writePage(std::string rtf, const std::string& RtfFileName, const std::string& HtmlFileName,
+// Writes the page of the input rtf, titled RtfFileName, into file, which it closes; HtmlFileName
+// names the page in errors.
+void writePage(std::string rtf, const std::string& RtfFileName, std::FILE* file, const std::string& HtmlFileName,
                const std::vector<std::string>& Options)
 {
-    std::FILE* file = std::fopen(HtmlFileName.c_str(), "wb");
     if (!file)
         throw ConvertError(ConvertError::InOut, "Cannot create file \"" + HtmlFileName + "\". " + std::strerror(errno));
     HtmlSink sink(file);
@@ -531,6 +534,21 @@ void writePage(std::string rtf, const std::string& RtfFileName, const std::strin
         std::rethrow_exception(error);
 }
 
+// A stream of its own on the caller's descriptor, so that closing it leaves the caller's open.
+std::FILE* streamOnCopyOf(int fd)
+{
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(copy, "wb");
+    if (!file) {
+        const int saved = errno;
+        ::close(copy);
+        errno = saved;
+    }
+    return file;
+}
+
 } // namespace
 
 void ConvertRtfToHtml(const std::string& RtfFileName, const std::string& HtmlFileName,
@@ -538,15 +556,15 @@ void ConvertRtfToHtml(const std::string& RtfFileName, const std::string& HtmlFil
 {
     std::string rtf;
     asConvertError(ConvertError::InOut, [&] { rtf = readRtfFile(RtfFileName); });
-    writePage(std::move(rtf), RtfFileName, HtmlFileName, Options);
+    writePage(std::move(rtf), RtfFileName, std::fopen(HtmlFileName.c_str(), "wb"), HtmlFileName, Options);
 }
 
-void ConvertRtfToHtml(int RtfFile, const std::string& RtfFileName, const std::string& HtmlFileName,
+void ConvertRtfToHtml(int RtfFile, const std::string& RtfFileName, int HtmlFile, const std::string& HtmlFileName,
                       const std::vector<std::string>& Options)
 {
     std::string rtf;
     asConvertError(ConvertError::InOut, [&] { rtf = readRtfDescriptor(RtfFile, RtfFileName); });
-    writePage(std::move(rtf), RtfFileName, HtmlFileName, Options);
+    writePage(std::move(rtf), RtfFileName, streamOnCopyOf(HtmlFile), HtmlFileName, Options);
 }
 
 std::string convertRtfBytes(const std::string& rtf, const std::string& title, const std::vector<std::string>& options,

@@ -33,10 +33,11 @@ private:
 // was written.
 void ConvertRtfToHtml(const std::string& RtfFileName, const std::string& HtmlFileName,
                       const std::vector<std::string>& Options);
-// The same conversion of an RTF file that the caller holds open as the descriptor RtfFile, read
-// whole from its start and left open, so that nothing put under its name after it was written is
-// read instead. RtfFileName names it in the page's title and in errors.
-void ConvertRtfToHtml(int RtfFile, const std::string& RtfFileName, const std::string& HtmlFileName,
+// The same conversion between files that the caller holds open: the descriptor RtfFile, read whole
+// from its start, and HtmlFile, an empty file written from where it stands; both are left open, so
+// that nothing put under their names after they were made is read or written instead.
+// RtfFileName names the input in the page's title and in errors, HtmlFileName the page in errors.
+void ConvertRtfToHtml(int RtfFile, const std::string& RtfFileName, int HtmlFile, const std::string& HtmlFileName,
                       const std::vector<std::string>& Options);
 
 // The same conversion on bytes in memory: the page as ConvertRtfToHtml writes it, with title as

@@ -272,19 +272,21 @@ TEST(Converter, FileEntryWritesThePageAndReportsMissingInput)
     EXPECT_THROW(ConvertRtfToHtml(dir + "/missing.rtf", out, {}), ConvertError);
 }
 
-// The HTML export hands over the RTF it wrote as an open file: what the name shows since, another
-// file put there or a link, is not what is read.
-TEST(Converter, DescriptorEntryReadsTheFileItHoldsNotWhatItsNameNowShows)
+// The HTML export hands over the RTF it wrote and the page's temporary as open files: what their
+// names show since, another file put there or a link, is not what is read or written.
+TEST(Converter, DescriptorEntryUsesTheFilesItHoldsNotWhatTheirNamesNowShow)
 {
     const std::string dir = ::testing::TempDir();
-    const std::string in = dir + "/held.rtf", other = dir + "/other.rtf", out = dir + "/held.htm";
+    const std::string in = dir + "/held.rtf", other = dir + "/other.rtf";
+    const std::string out = dir + "/held.htm", victim = dir + "/victim.txt";
     const auto put = [](const std::string& path, const char* text) {
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fputs(text, f);
         std::fclose(f);
     };
-    std::filesystem::remove(in); // the link an earlier run left
+    std::filesystem::remove(in); // the links an earlier run left
+    std::filesystem::remove(out);
     put(in, "{\\rtf1 {\\b kept}\r\n}");
     const int fd = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
@@ -292,28 +294,39 @@ TEST(Converter, DescriptorEntryReadsTheFileItHoldsNotWhatItsNameNowShows)
     put(other, "{\\rtf1 swapped}");
     std::filesystem::remove(in);
     std::filesystem::create_symlink(other, in);
-    ConvertRtfToHtml(fd, in, out, {});
-    FILE* f = std::fopen(out.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
+    const int page = ::open(out.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(page, 0);
+    put(victim, "the user's own file");
+    std::filesystem::remove(out);
+    std::filesystem::create_symlink(victim, out);
+
+    ConvertRtfToHtml(fd, in, page, out, {});
     char buf[4096];
-    const size_t n = std::fread(buf, 1, sizeof buf, f);
+    const ssize_t n = ::pread(page, buf, sizeof buf, 0);
+    ASSERT_GT(n, 0);
+    const std::string written(buf, size_t(n));
+    EXPECT_EQ(test::bodyOf(written), "<B>kept</B>");
+    EXPECT_NE(written.find("<TITLE>" + in + "</TITLE>"), std::string::npos) << written;
+    FILE* f = std::fopen(victim.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    const size_t v = std::fread(buf, 1, sizeof buf, f);
     std::fclose(f);
-    const std::string page(buf, n);
-    EXPECT_EQ(test::bodyOf(page), "<B>kept</B>");
-    EXPECT_NE(page.find("<TITLE>" + in + "</TITLE>"), std::string::npos) << page;
-    EXPECT_EQ(::fcntl(fd, F_GETFD), FD_CLOEXEC); // still the caller's
+    EXPECT_EQ(std::string(buf, v), "the user's own file");
+    EXPECT_EQ(::fcntl(fd, F_GETFD), FD_CLOEXEC); // both still the caller's
+    EXPECT_EQ(::fcntl(page, F_GETFD), FD_CLOEXEC);
     ::close(fd);
 
     const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
     try {
-        ConvertRtfToHtml(folder, dir, out, {});
+        ConvertRtfToHtml(folder, dir, page, out, {});
         ADD_FAILURE() << "no error";
     } catch (const ConvertError& e) {
         EXPECT_EQ(e.kind(), ConvertError::InOut);
         EXPECT_EQ(e.what(), "Cannot open file \"" + dir + "\". Is a directory");
     }
     ::close(folder);
+    ::close(page);
 }
 
 TEST(Converter, FolderAsInputIsAnInputOutputError)
