@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -91,6 +92,9 @@ void round(const QString& path, bool locked, int n)
     if (!FindOpenNote(path, handle))
         qFatal("the note did not open");
     TfNote* window = NoteWindowFromHandle(handle);
+    // Shown and drawn, as the user sees it before typing.
+    if (!QTest::qWaitForWindowExposed(window))
+        qFatal("the note window did not show");
     QApplication::processEvents();
     QWidget* editor = window->sheetEditor();
     // The last line typed anew, so that the note keeps its size from round to round.
@@ -105,8 +109,9 @@ void round(const QString& path, bool locked, int n)
     QApplication::processEvents();
     QTest::mouseClick(window->findChild<SchemeButton*>(QStringLiteral("bClose")), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
     notewrites::waitForAll();
+    // The window system's answers to the window's end (unmap, destroy, focus) come in.
+    QTest::qWait(5);
 }
 
 } // namespace
