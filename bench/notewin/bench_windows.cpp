@@ -75,8 +75,10 @@ void answerPassword()
 {
     QTimer::singleShot(0, [] {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog)
+        // Shown and drawn, as the user sees it before typing.
+        if (!dialog || !QTest::qWaitForWindowExposed(dialog))
             qFatal("no password dialog");
+        QApplication::processEvents();
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("ePass1"));
         edit->setText(QLatin1String(kPassword));
         QTest::keyClick(edit, Qt::Key_Return);
