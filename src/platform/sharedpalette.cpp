@@ -8,9 +8,10 @@
 
 namespace {
 
-// Enough for the looks on screen at a time (two schemes, a handful of note colours); a look asked
-// for again after the oldest were dropped just starts a new entry.
-constexpr std::size_t kKeptLooks = 16;
+// Enough for the looks on screen at a time (two schemes, the colours of the notes open); a look asked
+// for again after it was dropped comes back with the key of the widget asking, whose drawing the
+// cache may still hold.
+constexpr std::size_t kKeptLooks = 32;
 
 } // namespace
 

@@ -1,9 +1,10 @@
 #pragma once
-// Palettes shared by the widgets that look alike. The style keeps what it draws of a control (its
-// arrows, grooves and handles) in the application's pixmap cache under the palette's cache key, and
-// every widget given a palette of its own gets a palette with a key of its own, also when its colours
-// are those of another: the drawing of a note window's scroll bars would then be cached anew for
-// each window opened and kept long after it closed.
+// Palettes shared by the widgets that look alike. The style keeps pieces of what it draws of a scroll
+// bar in the application's pixmap cache, under keys made with the palette's cache key; and a widget
+// given a palette of its own (or inheriting one from a parent that was) holds a palette with a key
+// of its own, also when its colours are those of another widget: passing one shared QPalette to
+// setPalette does not help, the widget resolves it into a new one. The scroll bars of every note
+// window would then be cached anew, and kept in the cache long after the window closed.
 
 #include <QPalette>
 #include <QScrollBar>
