@@ -80,7 +80,7 @@ def apt_install(*packages):
 
 def build(folder):
     targets = ["quillory", "bench_tree", "bench_find", "bench_crypto", "bench_rtf", "rtftool", "xprobe",
-               "quillory-rtf2html"]
+               "quillory-rtf2html", "bench_windows"]
     subprocess.run(["cmake", "-S", REPO, "-B", folder, "-G", "Ninja"], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", folder, "-j3", "--target"] + targets, check=True, stdout=subprocess.DEVNULL)
     return os.path.join(os.path.abspath(folder), "bin")
@@ -268,6 +268,36 @@ def add_idle_rows(label, samples):
             ROWS[-1] = ROWS[-1][:5] + ("yes",)
 
 
+def window_rounds(bin_folder, runs):
+    """What note windows leave behind: the private dirty memory of a process (bench_windows, in an X
+    session of its own) after 50, 500 and 2000 rounds of opening a note window, typing a line into
+    it, its periodic save and closing it, and the growth per round between the readings. One run's
+    growth varies by some 0.15 KB a round with where the allocator happens to place things, so this
+    takes the median of at least five runs."""
+    tool = os.path.join(bin_folder, "bench_windows")
+    marks = (50, 500, 2000)
+    for kind in ("plain", "rich", "locked"):
+        after = {m: [] for m in marks}
+        for _ in range(max(runs, 5)):
+            s = Session(shutil.which("true")).start()
+            try:
+                out = subprocess.run([tool, kind] + [str(m) for m in marks], env=s.env(), capture_output=True,
+                                     text=True, timeout=900, check=True).stdout
+            finally:
+                s.close()
+            values = dict(line.split() for line in out.splitlines() if line.strip())
+            for m in marks:
+                after[m].append(int(values[str(m)]))
+        growth = [(b - a) / 450.0 for a, b in zip(after[50], after[500])]
+        later = [(b - a) / 1500.0 for a, b in zip(after[500], after[2000])]
+        row("note windows, %s note: private dirty after 500 rounds (vs after 50)" % kind,
+            median(after[500]) / 1024.0, median(after[50]) / 1024.0, "MB", "no goal", limit=None)
+        row("note windows, %s note: growth per round, 50 to 500 (vs goal)" % kind, median(growth), 0.5, "KB",
+            "<= 0.5 KB")
+        row("note windows, %s note: growth per round, 500 to 2000 (vs goal)" % kind, median(later), 0.5, "KB",
+            "<= 0.5 KB")
+
+
 def typing_delay(exe, bin_folder, runs):
     """The worst event-loop delay while typing into a 1 MB note: ours rich, Xpad's its plain text."""
     rich = open(os.path.join(SHARED, "rtf-corpus/large/richedit_1m.rtf"), "rb").read()
@@ -435,13 +465,15 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=os.path.join(REPO, "build"))
     ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--only", default="", help="comma-separated: idle,typing,startup,tree,rtf,find,growth,cipher")
+    ap.add_argument("--only", default="",
+                    help="comma-separated: idle,windows,typing,startup,tree,rtf,find,growth,cipher")
     args = ap.parse_args()
     apt_install("xpad", "pandoc", "xvfb", "jwm", "trayer", "xdotool", "x11-utils")
     bin_folder = build(args.build)
     exe = os.path.join(bin_folder, "quillory")
     steps = {
         "idle": lambda: idle_and_memory(exe, args.runs),
+        "windows": lambda: window_rounds(bin_folder, args.runs),
         "typing": lambda: typing_delay(exe, bin_folder, args.runs),
         "startup": lambda: startup(exe, bin_folder, args.runs),
         "tree": lambda: tree_build(bin_folder, args.runs),

@@ -3,9 +3,11 @@
 #include "platform/rtf/richedit.h"
 #include "platform/schemeflatbutton.h"
 #include "platform/schemepanel.h"
+#include "platform/sharedpalette.h"
 
 #include <QAction>
 #include <QFrame>
+#include <QHash>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -21,11 +23,17 @@ constexpr int kHiddenToolbarHeight = Ui::frameSheetRich::kHiddenToolbarHeight;
 constexpr int kButtonTop = 4;
 constexpr int kButtonHeight = 21;
 
+// Read once and shared by the toolbars of every window.
 QImage toolbarGlyph(const char* name)
 {
     static const bool loaded = (initNotewinResources(), true);
     Q_UNUSED(loaded);
-    return QImage(QStringLiteral(":/notewin/%1.xpm").arg(QLatin1String(name))).convertToFormat(QImage::Format_RGB888);
+    static QHash<QByteArray, QImage> glyphs;
+    QImage& glyph = glyphs[QByteArray(name)];
+    if (glyph.isNull())
+        glyph =
+            QImage(QStringLiteral(":/notewin/%1.xpm").arg(QLatin1String(name))).convertToFormat(QImage::Format_RGB888);
+    return glyph;
 }
 
 SchemeFlatButton* addButton(SchemePanel* toolbar, const char* name, int left, int width, const QString& hint,
@@ -85,6 +93,7 @@ void Ui::frameSheetRich::setupUi(QFrame* form)
     Editor->setObjectName(QStringLiteral("Editor"));
     Editor->setFrameShape(QFrame::NoFrame);
     Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sharedpalette::shareScrollBars(Editor);
     Editor->setContextMenuPolicy(Qt::NoContextMenu);
 
     QWidget::setTabOrder(pToolbar, Editor);

@@ -1,5 +1,7 @@
 #include "notewin/frame_sheettext_form.h"
 
+#include "platform/sharedpalette.h"
+
 #include <QFrame>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -12,6 +14,7 @@ void Ui::frameSheetText::setupUi(QFrame* form)
     Log->setObjectName(QStringLiteral("Log"));
     Log->setFrameShape(QFrame::NoFrame);
     Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sharedpalette::shareScrollBars(Log);
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Log);

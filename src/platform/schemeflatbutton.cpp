@@ -2,6 +2,7 @@
 
 #include "platform/schemepaint.h"
 
+#include <QHash>
 #include <QPainter>
 
 SchemeFlatButton::SchemeFlatButton(QWidget* parent) : SchemeControl(parent) {}
@@ -12,22 +13,42 @@ void SchemeFlatButton::setToggled(bool on)
     update();
 }
 
+namespace {
+
+// The glyphs lie on a ground of one colour (magenta), that of their bottom-left pixel.
+QImage maskedGlyph(const QImage& glyph)
+{
+    QImage image = glyph.convertToFormat(QImage::Format_ARGB32);
+    const QRgb ground = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (ground & 0xFFFFFF))
+                line[x] = 0;
+    }
+    return image;
+}
+
+// The buttons of every window show the same few glyphs, again at each toggle: each is masked once.
+// A glyph is known by its image's cache key, which its copies share.
+QImage sharedMaskedGlyph(const QImage& glyph)
+{
+    constexpr qsizetype kKeptGlyphs = 64;
+    static QHash<qint64, QImage> masked;
+    const auto found = masked.constFind(glyph.cacheKey());
+    if (found != masked.constEnd())
+        return *found;
+    if (masked.size() >= kKeptGlyphs)
+        masked.clear();
+    return *masked.insert(glyph.cacheKey(), maskedGlyph(glyph));
+}
+
+} // namespace
+
 void SchemeFlatButton::setGlyph(const QImage& glyph)
 {
     m_glyph = glyph;
-    m_maskedGlyph = QImage();
-    if (!glyph.isNull()) {
-        // The glyphs lie on a ground of one colour (magenta), that of their bottom-left pixel.
-        QImage image = glyph.convertToFormat(QImage::Format_ARGB32);
-        const QRgb ground = image.pixel(0, image.height() - 1);
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                if ((line[x] & 0xFFFFFF) == (ground & 0xFFFFFF))
-                    line[x] = 0;
-        }
-        m_maskedGlyph = image;
-    }
+    m_maskedGlyph = glyph.isNull() ? QImage() : sharedMaskedGlyph(glyph);
     update();
 }
 

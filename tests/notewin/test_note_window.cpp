@@ -11,8 +11,13 @@
 #include "platform/sizingframe.h"
 #include "platform/windowbehaviour.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionComplex>
 
 #include <memory>
 
@@ -25,6 +30,48 @@ std::unique_ptr<TfNote> openWindow(std::function<void(TNoteRecord&)> setUp, bool
     layOutFromRecord(*w, setUp, withOptions);
     w->show();
     return w;
+}
+
+// The application's style, noting the palette of every scroll bar it draws: the style caches what it
+// draws under that palette's key.
+class ScrollBarPalettes final : public QProxyStyle
+{
+public:
+    ScrollBarPalettes() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (control == CC_ScrollBar)
+            drawn.append(option->palette);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    mutable QList<QPalette> drawn;
+};
+
+// The palette the style draws the vertical scroll bar of window's editor with.
+QPalette editorScrollBarPalette(const QWidget* window, ScrollBarPalettes& style)
+{
+    auto* editor = qobject_cast<QAbstractScrollArea*>(static_cast<const TfNote*>(window)->sheetEditor());
+    QScrollBar* bar = editor->verticalScrollBar();
+    bar->setStyle(&style);
+    style.drawn.clear();
+    bar->grab();
+    bar->setStyle(nullptr);
+    if (style.drawn.isEmpty())
+        qFatal("the scroll bar was not drawn");
+    return style.drawn.last();
+}
+
+// The widgets of the note windows' own classes that are alive.
+int noteWindowWidgets()
+{
+    int count = 0;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (qobject_cast<TfNote*>(w) || qobject_cast<TframeSheetText*>(w) || qobject_cast<TframeSheetRich*>(w) ||
+            qobject_cast<RichEdit*>(w) || w->objectName() == QLatin1String("Log"))
+            ++count;
+    }
+    return count;
 }
 
 bool sameImage(const QImage& a, const QImage& b)
@@ -63,6 +110,8 @@ private Q_SLOTS:
     void sheetFollowsFormat();
     void nameEditRenamesNote();
     void typedNameReplacesTheDefaultOne();
+    void windowsOfOneLookDrawWithOnePalette_data();
+    void windowsOfOneLookDrawWithOnePalette();
 
 private:
     std::unique_ptr<NoteWindowEnvironment> m_env;
@@ -488,6 +537,58 @@ void TestNoteWindow::typedNameReplacesTheDefaultOne()
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QCOMPARE(QApplication::focusWidget(), component<QLineEdit>(w, "eName"));
     QVERIFY(!component<QLineEdit>(w, "eName")->hasSelectedText());
+}
+
+void TestNoteWindow::windowsOfOneLookDrawWithOnePalette_data()
+{
+    QTest::addColumn<bool>("rich");
+    QTest::newRow("plain") << false;
+    QTest::newRow("rich") << true;
+}
+
+void TestNoteWindow::windowsOfOneLookDrawWithOnePalette()
+{
+    QFETCH(bool, rich);
+    const QString path = m_env->writeNote(QStringLiteral("look.note"), [&](TNoteRecord& n) {
+        n.RichText = rich;
+        n.Body = NoteBody{rich ? "{\\rtf1\\ansi a note\\par}" : "a note"};
+        n.FontColor = 0x00FF00;
+    });
+    const auto openAndDraw = [&path](ScrollBarPalettes& style) {
+        OpenNoteWindow(path, QString(), true);
+        NoteHandle handle = 0;
+        if (!FindOpenNote(path, handle))
+            qFatal("the note did not open");
+        TfNote* w = NoteWindowFromHandle(handle);
+        const QPalette drawn = editorScrollBarPalette(w, style);
+        // The shared palette has the colours of the editor's own.
+        if (drawn != qobject_cast<QAbstractScrollArea*>(w->sheetEditor())->verticalScrollBar()->palette())
+            qFatal("the scroll bar was drawn in other colours than its own");
+        QTest::mouseClick(component<SchemeButton>(w, "bClose"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return drawn;
+    };
+
+    ScrollBarPalettes style;
+    const QPalette first = openAndDraw(style);
+    QCOMPARE(noteWindowWidgets(), 0);
+    // The note opened again looks as it did: the style finds what it drew for the first window.
+    const QPalette again = openAndDraw(style);
+    QCOMPARE(again.cacheKey(), first.cacheKey());
+    QCOMPARE(noteWindowWidgets(), 0);
+
+    // A note of another colour is another look.
+    const QString other = m_env->writeNote(QStringLiteral("other.note"), [&](TNoteRecord& n) {
+        n.RichText = rich;
+        n.FontColor = 0x0000FF;
+    });
+    auto w = std::make_unique<TfNote>();
+    w->readNoteFile(other);
+    w->LoadFromNote(false);
+    w->show();
+    const QPalette otherLook = editorScrollBarPalette(w.get(), style);
+    QVERIFY(otherLook.cacheKey() != first.cacheKey());
+    QCOMPARE(otherLook.color(QPalette::Text), QColor(255, 0, 0));
 }
 
 QTEST_MAIN(TestNoteWindow)
