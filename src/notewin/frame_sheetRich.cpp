@@ -13,10 +13,32 @@
 #include <QAction>
 #include <QMenu>
 
+#include <utility>
+
 namespace {
 
 constexpr int kToolbarHeight = Ui::frameSheetRich::kToolbarHeight;
 constexpr int kHiddenToolbarHeight = Ui::frameSheetRich::kHiddenToolbarHeight;
+
+// The editor's attributes that the font dialog's changed fields stand for.
+TextAttributes::Fields changedAttributes(FontDialogState::Fields changed)
+{
+    static const std::pair<FontDialogState::Field, TextAttributes::Field> kAttributeOf[] = {
+        {FontDialogState::Family, TextAttributes::FontName},
+        {FontDialogState::Size, TextAttributes::Size},
+        {FontDialogState::Bold, TextAttributes::Bold},
+        {FontDialogState::Italic, TextAttributes::Italic},
+        {FontDialogState::Underline, TextAttributes::Underline},
+        {FontDialogState::StrikeOut, TextAttributes::StrikeOut},
+        {FontDialogState::Color, TextAttributes::Color},
+    };
+    TextAttributes::Fields fields;
+    for (const auto& [field, attribute] : kAttributeOf) {
+        if (changed & field)
+            fields |= attribute;
+    }
+    return fields;
+}
 
 } // namespace
 
@@ -244,38 +266,20 @@ void TframeSheetRich::bFontClick()
     state.font.setStrikeOut(current.strikeOut);
     state.color = RichEdit::colorFromRgbValue(current.color);
     if (Dialogs::instance().chooseFont(state)) {
+        TextAttributes chosen = current;
+        chosen.fontName = state.font.family();
+        if (state.font.pointSize() > 0)
+            chosen.size = state.font.pointSize();
+        chosen.bold = state.font.bold();
+        chosen.italic = state.font.italic();
+        chosen.underline = state.font.underline();
+        chosen.strikeOut = state.font.strikeOut();
+        chosen.color = RichEdit::colorToRgbValue(state.color);
         // Only what the user changed: a selection of several sizes or styles keeps the others as
         // they are, and a font that is not installed keeps its name.
-        TextAttributes chosen = current;
-        TextAttributes::Fields fields;
-        if (state.changed & FontDialogState::Family) {
-            chosen.fontName = state.font.family();
-            fields |= TextAttributes::FontName;
-        }
-        if ((state.changed & FontDialogState::Size) && state.font.pointSize() > 0) {
-            chosen.size = state.font.pointSize();
-            fields |= TextAttributes::Size;
-        }
-        if (state.changed & FontDialogState::Bold) {
-            chosen.bold = state.font.bold();
-            fields |= TextAttributes::Bold;
-        }
-        if (state.changed & FontDialogState::Italic) {
-            chosen.italic = state.font.italic();
-            fields |= TextAttributes::Italic;
-        }
-        if (state.changed & FontDialogState::Underline) {
-            chosen.underline = state.font.underline();
-            fields |= TextAttributes::Underline;
-        }
-        if (state.changed & FontDialogState::StrikeOut) {
-            chosen.strikeOut = state.font.strikeOut();
-            fields |= TextAttributes::StrikeOut;
-        }
-        if (state.changed & FontDialogState::Color) {
-            chosen.color = RichEdit::colorToRgbValue(state.color);
-            fields |= TextAttributes::Color;
-        }
+        TextAttributes::Fields fields = changedAttributes(state.changed);
+        if (state.font.pointSize() <= 0)
+            fields &= ~TextAttributes::Fields(TextAttributes::Size);
         if (fields)
             SetCurrentAttributes(chosen, fields);
     }

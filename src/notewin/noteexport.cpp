@@ -65,18 +65,24 @@ struct Descriptor
     }
 };
 
+// A descriptor of file's temporary for the caller to close; none to be had fails as the creation of
+// path would.
+int descriptorOf(const atomicfile::Replacement& file, const QString& path)
+{
+    const int fd = file.duplicateDescriptor();
+    if (fd < 0)
+        notefile::throwReplaceFailure(path, QString::fromLocal8Bit(std::strerror(errno)), atomicfile::Failure::Create);
+    return fd;
+}
+
 // Writes the converter's RTF input as the file rtfFile and keeps it open in input: the converter
 // reads what was written here even when someone who may write the folder (a group's project
 // folder) puts another file or a link under the name in the meantime.
 void writeConverterInput(const QString& rtfFile, const QByteArray& rtf, Descriptor& input)
 {
     atomicfile::Replacement file(rtfFile, atomicfile::FileKind::Private);
-    if (file.isOpen() && file.write(rtf)) {
-        input.fd = file.duplicateDescriptor();
-        if (input.fd < 0)
-            notefile::throwReplaceFailure(rtfFile, QString::fromLocal8Bit(std::strerror(errno)),
-                                          atomicfile::Failure::Create);
-    }
+    if (file.isOpen() && file.write(rtf))
+        input.fd = descriptorOf(file, rtfFile);
     commitPage(file, rtfFile);
 }
 
@@ -90,10 +96,7 @@ void convertToPage(const Descriptor& input, const QString& rtfFile, const QStrin
     if (!page.isOpen())
         notefile::throwReplaceFailure(target, page.errorText(), page.failure());
     Descriptor output;
-    output.fd = page.duplicateDescriptor();
-    if (output.fd < 0)
-        notefile::throwReplaceFailure(target, QString::fromLocal8Bit(std::strerror(errno)),
-                                      atomicfile::Failure::Create);
+    output.fd = descriptorOf(page, target);
     try {
         rtf2html::ConvertRtfToHtml(input.fd, QFile::encodeName(rtfFile).toStdString(), output.fd,
                                    QFile::encodeName(page.temporaryPath()).toStdString(), {});

@@ -328,10 +328,9 @@ void Conversion::RemoveControlWord(std::string_view Word, std::string& Text)
 
 std::string Conversion::MergeStyleDefinition(std::string Base, std::string Definition)
 {
-    Definition = ReplaceStrings({"\\widctlpar", "\\adjustright", "\\nowidctlpar"}, {"", "", ""}, Definition);
-    Definition = ReplaceStrings({"\\keepn", "\\cgrid", "\\widctl"}, {"", "", ""}, Definition);
-    for (const char* word : {"\\sbasedon", "\\snext", "\\sa", "\\sb", "\\lang", "\\slmult", "\\sl", "\\outlinelevel",
-                             "\\kerning", "\\expndtw", "\\expnd", "\\tx"})
+    for (const std::string_view text : kCleanedTexts)
+        deleteAll(Definition, text);
+    for (const std::string_view word : kCleanedWords)
         RemoveControlWord(word, Definition);
     if (!Base.empty() && findInDefinition(Definition, Base) != npos)
         Base.clear();

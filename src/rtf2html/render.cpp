@@ -38,17 +38,31 @@ const Placeholder kPlaceholders[] = {
     {"&nbsp;", "&nbsp;"},
 };
 
+// The characters that are markup stay text on the page: true when c was one, written as its entity.
+bool appendIfMarkup(std::string& s, char c)
+{
+    switch (c) {
+    case '<':
+        s += "&lt;";
+        return true;
+    case '>':
+        s += "&gt;";
+        return true;
+    case '&':
+        s += "&amp;";
+        return true;
+    default:
+        return false;
+    }
+}
+
 void appendText(std::string& s, std::string_view text, const format& F)
 {
     if (text.size() == 1) {
         const char c = text[0];
-        if (c == '<')
-            s += "&lt;";
-        else if (c == '>')
-            s += "&gt;";
-        else if (c == '&')
-            s += "&amp;";
-        else if (F.Caps)
+        if (appendIfMarkup(s, c))
+            return;
+        if (F.Caps)
             s += ascii::toUpper(c);
         else
             s += c;
@@ -60,16 +74,9 @@ void appendText(std::string& s, std::string_view text, const format& F)
                 s += F.Caps ? e.capital : e.html;
                 return;
             }
-        // A code is text from outside like any other character: the three that are markup stay
-        // text on the page.
+        // A code is text from outside like any other character, markup included.
         const std::string c = HexToAnsiChar(text);
-        if (c == "<")
-            s += "&lt;";
-        else if (c == ">")
-            s += "&gt;";
-        else if (c == "&")
-            s += "&amp;";
-        else
+        if (c.size() != 1 || !appendIfMarkup(s, c[0]))
             s += c;
         return;
     }

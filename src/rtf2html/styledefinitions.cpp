@@ -104,11 +104,6 @@ bool readsWhatFollows(std::string_view w)
     return startsWith(w, "bin") || (w.size() > 1 && w[0] == 's' && isDigit(w[1]));
 }
 
-// The texts that cleaning deletes, and the words it removes with their parameters.
-const char* const kDeleted[] = {"\\widctlpar", "\\adjustright", "\\nowidctlpar", "\\keepn", "\\cgrid", "\\widctl"};
-const char* const kRemovedWords[] = {"\\sbasedon", "\\snext",        "\\sa",      "\\sb",      "\\lang",  "\\slmult",
-                                     "\\sl",       "\\outlinelevel", "\\kerning", "\\expndtw", "\\expnd", "\\tx"};
-
 // The first occurrence of what in text, in time linear in both (a definition may be long and
 // repeat itself).
 size_t findLinear(std::string_view text, std::string_view what)
@@ -135,6 +130,12 @@ size_t findLinear(std::string_view text, std::string_view what)
 }
 
 } // namespace
+
+const std::array<std::string_view, 6> kCleanedTexts = {"\\widctlpar", "\\adjustright", "\\nowidctlpar",
+                                                       "\\keepn",     "\\cgrid",       "\\widctl"};
+const std::array<std::string_view, 12> kCleanedWords = {"\\sbasedon", "\\snext",   "\\sa",    "\\sb",
+                                                        "\\lang",     "\\slmult",  "\\sl",    "\\outlinelevel",
+                                                        "\\kerning",  "\\expndtw", "\\expnd", "\\tx"};
 
 std::string compactStyleDefinition(std::string_view definition)
 {
@@ -207,10 +208,10 @@ std::string compactStyleDefinition(std::string_view definition)
 
 bool isCleanStyleDefinition(std::string_view definition)
 {
-    for (const char* text : kDeleted)
+    for (const std::string_view text : kCleanedTexts)
         if (definition.find(text) != npos)
             return false;
-    for (const char* word : kRemovedWords)
+    for (const std::string_view word : kCleanedWords)
         if (definition.find(word) != npos)
             return false;
     return true;
@@ -223,10 +224,10 @@ bool cleaningStaysAfter(std::string_view definition)
         return true;
     const std::string_view tail = definition.substr(lastBackslash);
     auto beginsWithTail = [&](std::string_view text) { return text.size() > tail.size() && startsWith(text, tail); };
-    for (const char* text : kDeleted)
+    for (const std::string_view text : kCleanedTexts)
         if (beginsWithTail(text))
             return false;
-    for (const char* word : kRemovedWords)
+    for (const std::string_view word : kCleanedWords)
         if (beginsWithTail(word))
             return false;
     return true;

@@ -2,6 +2,7 @@
 // Helpers of the style sheet that keep a style's definition, and the cost of reading it, to the
 // size of the text that defines it.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,6 +15,11 @@ namespace rtf2html {
 // becomes "\fs22\fs24". From the first word that makes the reader take the text after it for
 // something else (a skipped group, a symbol) on, the definition is kept as it stands.
 std::string compactStyleDefinition(std::string_view definition);
+
+// What cleaning a style definition (MergeStyleDefinition) takes out of it: these texts wherever
+// they stand, in this order, then these control words with their parameters.
+extern const std::array<std::string_view, 6> kCleanedTexts;
+extern const std::array<std::string_view, 12> kCleanedWords;
 
 // Whether cleaning (MergeStyleDefinition) would find nothing to delete in the definition.
 bool isCleanStyleDefinition(std::string_view definition);

@@ -239,10 +239,8 @@ def second_starts(s, count, *args):
     for i in range(count):
         err_path = os.path.join(s.root, "second-start-%d.err" % i)
         with open(err_path, "wb") as err:
-            process = subprocess.Popen([s.program] + list(args), cwd=s.program_folder, env=s.env(),
-                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err,
-                                       start_new_session=True)
-        s.processes.append(("quillory (second start %d)" % i, process))
+            process = s.spawn("quillory (second start %d)" % i, [s.program] + list(args), stderr=err,
+                              cwd=s.program_folder)
         started.append((process, err_path))
     return started
 
@@ -1294,10 +1292,7 @@ def test_runtime_folder_fallbacks(s):
     )
     for what, cache_home, cache in set_ups:
         changes = {"XDG_RUNTIME_DIR": None, "TMPDIR": temporary, "XDG_CACHE_HOME": cache_home}
-        env = {k: v for k, v in dict(s.env(), **changes).items() if v is not None}
-        first = subprocess.Popen([s.program], cwd=s.program_folder, env=env, stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        s.processes.append(("quillory (%s)" % what, first))
+        first = s.spawn("quillory (%s)" % what, [s.program], env_changes=changes, cwd=s.program_folder)
         wait_for("the tray icon with " + what, lambda: quillory_tray_icons(s))
         code, err = second_start(s, changes, "/NEW")
         check(code == 0, "a second start with %s ended with %d: %s" % (what, code, err))
